@@ -1,0 +1,45 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "engine/base/Trace.h"
+
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
+namespace engine {
+
+namespace {
+bool gEcho = true;
+}
+
+void Log::write(std::string_view tag, std::string_view message) {
+#ifdef __ANDROID__
+    __android_log_print(ANDROID_LOG_DEBUG, std::string(tag).c_str(), "%.*s",
+                        static_cast<int>(message.size()), message.data());
+#else
+    if (gEcho) {
+        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(),
+                     static_cast<int>(message.size()), message.data());
+    }
+#endif
+    Trace& trace = Trace::instance();
+    if (trace.enabled()) trace.emit("log", {{"tag", tag}, {"msg", message}});
+}
+
+void Log::format(std::string_view tag, const char* fmt, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    write(tag, buffer);
+}
+
+void Log::setEcho(bool echo) { gEcho = echo; }
+bool Log::echo() { return gEcho; }
+
+} // namespace engine
