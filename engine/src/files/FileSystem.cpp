@@ -1,0 +1,94 @@
+#include "engine/files/FileSystem.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/base/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+FileSystem& FileSystem::instance() {
+    static FileSystem files;
+    return files;
+}
+
+void FileSystem::setAssetRoot(const std::string& root) { assetRoot_ = root; }
+
+void FileSystem::addSearchPath(const std::string& folder) { searchPaths_.push_back(folder); }
+
+namespace {
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+} // namespace
+
+std::string FileSystem::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    const fs::path asked(name);
+    if (asked.is_absolute()) return isRegularFile(asked) ? name : std::string();
+    const fs::path root(assetRoot_);
+    if (isRegularFile(root / asked)) return (root / asked).string();
+    for (const std::string& folder : searchPaths_) {
+        const fs::path candidate = root / folder / asked;
+        if (isRegularFile(candidate)) return candidate.string();
+    }
+    return {};
+}
+
+bool FileSystem::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
+
+std::optional<std::string> FileSystem::readFile(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+const std::string& FileSystem::writablePath() {
+    if (writablePath_.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        fs::path base = xdg && *xdg ? fs::path(xdg)
+                        : home && *home ? fs::path(home) / ".local" / "share"
+                                        : fs::temp_directory_path();
+        setWritablePath((base / "snugglevale").string());
+    }
+    return writablePath_;
+}
+
+void FileSystem::setWritablePath(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) Log::format("files", "cannot create writable directory %s", dir.c_str());
+    writablePath_ = dir;
+    if (!writablePath_.empty() && writablePath_.back() != '/') writablePath_ += '/';
+}
+
+std::string FileSystem::defaultAssetRoot() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = exe.parent_path() / "assets";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+#ifdef SNUGGLE_ASSET_DIR
+    return SNUGGLE_ASSET_DIR;
+#else
+    return "assets";
+#endif
+}
+
+} // namespace engine
