@@ -1,0 +1,52 @@
+#pragma once
+
+#include "CurlTransfer.h"
+
+#include <cstddef>
+#include <curl/curl.h>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// The one libcurl multi handle of a client. Transfers are queued, started and
+// finished only inside poll(), so every completion runs on the caller's thread
+// and never from inside add().
+class CurlMulti {
+public:
+    CurlMulti();
+    ~CurlMulti();
+    CurlMulti(const CurlMulti&) = delete;
+    CurlMulti& operator=(const CurlMulti&) = delete;
+
+    void add(std::unique_ptr<CurlTransfer> transfer) { queued_.push_back(std::move(transfer)); }
+    // Starts queued transfers, moves running ones along without waiting, and
+    // finishes those that are done.
+    void poll();
+    // Sleeps until a socket is ready or `milliseconds` pass (tests and headless runs only).
+    void wait(int milliseconds);
+    std::size_t pending() const { return queued_.size() + running_.size(); }
+
+    void setDefaultConnectTimeout(double seconds) { defaultConnectTimeout_ = seconds; }
+    double defaultConnectTimeout() const { return defaultConnectTimeout_; }
+    void setOffline(bool offline) { offline_ = offline; }
+    bool offline() const { return offline_; }
+
+private:
+    struct Finished {
+        std::unique_ptr<CurlTransfer> transfer;
+        TransferOutcome outcome;
+    };
+    void startQueued(std::vector<Finished>& done);
+    void collectFinished(std::vector<Finished>& done);
+
+    CURLM* multi_ = nullptr;
+    std::vector<std::unique_ptr<CurlTransfer>> queued_;
+    std::unordered_map<CURL*, std::unique_ptr<CurlTransfer>> running_;
+    double defaultConnectTimeout_ = 10;
+    bool offline_ = false;
+    bool polling_ = false;
+};
+
+} // namespace engine
