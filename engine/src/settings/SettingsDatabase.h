@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/settings/StoredSettings.h"
+
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// One open SQLite connection to a settings file: checks that the file is ours,
+// creates the schema in a new file, loads every row and writes single rows
+// through statements prepared once.
+class SettingsDatabase {
+public:
+    // How hard a commit waits for the disk. Normal is what the game uses; Full
+    // is there so the benchmark can show what the extra sync per write costs.
+    enum class Sync { Normal, Full };
+
+    // Ready: open and loaded. NotOurs: the file is damaged or belongs to
+    // something else, and may be moved aside. Unavailable: the file cannot be
+    // used here (no such directory, no permission, disk error); leave it alone.
+    enum class Status { Ready, NotOurs, Unavailable };
+
+    using Row = std::pair<std::string, StoredSettings::Value>;
+
+    struct Opened {
+        Status status = Status::Unavailable;
+        std::string reason; // why it is not Ready, for the log line
+        std::unique_ptr<SettingsDatabase> db;
+        std::vector<Row> rows;
+    };
+
+    static Opened open(const std::string& path, Sync sync = Sync::Normal);
+
+    // Commits one key before returning. On failure the row on disk is unchanged
+    // and lastError() says why.
+    bool write(std::string_view key, const StoredSettings::Value& value);
+    const std::string& lastError() const { return lastError_; }
+
+    // Tells the file apart from a foreign SQLite database.
+    static constexpr int kApplicationId = 0x536E7556; // "SnuV"
+    static constexpr int kSchemaVersion = 1;
+
+private:
+    struct Failure {
+        Status status;
+        std::string reason;
+    };
+    enum class Content { Empty, Ours };
+    struct CloseConnection {
+        void operator()(sqlite3* db) const { sqlite3_close(db); }
+    };
+    struct FinalizeStatement {
+        void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+    SettingsDatabase() = default;
+
+    bool connect(const std::string& path, Failure& failure);
+    bool identify(Content& content, Failure& failure);
+    bool configure(Sync sync, Failure& failure);
+    bool createSchema(Failure& failure);
+    bool checkIntegrity(Failure& failure);
+    bool prepareStatements(Failure& failure);
+    bool loadRows(std::vector<Row>& rows, Failure& failure);
+
+    bool queryInt(const char* sql, int& out, Failure& failure);
+    bool exec(const char* sql, Failure& failure);
+    Failure failure(int rc) const;
+
+    // Declared first so that it is closed after the statements are finalized.
+    std::unique_ptr<sqlite3, CloseConnection> db_;
+    Statement select_;
+    Statement upsert_;
+    std::string lastError_;
+};
+
+} // namespace engine

@@ -1,0 +1,185 @@
+#include "engine/settings/StoredSettings.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/files/FileSystem.h"
+#include "settings/SettingsDatabase.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "settings";
+constexpr const char* kAsideSuffix = ".corrupt";
+constexpr const char* kSideFiles[] = {"-wal", "-shm"};
+
+// Log lines name the file only: on desktop the full path holds the user's name.
+std::string fileName(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+// Renames path to path.corrupt, replacing an older one. The WAL and shared-memory
+// files go first and along with it: a WAL left beside a new file would be
+// replayed into it, and one left beside the moved file keeps it readable.
+// Returns false when the file is still at path.
+bool moveAside(const std::string& path) {
+    const std::string target = path + kAsideSuffix;
+    std::error_code ignored;
+    for (const char* side : kSideFiles) {
+        fs::remove(target + side, ignored);
+        if (!fs::exists(path + side, ignored))
+            continue;
+        std::error_code ec;
+        fs::rename(path + side, target + side, ec);
+        if (ec)
+            fs::remove(path + side, ignored);
+    }
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    return !ec;
+}
+
+} // namespace
+
+StoredSettings& StoredSettings::instance() {
+    static StoredSettings settings;
+    return settings;
+}
+
+std::string StoredSettings::defaultPath() {
+    return FileSystem::instance().writablePath() + kFileName;
+}
+
+StoredSettings::StoredSettings() = default;
+
+StoredSettings::StoredSettings(const std::string& path) {
+    open(path);
+}
+
+StoredSettings::~StoredSettings() = default;
+
+bool StoredSettings::open(const std::string& path) {
+    close();
+    load(path);
+    return isPersistent();
+}
+
+void StoredSettings::close() {
+    db_.reset();
+    values_.clear();
+    unsaved_.clear();
+    loaded_ = false;
+}
+
+void StoredSettings::ensureOpen() {
+    if (!loaded_)
+        load(path_.empty() ? defaultPath() : path_);
+}
+
+void StoredSettings::load(const std::string& path) {
+    using Status = SettingsDatabase::Status;
+    path_ = path;
+    loaded_ = true;
+    SettingsDatabase::Opened opened = SettingsDatabase::open(path);
+    if (opened.status == Status::NotOurs) {
+        const std::string reason = opened.reason;
+        opened = {}; // the connection must be closed before the file moves
+        if (!moveAside(path)) {
+            Log::write(kTag, fileName(path) + " is not a readable settings store (" + reason +
+                                 ") and cannot be moved aside; settings stay in memory only");
+            return;
+        }
+        Log::write(kTag, fileName(path) + " is not a readable settings store (" + reason +
+                             "); moved it to " + fileName(path) + kAsideSuffix +
+                             " and starting with defaults");
+        opened = SettingsDatabase::open(path);
+    }
+    if (opened.status != Status::Ready) {
+        Log::write(kTag, "cannot open " + fileName(path) + " (" + opened.reason +
+                             "); settings stay in memory only");
+        return;
+    }
+    db_ = std::move(opened.db);
+    for (auto& [key, value] : opened.rows)
+        values_.insert_or_assign(std::move(key), std::move(value));
+}
+
+template <class T> const T* StoredSettings::find(std::string_view key) {
+    ensureOpen();
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+bool StoredSettings::getBool(std::string_view key, bool def) {
+    const bool* value = find<bool>(key);
+    return value ? *value : def;
+}
+
+std::int32_t StoredSettings::getInt(std::string_view key, std::int32_t def) {
+    const std::int32_t* value = find<std::int32_t>(key);
+    return value ? *value : def;
+}
+
+std::string StoredSettings::getString(std::string_view key, std::string_view def) {
+    const std::string* value = find<std::string>(key);
+    return value ? *value : std::string(def);
+}
+
+void StoredSettings::setBool(std::string_view key, bool value) {
+    store(key, value);
+    Trace::instance().emit("setting", {{"key", key}, {"type", "bool"}, {"value", value}});
+}
+
+void StoredSettings::setInt(std::string_view key, std::int32_t value) {
+    store(key, value);
+    Trace::instance().emit("setting", {{"key", key}, {"type", "int"}, {"value", value}});
+}
+
+void StoredSettings::setString(std::string_view key, std::string_view value) {
+    store(key, std::string(value));
+    Trace::instance().emit("setting", {{"key", key}, {"type", "string"}, {"value", value}});
+}
+
+// Memory first: whatever happens to the file, the game reads what it set.
+void StoredSettings::store(std::string_view key, Value value) {
+    ensureOpen();
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        it = values_.emplace(std::string(key), std::move(value)).first;
+    } else {
+        it->second = std::move(value);
+    }
+    persist(it->first, it->second);
+}
+
+void StoredSettings::persist(const std::string& key, const Value& value) {
+    if (!db_)
+        return; // memory only; open() said so once
+    if (!db_->write(key, value)) {
+        unsaved_.insert(key);
+        Log::write(kTag, "could not save \"" + key + "\" (" + db_->lastError() +
+                             "); keeping the value in memory");
+        return;
+    }
+    if (unsaved_.empty())
+        return;
+    unsaved_.erase(key);
+    retryUnsaved();
+}
+
+// The file takes writes again (space was freed): save what failed before.
+void StoredSettings::retryUnsaved() {
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        const auto value = values_.find(*it);
+        if (value != values_.end() && !db_->write(*it, value->second))
+            return;
+        it = unsaved_.erase(it);
+    }
+}
+
+} // namespace engine
