@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace snugglevale {
+
+// The settings that are not stored settings: where the promotion feeds and the
+// privacy page live, and which host activity class carries the advertisement
+// methods. Defaults are built in; a "game.conf" of `key = value` lines in the
+// asset root, then environment variables (SNUGGLE_FEED_HOST, SNUGGLE_PRIVACY_URL,
+// SNUGGLE_HOST_ACTIVITY), override them.
+struct GameConfig {
+    // Scheme and host of the promotion feeds, without a trailing slash.
+    std::string promotionFeedHost = "http://promo.pebbleloom.com";
+    std::string privacyPageAddress = "https://www.pebbleloom.com/privacy-mobile.html";
+    // JNI class path of the host activity.
+    std::string hostActivityClass = "com/pebbleloom/snugglevale/AppActivity";
+
+    static GameConfig& instance();
+    // Reads game.conf text (key = value lines, # comments) over the current values.
+    void apply(const std::string& confText);
+    void applyEnvironment();
+};
+
+} // namespace snugglevale

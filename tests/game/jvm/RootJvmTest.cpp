@@ -1,0 +1,107 @@
+// The ads bridge against a real Java VM and host classes compiled by javac.
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <string>
+
+#include "app/Root.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+
+using snugglevale::Root;
+
+namespace {
+
+JavaVM* gVm = nullptr;
+JNIEnv* gEnv = nullptr;
+
+class JvmEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string classPath = std::string("-Djava.class.path=") + SNUGGLE_JNI_CLASSES;
+        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
+                                  {const_cast<char*>("-Xrs"), nullptr}};
+        JavaVMInitArgs args{};
+        args.version = JNI_VERSION_1_8;
+        args.nOptions = 2;
+        args.options = options;
+        ASSERT_EQ(JNI_CreateJavaVM(&gVm, reinterpret_cast<void**>(&gEnv), &args), JNI_OK);
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment());
+
+// What the host class wrote down (its static calls() method).
+std::string hostCalls(const char* hostClass) {
+    jclass cls = gEnv->FindClass(hostClass);
+    jmethodID method = gEnv->GetStaticMethodID(cls, "calls", "()Ljava/lang/String;");
+    auto* text = static_cast<jstring>(gEnv->CallStaticObjectMethod(cls, method));
+    const char* chars = gEnv->GetStringUTFChars(text, nullptr);
+    std::string result = chars;
+    gEnv->ReleaseStringUTFChars(text, chars);
+    gEnv->DeleteLocalRef(text);
+    gEnv->DeleteLocalRef(cls);
+    return result;
+}
+
+class RootJvmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::setEcho(false);
+        engine::Trace::instance().setCapture(true);
+    }
+    void TearDown() override {
+        engine::Trace::instance().setCapture(false);
+        engine::Log::setEcho(true);
+    }
+    static std::string traceText() {
+        std::string all;
+        for (const auto& line : engine::Trace::instance().captured()) all += line + "\n";
+        return all;
+    }
+};
+
+} // namespace
+
+TEST_F(RootJvmTest, CallsTheHostsStaticMethodsWithTheirKinds) {
+    Root root("snuggle/test/GoodHost", gVm);
+    root.loadAds(2);
+    root.showAds(1);
+    root.hideAds(1);
+    EXPECT_EQ(hostCalls("snuggle/test/GoodHost"), "getUniqueID;loadAd(2);showAd(1);hideAd(1);");
+    EXPECT_EQ(root.deviceIdentifier(), "device-42");
+    const std::string trace = traceText();
+    EXPECT_NE(trace.find(R"("kind":"ads","method":"loadAd","kind":2)"), std::string::npos) << trace;
+    // The identifier is personal data: never in the log or the trace.
+    EXPECT_EQ(trace.find("device-42"), std::string::npos);
+}
+
+TEST_F(RootJvmTest, HostWithoutAMethodOrWithAnotherSignatureIsLeftAlone) {
+    Root root("snuggle/test/BareHost", gVm);
+    EXPECT_EQ(root.deviceIdentifier(), "1234567890");
+    root.loadAds(1);
+    root.showAds(1); // the host's showAd takes a long: not ours
+    root.hideAds(1);
+    EXPECT_EQ(hostCalls("snuggle/test/BareHost"), "loadAd(1);hideAd(1);");
+    EXPECT_FALSE(gEnv->ExceptionCheck());
+}
+
+TEST_F(RootJvmTest, ThrowingHostDoesNotTakeTheGameDown) {
+    Root root("snuggle/test/ThrowingHost", gVm);
+    EXPECT_EQ(root.deviceIdentifier(), "1234567890");
+    root.loadAds(2);
+    root.showAds(2);
+    root.hideAds(1);
+    EXPECT_FALSE(gEnv->ExceptionCheck());
+    EXPECT_EQ(hostCalls("snuggle/test/ThrowingHost"), "4");
+}
+
+TEST_F(RootJvmTest, MissingHostClassAndNoVmOnlyTrace) {
+    Root missing("snuggle/test/NoSuchHost", gVm);
+    missing.loadAds(2);
+    EXPECT_FALSE(gEnv->ExceptionCheck());
+    Root desktop("snuggle/test/GoodHost", nullptr);
+    desktop.showAds(2);
+    EXPECT_EQ(desktop.deviceIdentifier(), "1234567890");
+    EXPECT_NE(traceText().find(R"("method":"showAd","kind":2)"), std::string::npos);
+}
