@@ -1,6 +1,6 @@
 #include "engine/net/Downloader.h"
 
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"

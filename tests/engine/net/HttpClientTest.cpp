@@ -1,6 +1,6 @@
 #include "engine/net/HttpClient.h"
 
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 

@@ -32,6 +32,9 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const;
     int hits(const std::string& path) const;
+    // Serves `content` at `path` with 200 (a file of a feed or a picture); replaces earlier content.
+    void setFile(const std::string& path, std::string content);
+    void removeFile(const std::string& path);
 
     // The bytes /bytes/N and friends send: a fixed pattern, so a test can compare.
     static std::string body(std::size_t size);
@@ -48,6 +51,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::thread> workers_;
     std::map<std::string, int> hits_;
+    std::map<std::string, std::string> files_;
 };
 
 // A port on 127.0.0.1 that refuses connections: bound once, then closed.

@@ -167,7 +167,18 @@ void TestHttpServer::handle(int fd) {
         ++hits_[path];
     }
     std::size_t size = 0;
-    if (path == "/ok") {
+    std::string file;
+    bool isFile = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = files_.find(path); it != files_.end()) {
+            file = it->second;
+            isFile = true;
+        }
+    }
+    if (isFile) {
+        sendAll(fd, withLength("200 OK", file));
+    } else if (path == "/ok") {
         sendAll(fd, withLength("200 OK", "hello puppy"));
     } else if (path == "/missing") {
         sendAll(fd, withLength("404 Not Found", "no such page"));
@@ -194,6 +205,16 @@ void TestHttpServer::handle(int fd) {
     // an unread request byte would otherwise cause.
     shutdown(fd, SHUT_WR);
     waitForStopOrHangUp(fd);
+}
+
+void TestHttpServer::setFile(const std::string& path, std::string content) {
+    std::lock_guard lock(mutex_);
+    files_[path] = std::move(content);
+}
+
+void TestHttpServer::removeFile(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    files_.erase(path);
 }
 
 int closedPort() {

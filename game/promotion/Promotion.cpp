@@ -1,0 +1,214 @@
+#include "promotion/Promotion.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/GameConfig.h"
+#include "app/StoredKeys.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
+#include "engine/net/Downloader.h"
+#include "engine/net/HttpClient.h"
+
+namespace snugglevale {
+
+using namespace engine;
+
+namespace {
+
+constexpr double kConnectTimeoutSeconds = 4;
+constexpr std::size_t kMoreAppsImages = 11;
+constexpr int kFirstFailure = 1;
+constexpr int kSecondFailure = 2;
+const char* const kBannerFeed = "mobileGameAd.xml";
+const char* const kMoreAppsFeed = "mobileGameAd2.xml";
+const char* const kRequestTag = "Get Response";
+
+// The reply text up to its first zero byte, as a C string would read it.
+std::string replyText(const HttpResponse& reply) {
+    const auto zero = reply.body.find('\0');
+    return zero == std::string::npos ? reply.body : reply.body.substr(0, zero);
+}
+
+std::string feedAddress(const char* feed) {
+    std::string host = GameConfig::instance().promotionFeedHost;
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    return host + "/" + feed;
+}
+
+// The writable directory is under the user's home: debug lines name it by a placeholder.
+std::string forLog(const std::string& path) {
+    const std::string& dir = FileSystem::instance().writablePath();
+    return path.starts_with(dir) ? "<data>/" + path.substr(dir.size()) : path;
+}
+
+} // namespace
+
+Promotion* Promotion::instance() {
+    static Promotion* promotion = new Promotion(HttpClient::instance());
+    return promotion;
+}
+
+Promotion::Promotion(HttpClient& client) : client_(client), downloader_(std::make_shared<Downloader>(client)) {}
+
+Promotion::~Promotion() = default;
+
+void Promotion::request(const std::string& feed, void (Promotion::*handler)(HttpClient*, const HttpResponse&)) {
+    HttpRequest req;
+    req.url = feedAddress(feed.c_str());
+    req.method = HttpMethod::Get;
+    req.tag = kRequestTag;
+    req.onComplete = [this, handler](const HttpResponse& reply) { (this->*handler)(&client_, reply); };
+    client_.send(std::move(req));
+    client_.setConnectTimeout(kConnectTimeoutSeconds);
+}
+
+void Promotion::callForLinks() {
+    if (read(keys::downloadBigBanner)) return;
+    request(kBannerFeed, &Promotion::onHttpRequestCompletedBigBanner);
+}
+
+void Promotion::callforMoreApps() {
+    Log::write("Promotion", "11.1");
+    if (!read(keys::downloadmoreapps)) {
+        Log::write("Promotion", "11.2");
+        request(kMoreAppsFeed, &Promotion::onHttpRequestCompletedMoreApps);
+        Log::write("Promotion", "11.4");
+    }
+    Log::write("Promotion", "11.3");
+}
+
+std::vector<std::string> Promotion::getData(const std::string& text, const std::string& tag) {
+    std::vector<std::string> values;
+    const std::string open = "<" + tag;
+    const std::string close = "</" + tag;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t start = text.find(open, pos);
+        if (start == std::string::npos) break;
+        const std::size_t gt = text.find('>', start + open.size());
+        if (gt == std::string::npos) break;
+        const std::size_t valueStart = gt + 1;
+        const std::size_t end = text.find(close, valueStart);
+        if (end == std::string::npos) break;
+        values.push_back(text.substr(valueStart, end - valueStart));
+        pos = end + close.size();
+    }
+    return values;
+}
+
+void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, const HttpResponse& reply) {
+    const std::string text = replyText(reply);
+    if (!reply.succeeded || text.empty()) return;
+    write(keys::rulesloadBiggerBannerResponce, text);
+    const std::string stored = read(keys::rulesloadBiggerBannerResponce);
+    bannerNames_ = getData(stored, "name");
+    bannerPortraits_ = getData(stored, "portrait");
+    bannerLandscapes_ = getData(stored, "landscape");
+    bannerLinks_ = getData(stored, "link");
+    if (bannerNames_.empty() || bannerPortraits_.empty() || bannerLandscapes_.empty() || bannerLinks_.empty()) return;
+    // A feed with a single game stores what it has rather than reading past its end.
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, bannerNames_.size()); ++i)
+        write(keys::gameName(static_cast<int>(i)), bannerNames_[i]);
+    write(keys::BiggBannerlinkget0, bannerLinks_[0]);
+    const std::vector<std::string> images = {bannerPortraits_[0], bannerLandscapes_[0]};
+    const std::vector<std::string> files = {"gameName0.jpg", "gameName1.jpg"};
+    write(keys::downloadBigBanner, false);
+    downloadImageFromUrlForNewClient(images, files, "portrait1");
+}
+
+void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, const HttpResponse& reply) {
+    Log::write("Promotion", "p 1");
+    const std::string text = replyText(reply);
+    if (!reply.succeeded || text.empty()) return;
+    Log::write("Promotion", "p 2");
+    write(keys::rulesloadMoreAppResponce, text);
+    const std::string stored = read(keys::rulesloadMoreAppResponce);
+    moreNames_ = getData(stored, "name");
+    moreImages_ = getData(stored, "image");
+    moreLinks_ = getData(stored, "link");
+    Log::write("Promotion", "p 21");
+    if (moreNames_.empty() || moreImages_.empty() || moreLinks_.empty()) return;
+    Log::write("Promotion", "p 22");
+    for (std::size_t k = 0; k < moreNames_.size(); ++k) {
+        const int i = static_cast<int>(k);
+        Log::format("Promotion", "p 22 %d", i);
+        write(keys::moregameName(i), moreNames_[k]);
+        // Fewer links than names: the games without one keep whatever link they had.
+        if (k < moreLinks_.size()) write(keys::moregamelinkget(i), moreLinks_[k]);
+        Log::format("Promotion", "p 222 %d", i);
+    }
+    Log::write("Promotion", "p 23");
+    const std::size_t count = std::min(kMoreAppsImages, moreImages_.size());
+    std::vector<std::string> images(moreImages_.begin(), moreImages_.begin() + static_cast<std::ptrdiff_t>(count));
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < count; ++i) files.push_back("moregameName" + std::to_string(i) + ".jpg");
+    write(keys::downloadmoreapps, false);
+    Log::write("Promotion", "Set True False 1");
+    downloadImageMoreAppFromUrl(images, files, "moreappsimages");
+}
+
+void Promotion::downloadImageFromUrlForNewClient(const std::vector<std::string>& addresses,
+                                                 const std::vector<std::string>& fileNames, const std::string&) {
+    write(keys::laodingImages, true);
+    const std::string dir = FileSystem::instance().writablePath();
+    for (std::size_t i = 0; i < addresses.size() && i < fileNames.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const std::string path = dir + fileNames[i];
+        write(keys::downloadComplete1gameName(index), false);
+        write(keys::ImagePathgameName(index), path);
+        downloader_->createDownloadFileTask(addresses[i], path, "");
+    }
+    downloader_->setHandlers([this](const DownloadTask&) { onBannerFileDone(); },
+                             [this](const DownloadTask&, NetError, const std::string&) { onFileFailed("Set True False 0"); });
+}
+
+void Promotion::downloadImageMoreAppFromUrl(const std::vector<std::string>& addresses,
+                                            const std::vector<std::string>& fileNames, const std::string&) {
+    write(keys::laodingImages, true);
+    const std::string dir = FileSystem::instance().writablePath();
+    for (std::size_t i = 0; i < addresses.size() && i < fileNames.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const std::string path = dir + fileNames[i];
+        write(keys::downloadCompletemoregameName(index), false);
+        write(keys::ImagePathmoregameName(index), path);
+        Log::format("Promotion", "dd :: url : %s  , namne : %s", addresses[i].c_str(), forLog(path).c_str());
+        downloader_->createDownloadFileTask(addresses[i], path, "");
+        downloader_->setHandlers(
+            [this](const DownloadTask& task) { onMoreAppsFileDone(task.storagePath); },
+            [this](const DownloadTask&, NetError, const std::string&) { onFileFailed("Set True False 3"); });
+    }
+}
+
+void Promotion::onBannerFileDone() {
+    ++callbackCount_;
+    // Indices 1 and 2, as every installed copy has always written them.
+    write(keys::downloadComplete1gameName(1), true);
+    write(keys::downloadComplete1gameName(2), true);
+    write(keys::internetoff, true);
+    write(keys::downloadBigBanner, true);
+}
+
+void Promotion::onMoreAppsFileDone(const std::string& storagePath) {
+    ++callbackCount_;
+    write(keys::downloadmoreapps, true);
+    Log::format("Promotion", "fName : %s", forLog(storagePath).c_str());
+    for (int i = 0; i < static_cast<int>(kMoreAppsImages); ++i) write(keys::downloadCompletemoregameName(i), true);
+    write(keys::internetoff, true);
+}
+
+void Promotion::onFileFailed(const char* variantLine) {
+    Log::write("Promotion", "Error !!");
+    Log::write("Promotion", variantLine);
+    ++callbackCount_;
+    // The first finished file decides the banner feed's fate, the second the more-apps feed's.
+    if (callbackCount_ == kFirstFailure) {
+        write(keys::rulesloadBiggerBannerResponce, keys::kNull);
+        write(keys::downloadBigBanner, false);
+    } else if (callbackCount_ == kSecondFailure) {
+        write(keys::rulesloadMoreAppResponce, keys::kNull);
+        write(keys::downloadmoreapps, false);
+    }
+}
+
+} // namespace snugglevale

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Downloader;
+class HttpClient;
+struct HttpResponse;
+} // namespace engine
+
+namespace snugglevale {
+
+// The cross-promotion client: fetches the banner feed and the more-apps feed
+// from the promotion feed host, keeps names and links in the stored settings,
+// and downloads the pictures into the writable directory. The overlays read
+// only what it stored; they never touch the network.
+class Promotion {
+public:
+    static Promotion* instance();
+
+    // Each asks for its feed unless this launch's pictures already arrived.
+    void callForLinks();
+    void callforMoreApps();
+
+    // The values of every element whose name starts with `tag`, in document order:
+    // the raw text between the opening tag's '>' and the next "</tag".
+    static std::vector<std::string> getData(const std::string& text, const std::string& tag);
+
+    void onHttpRequestCompletedBigBanner(engine::HttpClient* client, const engine::HttpResponse& reply);
+    void onHttpRequestCompletedMoreApps(engine::HttpClient* client, const engine::HttpResponse& reply);
+
+    void downloadImageFromUrlForNewClient(const std::vector<std::string>& addresses,
+                                          const std::vector<std::string>& fileNames, const std::string& tag);
+    void downloadImageMoreAppFromUrl(const std::vector<std::string>& addresses,
+                                     const std::vector<std::string>& fileNames, const std::string& tag);
+
+    std::int32_t downloadCallbackCount() const { return callbackCount_; }
+
+    // A fresh client for tests, on its own HTTP client.
+    explicit Promotion(engine::HttpClient& client);
+    ~Promotion();
+
+private:
+    void request(const std::string& feed, void (Promotion::*handler)(engine::HttpClient*, const engine::HttpResponse&));
+    void onBannerFileDone();
+    void onMoreAppsFileDone(const std::string& storagePath);
+    void onFileFailed(const char* variantLine);
+
+    engine::HttpClient& client_;
+    std::shared_ptr<engine::Downloader> downloader_;
+    std::int32_t callbackCount_ = 0;
+
+    std::vector<std::string> bannerNames_, bannerPortraits_, bannerLandscapes_, bannerLinks_;
+    std::vector<std::string> moreNames_, moreImages_, moreLinks_;
+};
+
+} // namespace snugglevale

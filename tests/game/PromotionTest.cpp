@@ -1,0 +1,207 @@
+// The promotion client against a real HTTP server on 127.0.0.1.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameStoreFixture.h"
+#include "app/GameConfig.h"
+#include "app/StoredKeys.h"
+#include "engine/net/HttpClient.h"
+#include "promotion/Promotion.h"
+#include "support/TestHttpServer.h"
+
+using namespace snugglevale;
+using engine::test::TestHttpServer;
+
+namespace {
+
+struct GetDataCase {
+    const char* name;
+    std::string text;
+    std::string tag;
+    std::vector<std::string> expected;
+};
+
+TEST(PromotionGetDataTest, PlainTextSearchAsTheFeedsAreRead) {
+    const std::vector<GetDataCase> cases = {
+        {"in document order", "<name>A</name><name>B</name>", "name", {"A", "B"}},
+        {"prefix tag matches", "<names>X</names><name>Y</name>", "name", {"X", "Y"}},
+        {"text between elements is skipped", "<a><name>A</name>\n  junk <b/> <name>B</name></a>", "name", {"A", "B"}},
+        {"no trimming or decoding", "<link> a&amp;b </link>", "link", {" a&amp;b "}},
+        {"attributes are skipped", "<image kind=\"big\">u</image>", "image", {"u"}},
+        {"empty value", "<name></name><name>B</name>", "name", {"", "B"}},
+        {"missing closing tag stops", "<name>A</name><name>B", "name", {"A"}},
+        {"no opening '>' stops", "<name", "name", {}},
+        {"nothing there", "hello", "name", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Promotion::getData(c.text, c.tag), c.expected);
+    }
+}
+
+std::string bannerFeed(const TestHttpServer& server, int games) {
+    std::string feed = "<games>\n";
+    for (int i = 0; i < games; ++i) {
+        const std::string n = std::to_string(i);
+        feed += "  <game><name>Game " + n + "</name><portrait>" + server.url("/p" + n + ".jpg") +
+                "</portrait><landscape>" + server.url("/l" + n + ".jpg") + "</landscape><link>https://example.org/g" +
+                n + "</link></game>\n";
+    }
+    return feed + "</games>\n";
+}
+
+std::string moreAppsFeed(const TestHttpServer& server, int games, int images) {
+    std::string feed = "<games>";
+    for (int i = 0; i < games; ++i) {
+        const std::string n = std::to_string(i);
+        feed += "<game><name>More " + n + "</name>";
+        if (i < images) feed += "<image>" + server.url("/m" + n + ".jpg") + "</image>";
+        feed += "<link>https://example.org/m" + n + "</link></game>";
+    }
+    return feed + "</games>";
+}
+
+const std::string kPicture = "\xFF\xD8\xFF\xE0 a small jpeg stand-in";
+
+} // namespace
+
+class PromotionTest : public GameStoreFixture {
+protected:
+    void SetUp() override {
+        GameStoreFixture::SetUp();
+        GameConfig::instance().promotionFeedHost = "http://127.0.0.1:" + std::to_string(server.port());
+        for (int i = 0; i < 12; ++i) {
+            const std::string n = std::to_string(i);
+            for (const char* prefix : {"/p", "/l", "/m"}) server.setFile(prefix + n + ".jpg", kPicture);
+        }
+    }
+    void settle() { ASSERT_TRUE(client.drainForTests(10)); }
+    std::string file(const std::string& name) {
+        std::ifstream in(dataDir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    TestHttpServer server;
+    engine::HttpClient client;
+    Promotion promotion{client};
+};
+
+TEST_F(PromotionTest, BannerFeedStoresItsKeysAndBothPicturesArrive) {
+    server.setFile("/mobileGameAd.xml", bannerFeed(server, 2));
+    promotion.callForLinks();
+    settle();
+    EXPECT_EQ(read(keys::rulesloadBiggerBannerResponce), bannerFeed(server, 2));
+    EXPECT_EQ(read(keys::gameName(0)), "Game 0");
+    EXPECT_EQ(read(keys::gameName(1)), "Game 1");
+    EXPECT_EQ(read(keys::BiggBannerlinkget0), "https://example.org/g0");
+    EXPECT_EQ(read(keys::ImagePathgameName(1)), (dataDir / "gameName1.jpg").string());
+    EXPECT_EQ(file("gameName0.jpg"), kPicture);
+    EXPECT_EQ(file("gameName1.jpg"), kPicture);
+    EXPECT_EQ(server.hits("/p0.jpg"), 1);
+    EXPECT_EQ(server.hits("/l0.jpg"), 1);
+    EXPECT_EQ(promotion.downloadCallbackCount(), 2);
+    EXPECT_TRUE(read(keys::downloadBigBanner));
+    EXPECT_TRUE(read(keys::internetoff));
+    EXPECT_TRUE(read(keys::laodingImages));
+}
+
+TEST_F(PromotionTest, TwelveGamesStoreTwelveNamesButDownloadElevenPictures) {
+    server.setFile("/mobileGameAd2.xml", moreAppsFeed(server, 12, 12));
+    promotion.callforMoreApps();
+    settle();
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(read(keys::moregameName(k)), "More " + std::to_string(k));
+        EXPECT_EQ(read(keys::moregamelinkget(k)), "https://example.org/m" + std::to_string(k));
+    }
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(read(keys::ImagePathmoregameName(k)), (dataDir / ("moregameName" + std::to_string(k) + ".jpg")).string());
+    EXPECT_EQ(server.hits("/m11.jpg"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "moregameName11.jpg"));
+    EXPECT_EQ(promotion.downloadCallbackCount(), 11);
+    EXPECT_TRUE(read(keys::downloadmoreapps));
+}
+
+TEST_F(PromotionTest, ShortFeedsTakeOnlyTheEntriesPresent) {
+    server.setFile("/mobileGameAd.xml", bannerFeed(server, 1));
+    server.setFile("/mobileGameAd2.xml", moreAppsFeed(server, 3, 2));
+    write(keys::gameName(1), "from an earlier launch");
+    promotion.callForLinks();
+    promotion.callforMoreApps();
+    settle();
+    EXPECT_EQ(read(keys::gameName(0)), "Game 0");
+    EXPECT_EQ(read(keys::gameName(1)), "from an earlier launch");
+    EXPECT_EQ(read(keys::moregameName(2)), "More 2");
+    EXPECT_TRUE(std::filesystem::exists(dataDir / "moregameName1.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "moregameName2.jpg"));
+    EXPECT_EQ(promotion.downloadCallbackCount(), 4);
+}
+
+// The first finished file decides the banner feed's fate, whichever batch it came from.
+TEST_F(PromotionTest, FirstFailedFileClearsTheBannerFeedEvenForAMoreAppsPicture) {
+    server.setFile("/mobileGameAd2.xml", moreAppsFeed(server, 1, 1));
+    server.removeFile("/m0.jpg");
+    write(keys::rulesloadBiggerBannerResponce, "an earlier banner feed");
+    write(keys::downloadBigBanner, true);
+    promotion.callforMoreApps();
+    settle();
+    EXPECT_EQ(promotion.downloadCallbackCount(), 1);
+    EXPECT_EQ(read(keys::rulesloadBiggerBannerResponce), "NULL");
+    EXPECT_FALSE(read(keys::downloadBigBanner));
+    EXPECT_EQ(read(keys::rulesloadMoreAppResponce), moreAppsFeed(server, 1, 1));
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "moregameName0.jpg"));
+}
+
+TEST_F(PromotionTest, PicturesAlreadyHereSendNothing) {
+    write(keys::downloadBigBanner, true);
+    write(keys::downloadmoreapps, true);
+    promotion.callForLinks();
+    promotion.callforMoreApps();
+    settle();
+    EXPECT_EQ(server.hits("/mobileGameAd.xml"), 0);
+    EXPECT_EQ(server.hits("/mobileGameAd2.xml"), 0);
+}
+
+struct FailingFeedCase {
+    const char* name;
+    std::string host;
+    std::optional<std::string> feed; // content at "/mobileGameAd.xml"; none: not served (404)
+};
+
+TEST_F(PromotionTest, FailedFeedRequestsChangeNothing) {
+    const std::vector<FailingFeedCase> cases = {
+        {"server down", "http://127.0.0.1:" + std::to_string(engine::test::closedPort()), std::nullopt},
+        {"404", "", std::nullopt},
+        {"oversize reply", "", std::string(2 * 1024 * 1024, 'x')},
+        {"empty reply", "", std::string()},
+        {"feed without links", "", "<name>A</name><name>B</name><portrait>p</portrait><landscape>l</landscape>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(keys::gameName(0), "kept");
+        write(keys::downloadBigBanner, false);
+        if (!c.host.empty()) GameConfig::instance().promotionFeedHost = c.host;
+        else GameConfig::instance().promotionFeedHost = "http://127.0.0.1:" + std::to_string(server.port());
+        if (c.feed) server.setFile("/mobileGameAd.xml", *c.feed);
+        else server.removeFile("/mobileGameAd.xml");
+        promotion.callForLinks();
+        settle();
+        EXPECT_EQ(read(keys::gameName(0)), "kept");
+        EXPECT_FALSE(read(keys::downloadBigBanner));
+        EXPECT_EQ(promotion.downloadCallbackCount(), 0);
+    }
+}
+
+TEST_F(PromotionTest, TruncatedPictureEndsInTheErrorPathWithNoPartialFile) {
+    server.setFile("/mobileGameAd.xml",
+                   "<name>A</name><name>B</name><portrait>" + server.url("/truncated") + "</portrait><landscape>" +
+                       server.url("/truncated") + "</landscape><link>https://example.org</link>");
+    promotion.callForLinks();
+    settle();
+    EXPECT_EQ(promotion.downloadCallbackCount(), 2);
+    EXPECT_FALSE(read(keys::downloadBigBanner));
+    EXPECT_EQ(read(keys::rulesloadBiggerBannerResponce), "NULL");
+    EXPECT_EQ(read(keys::rulesloadMoreAppResponce), "NULL");
+    EXPECT_FALSE(std::filesystem::exists(dataDir / "gameName0.jpg"));
+}
