@@ -24,7 +24,7 @@ TEST_F(ParticleDefinitionTest, TheGamesDefinitionsLoadWithTheirTextures) {
         SCOPED_TRACE(a.file);
         ParticleSystem* system = add(ParticleSystem::create(a.file));
         ASSERT_NE(system, nullptr);
-        EXPECT_TRUE(system->loadedFromFile());
+        EXPECT_TRUE(system->isLoaded());
         EXPECT_NE(system->texture(), nullptr);
         EXPECT_EQ(system->definition().isBurst(), a.burst);
         EXPECT_EQ(system->positionType(), ParticlePositionType::Free);
@@ -95,8 +95,10 @@ TEST_F(ParticleDefinitionTest, HostileFilesGiveAnEmptySystemAndOneLogLine) {
         {"bad entity", plist("<key>textureFileName</key><string>&bogus;</string>\n"), "line 4"},
         {"nul character reference", plist("<key>textureFileName</key><string>&#0;</string>\n"),
          "line 4"},
-        {"absolute picture path", plist("<key>textureFileName</key><string>/dev/zero</string>\n"), "line 4"},
-        {"picture outside the assets", plist("<key>textureFileName</key><string>../../etc/x.png</string>\n"), "line 4"},
+        {"absolute picture path", plist("<key>textureFileName</key><string>/dev/zero</string>\n"),
+         "line 4"},
+        {"picture outside the assets",
+         plist("<key>textureFileName</key><string>../../etc/x.png</string>\n"), "line 4"},
         {"bad position type", plist("<key>positionType</key><string>sideways</string>\n"),
          "line 4"},
         {"text after the end", plist("") + "<plist/>", "line 6"},
@@ -119,7 +121,7 @@ TEST_F(ParticleDefinitionTest, HostileFilesGiveAnEmptySystemAndOneLogLine) {
         ParticleSystem* system = ParticleSystem::create(file);
         ASSERT_NE(system, nullptr);
         add(system);
-        EXPECT_FALSE(system->loadedFromFile());
+        EXPECT_FALSE(system->isLoaded());
         EXPECT_FALSE(system->isActive());
         frames(2);
         EXPECT_EQ(system->particleCount(), 0u);
@@ -148,9 +150,23 @@ TEST_F(ParticleDefinitionTest, AMissingFileOrPictureIsLoggedOnce) {
         writeFile("nopicture.plist",
                   plist("<key>textureFileName</key><string>particles/none.png</string>\n"));
     ParticleSystem* squares = add(ParticleSystem::create(file));
-    EXPECT_TRUE(squares->loadedFromFile());
+    EXPECT_TRUE(squares->isLoaded());
     EXPECT_EQ(squares->texture(), nullptr);
     EXPECT_TRUE(particleLogLines().empty());
     frames(1);
     EXPECT_GT(squares->particleCount(), 0u);
+}
+
+TEST_F(ParticleDefinitionTest, TheDocumentedExampleParses) {
+    std::ifstream in(SNUGGLE_SOURCE_DIR "/docs/particles.md");
+    const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t start = doc.find("```xml\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = doc.find("```", start + 7);
+    ParticleDefinition d;
+    std::string error;
+    ASSERT_TRUE(ParticleDefinitionParser::parse(doc.substr(start + 7, end - start - 7), d, error))
+        << error;
+    EXPECT_EQ(d.maxParticles, 44u);
+    EXPECT_TRUE(d.isBurst());
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
-
-class PhysicsWorld;
 
 // The root of what is on screen; its size is the visible size.
 class Scene : public Node {
@@ -13,11 +13,12 @@ public:
     bool init() override;
 
     // Only scenes made with a physics world have one; see the physics module.
-    PhysicsWorld* physicsWorld() const { return physicsWorld_; }
+    // The scene keeps its world alive, and the world its bodies.
+    PhysicsWorld* physicsWorld() const { return physicsWorld_.get(); }
     void setPhysicsWorld(PhysicsWorld* world) { physicsWorld_ = world; }
 
 private:
-    PhysicsWorld* physicsWorld_ = nullptr;
+    RefPtr<PhysicsWorld> physicsWorld_;
 };
 
 } // namespace engine
