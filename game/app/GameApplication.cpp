@@ -1,0 +1,72 @@
+#include "app/GameApplication.h"
+
+#include <memory>
+
+#include "app/Splash.h"
+#include "app/StoredKeys.h"
+#include "engine/base/Log.h"
+#include "engine/director/SceneManager.h"
+#include "engine/director/View.h"
+#include "engine/files/FileSystem.h"
+#include "promotion/Promotion.h"
+
+namespace snugglevale {
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<GameApplication>& heldApplication() {
+    static std::unique_ptr<GameApplication> app;
+    return app;
+}
+
+constexpr float kDesignWidth = 960;
+constexpr float kDesignHeight = 640;
+constexpr float kFrameInterval = 1.0f / 30; // stored as the float 0.033333335
+const char* const kSearchPaths[] = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
+
+} // namespace
+
+GameApplication* nativeInit() {
+    Log::write("main", "native init: creating the application");
+    heldApplication().reset(); // the earlier object goes first: there is only ever one
+    heldApplication() = std::make_unique<GameApplication>();
+    return heldApplication().get();
+}
+
+GameApplication* currentApplication() { return heldApplication().get(); }
+
+void GameApplication::initGLContextAttrs() {
+    setGLContextAttrs({.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8, .multisamplingCount = 0});
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    SceneManager& manager = SceneManager::instance();
+    // 1-3: the view, the frame rate, the design space.
+    if (!manager.view()) manager.setView(View::create("thisGame"));
+    manager.setDisplayStats(false);
+    manager.setAnimationInterval(kFrameInterval);
+    manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ExactFit);
+    // 4: where assets are looked for when a name is not found directly.
+    for (const char* folder : kSearchPaths) FileSystem::instance().addSearchPath(folder);
+    // 5: the splash; its initialiser already resets its own per-run keys.
+    Scene* splash = Splash::createScene();
+    // 6: the per-run flags.
+    write(keys::downloadBigBanner, false);
+    write(keys::downloadmoreapps, false);
+    write(keys::dDone, false);
+    write(keys::exitVisible, false);
+    // 7: both feeds, on every launch, since step 6 cleared their guards.
+    Promotion::instance()->callforMoreApps();
+    Promotion::instance()->callForLinks();
+    // 8: the first scene, without a transition.
+    manager.runWithScene(splash);
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() { SceneManager::instance().stopAnimation(); }
+
+void GameApplication::applicationWillEnterForeground() { SceneManager::instance().startAnimation(); }
+
+} // namespace snugglevale

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/loadAd.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Scene;
+class Timeline;
+} // namespace engine
+
+namespace snugglevale {
+
+// The first scene: clears this run's promotion state, plays the loading
+// animation for 3.5 s with the touch gate closed, then fades to the main menu.
+// It waits for nothing: no download, no advertisement.
+class Splash : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static Splash* create();
+    bool init() override;
+
+    void showLoading();
+    void makeLoad();
+    // Kept for the hand-over's name; the hand-over itself is the last step of makeLoad().
+    void loadNextScene() {}
+
+private:
+    void handOver();
+
+    loadAd music_; // used only for the touch gate and the scene change
+    engine::Node* loadingNode_ = nullptr;         // borrowed: a child of this layer
+    engine::Timeline* loadingTimeline_ = nullptr; // runs on loadingNode_
+};
+
+} // namespace snugglevale

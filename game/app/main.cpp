@@ -1,0 +1,24 @@
+// The program's entry. On the desktop main() plays the platform glue: it makes
+// the application object, then the runtime opens the window and calls the
+// launch hook. On Android SDL's activity calls main() (SDL_main) after the
+// library was loaded, and JNI_OnLoad hands the Java VM to the ads bridge.
+#include <SDL_main.h>
+
+#include "app/GameApplication.h"
+#include "engine/runtime/Runtime.h"
+
+#ifdef __ANDROID__
+#include <jni.h>
+
+#include "app/Root.h"
+
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    snugglevale::Root::setJavaVM(vm);
+    return JNI_VERSION_1_6;
+}
+#endif
+
+int main(int argc, char** argv) {
+    snugglevale::GameApplication* app = snugglevale::nativeInit();
+    return engine::Runtime::main(*app, argc, argv);
+}
