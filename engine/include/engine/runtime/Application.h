@@ -1,0 +1,44 @@
+#pragma once
+
+namespace engine {
+
+// Bits of the drawing surface the application asks for before the window exists.
+struct GLContextAttrs {
+    int red = 8;
+    int green = 8;
+    int blue = 8;
+    int alpha = 8;
+    int depth = 24;
+    int stencil = 8;
+    // Samples per pixel; 0 turns multisampling off.
+    int multisamplingCount = 0;
+};
+
+// The platform's application base: the game derives from it and the runtime
+// calls its hooks. The most recently constructed application is the one
+// instance() returns; destroying it clears the slot.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* instance();
+
+    // Called before the window exists; an override calls setGLContextAttrs.
+    virtual void initGLContextAttrs() {}
+    // Called once the window, the view and the services are up. False ends the run.
+    virtual bool applicationDidFinishLaunching() = 0;
+    // The window was minimised or the app went to the background. By default
+    // the frame loop stops.
+    virtual void applicationDidEnterBackground();
+    // Back from the background. By default the frame loop restarts.
+    virtual void applicationWillEnterForeground();
+
+    // Stored for the runtime, which sets the SDL GL attributes from them.
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs glContextAttrs();
+};
+
+} // namespace engine

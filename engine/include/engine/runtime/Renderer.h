@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <string>
+
+namespace engine {
+
+class Label;
+class RenderQueue;
+class Scene;
+
+// Draws frames of the scene graph. The design area always fills the whole
+// output (exact fit): x scales by output width / design width, y likewise and
+// flips, since design space has y up.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Visits the scene, orders the commands by global z-order and draws them
+    // into the back buffer (not yet shown).
+    virtual void render(Scene& scene, Size designSize) = 0;
+    // Draws an already built queue in its order (benchmarks use this directly).
+    virtual void drawQueue(const RenderQueue& queue, Size designSize) = 0;
+    // Shows the back buffer.
+    virtual void present() = 0;
+    // Writes what the last render drew as a PNG; call before present().
+    virtual bool saveFrame(const std::string& path) = 0;
+    // The size of a label's text in design units, from the real font.
+    virtual Size measureText(const Label& label) = 0;
+    // The SDL render driver in use ("opengl", "opengles2", "software").
+    virtual std::string driverName() const = 0;
+};
+
+} // namespace engine

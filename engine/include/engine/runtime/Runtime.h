@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/runtime/RuntimeOptions.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Application;
+class InputPlayer;
+class Renderer;
+class Scene;
+class SceneTracer;
+class SdlInput;
+
+// The desktop platform: SDL, the window, the renderer, the services and the
+// frame loop. The game's main() hands its application to Runtime::main; the
+// test harness drives the same object one frame at a time.
+//
+// A frame (step): completions of last frame's screen captures, SDL events
+// (touches, keys, window), injected input that is due, then the scene
+// manager's frame: clock tick, scheduler (actions, updates, then the network
+// poll), scene switch, render (and pictures asked for), release pool.
+class Runtime {
+public:
+    enum ExitStatus { kExitOk = 0, kExitBootFailed = 1, kExitUsage = 2, kExitScriptError = 3 };
+
+    // Parses the command line, boots `app` and runs it; returns the exit status.
+    static int main(Application& app, int argc, char** argv);
+
+    explicit Runtime(RuntimeOptions options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime that is booted, if any.
+    static Runtime* current();
+    const RuntimeOptions& options() const { return options_; }
+
+    // Reads a script before boot; false with `error` naming the bad line.
+    bool loadScript(const std::string& text, std::string& error);
+    // Starts SDL, the window and the services, gives the scene manager a view
+    // bound to the window, then calls the application's hooks. False (with
+    // errorMessage()) when the platform cannot start or the launch hook fails.
+    bool boot(Application& app);
+    // Frames until the run is over; returns the exit status.
+    int run();
+    // One frame; false once the run is over.
+    bool step();
+    // Dispatches the injected input that is due at the current simulated time;
+    // false (with errorMessage()) when a line names a node that is not there.
+    bool pumpInput();
+    // Ends the game (captures failed, network settled, scene manager purged)
+    // and closes SDL. `settleNetwork` waits for transfers still running.
+    void shutdown(bool settleNetwork = false);
+
+    // Ends the scene manager; the loop stops at the next frame with status 0.
+    static void endApplication();
+
+    bool finished() const { return finished_; }
+    // The application ended itself (SceneManager::end()).
+    bool ended() const { return ended_; }
+    int exitStatus() const { return exitStatus_; }
+    const std::string& errorMessage() const { return error_; }
+
+    // A picture of the next drawn frame at `path`; traced under `name`.
+    void requestShot(const std::string& path, const std::string& name);
+    bool hasPendingShots() const { return !shots_.empty(); }
+    // Draws the current state now (time does not move) into a picture.
+    bool shootNow(const std::string& path, const std::string& name);
+    bool lastShotSucceeded() const { return lastShotOk_; }
+
+    InputPlayer& input() { return *input_; }
+    Renderer* renderer() const { return renderer_.get(); }
+    SDL_Window* window() const { return window_; }
+    Size windowSize() const;
+
+private:
+    struct PendingShot {
+        std::string path;
+        std::string name;
+    };
+
+    bool startSdl();
+    bool createWindow();
+    void startServices();
+    void scheduleServices();
+    void bindView();
+    void handleEvent(const SDL_Event& event);
+    void enterBackground();
+    void enterForeground();
+    void renderFrame(Scene* scene);
+    void writeShots();
+    void afterFrame();
+    void finish(int status, const char* reason);
+    void pace();
+
+    RuntimeOptions options_;
+    Application* app_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<InputPlayer> input_;
+    std::unique_ptr<SceneTracer> tracer_;
+    std::unique_ptr<SdlInput> sdlInput_;
+    std::vector<PendingShot> shots_;
+    bool lastShotOk_ = false;
+    bool sdlStarted_ = false;
+    bool booted_ = false;
+    bool hasScript_ = false;
+    bool background_ = false;
+    bool finished_ = false;
+    bool ended_ = false;
+    int exitStatus_ = kExitOk;
+    std::string error_;
+    unsigned long long nextFrameTicks_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// The command line of the game executable; docs/runtime.md describes each option.
+struct RuntimeOptions {
+    bool headless = false;       // offscreen video, silent recorder audio
+    std::string dataDir;         // writable directory; empty: the per-user default
+    std::string assetRoot;       // empty: the assets beside the executable
+    std::string scriptFile;      // input script to play
+    std::string shotsDir;        // where script shots go; empty: the current directory
+    std::string traceFile;       // JSON-lines trace
+    bool fast = false;           // no pacing; render only when a picture is wanted
+    std::optional<double> until; // stop at this simulated time
+    int windowWidth = 960;
+    int windowHeight = 640;
+    std::uint64_t seed = 1; // particles and the C library's rand()
+    bool offline = false;
+    bool help = false;
+    std::string windowTitle = "Snugglevale";
+
+    // Reads argv[1..]; false with `error` naming the offending option.
+    static bool parse(int argc, const char* const* argv, RuntimeOptions& out, std::string& error);
+    static std::string usage(const std::string& program);
+};
+
+} // namespace engine

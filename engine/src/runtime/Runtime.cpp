@@ -1,0 +1,522 @@
+#include "engine/runtime/Runtime.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FrameClock.h"
+#include "engine/base/Log.h"
+#include "engine/base/ReleasePool.h"
+#include "engine/base/Trace.h"
+#include "engine/director/SceneManager.h"
+#include "engine/files/FileSystem.h"
+#include "engine/net/AddressOpener.h"
+#include "engine/net/HttpClient.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/ScreenCapture.h"
+#include "engine/scene/Label.h"
+#include "engine/settings/StoredSettings.h"
+#include "engine/textures/TextureCache.h"
+#include "runtime/GlDriverPin.h"
+#include "runtime/InputPlayer.h"
+#include "runtime/NodeFinder.h"
+#include "runtime/SceneTracer.h"
+#include "runtime/SdlInput.h"
+#include "runtime/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+Runtime* gCurrent = nullptr;
+
+constexpr const char* kServiceTimer = "engine.runtime.services";
+constexpr float kFrameInterval = 1.0f / 30.0f;
+constexpr Size kDesignSize{960, 640};
+// Frame times accumulate a float interval; "until 2" must not wait one frame more.
+constexpr double kTimeSlack = 1e-6;
+// How long a harness shutdown waits for transfers already on the wire.
+constexpr double kSettleSeconds = 3.0;
+
+// What boot changed in the net services, so that shutdown can put it back.
+struct NetState {
+    bool offline = false;
+    bool spawn = true;
+};
+NetState gNetBefore;
+
+std::string shotFile(const std::string& dir, const std::string& name) {
+    const bool hasPng = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    return (std::filesystem::path(dir.empty() ? "." : dir) / (hasPng ? name : name + ".png"))
+        .string();
+}
+
+} // namespace
+
+int Runtime::main(Application& app, int argc, char** argv) {
+    const std::string program =
+        argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("snugglevale");
+    RuntimeOptions options;
+    std::string error;
+    if (!RuntimeOptions::parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
+                     RuntimeOptions::usage(program).c_str());
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(RuntimeOptions::usage(program).c_str(), stdout);
+        return kExitOk;
+    }
+    Runtime runtime(options);
+    if (!options.scriptFile.empty()) {
+        std::ifstream in(options.scriptFile, std::ios::binary);
+        std::ostringstream text;
+        if (in)
+            text << in.rdbuf();
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot read script %s\n", program.c_str(),
+                         options.scriptFile.c_str());
+            return kExitUsage;
+        }
+        // A bad line stops the run before anything starts.
+        if (!runtime.loadScript(text.str(), error)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            return kExitUsage;
+        }
+    }
+    int status = kExitBootFailed;
+    if (runtime.boot(app))
+        status = runtime.run();
+    else
+        status = runtime.exitStatus() != kExitOk ? runtime.exitStatus() : kExitBootFailed;
+    if (!runtime.errorMessage().empty())
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), runtime.errorMessage().c_str());
+    runtime.shutdown();
+#ifdef __ANDROID__
+    // Returning from SDL_main makes SDLActivity finish itself; exit() here would
+    // pull the process out from under the activity.
+    return 0;
+#else
+    return status;
+#endif
+}
+
+Runtime::Runtime(RuntimeOptions options)
+    : options_(std::move(options)), input_(std::make_unique<InputPlayer>()),
+      tracer_(std::make_unique<SceneTracer>()), sdlInput_(std::make_unique<SdlInput>()) {
+    input_->setResolver([](const std::string& path) { return NodeFinder::centreOf(path); });
+    input_->setShotHandler(
+        [this](const std::string& name) { requestShot(shotFile(options_.shotsDir, name), name); });
+}
+
+Runtime::~Runtime() {
+    shutdown();
+}
+
+Runtime* Runtime::current() {
+    return gCurrent;
+}
+
+void Runtime::endApplication() {
+    SceneManager::instance().end();
+}
+
+bool Runtime::loadScript(const std::string& text, std::string& error) {
+    Script::Result script = Script::parse(text);
+    if (!script.ok) {
+        error = script.error;
+        return false;
+    }
+    for (ScriptCommand& command : script.commands)
+        input_->add(std::move(command));
+    hasScript_ = true;
+    return true;
+}
+
+Size Runtime::windowSize() const {
+    int w = options_.windowWidth, h = options_.windowHeight;
+    if (window_)
+        SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool Runtime::startSdl() {
+    SDL_SetMainReady();
+    // The Android back button arrives as a key (AC_BACK) instead of closing the activity.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0"); // the loop paces itself
+    if (options_.headless)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    pinGlDriver();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error_ = std::string("SDL does not start: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) == 0)
+        Log::format("runtime", "SDL_image has no PNG support: %s", IMG_GetError());
+    if (TTF_Init() != 0) {
+        error_ = std::string("SDL_ttf does not start: ") + TTF_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool Runtime::createWindow() {
+    app_->initGLContextAttrs();
+    const GLContextAttrs a = Application::glContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    const int w = options_.windowWidth, h = options_.windowHeight;
+    const char* title = options_.windowTitle.c_str();
+    window_ = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    if (!window_) {
+        // The attributes asked for may not exist here; SDL's defaults might.
+        Log::format("runtime", "no GL window with the requested attributes (%s)", SDL_GetError());
+        SDL_GL_ResetAttributes();
+        window_ = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    }
+    bool gl = window_ != nullptr;
+    if (!window_)
+        window_ = SDL_CreateWindow(title, x, y, w, h, flags);
+    if (!window_) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    std::string error;
+    auto renderer = SdlRenderer::create(window_, gl, error);
+    if (!renderer) {
+        error_ = error;
+        return false;
+    }
+    renderer_ = std::move(renderer);
+    return true;
+}
+
+void Runtime::startServices() {
+    // The trace opens first, so it holds the services' own lines as well.
+    if (!options_.traceFile.empty() && !Trace::instance().openFile(options_.traceFile))
+        Log::format("runtime", "cannot write the trace to %s", options_.traceFile.c_str());
+    AudioEngine::instance().initDefault(options_.headless);
+    HttpClient& http = HttpClient::instance();
+    AddressOpener& opener = AddressOpener::instance();
+    gNetBefore = {http.offline(), opener.spawnEnabled()};
+    http.setOffline(options_.offline);
+    // A headless run never starts a browser; opened addresses are only traced.
+    if (options_.headless)
+        opener.setSpawnEnabled(false);
+    ParticleSystem::setGlobalSeed(options_.seed);
+    std::srand(static_cast<unsigned>(options_.seed));
+}
+
+void Runtime::scheduleServices() {
+    // A scheduler timer, so the network is polled after the actions and before
+    // drawing, and callbacks find this frame's scene.
+    Scheduler& scheduler = SceneManager::instance().scheduler();
+    if (scheduler.isScheduled(kServiceTimer, this))
+        return;
+    scheduler.schedule(kServiceTimer, this, 0, [](float) {
+        HttpClient::instance().poll();
+        AddressOpener::instance().poll();
+    });
+}
+
+bool Runtime::boot(Application& app) {
+    if (gCurrent && gCurrent != this) {
+        error_ = "another runtime is already running";
+        exitStatus_ = kExitBootFailed;
+        return false;
+    }
+    gCurrent = this;
+    app_ = &app;
+    FileSystem& files = FileSystem::instance();
+    files.setAssetRoot(options_.assetRoot.empty() ? FileSystem::defaultAssetRoot()
+                                                  : options_.assetRoot);
+    if (!options_.dataDir.empty())
+        files.setWritablePath(options_.dataDir);
+    StoredSettings::instance().open(StoredSettings::defaultPath());
+
+    if (!startSdl() || !createWindow()) {
+        finish(kExitBootFailed, "boot");
+        return false;
+    }
+    Renderer* renderer = renderer_.get();
+    Label::setMeasurer([renderer](const Label& label) { return renderer->measureText(label); });
+
+    SceneManager& manager = SceneManager::instance();
+    manager.setAnimationInterval(kFrameInterval);
+    manager.setDisplayStats(false);
+    // The view exists before the launch hook, so a hook that creates a view
+    // only when there is none finds this one, already bound to the window.
+    View* view = View::create(options_.windowTitle, windowSize());
+    view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
+                                  ResolutionPolicy::ExactFit);
+    manager.setView(view);
+    manager.setRenderCallback([this](Scene* scene) { renderFrame(scene); });
+    startServices();
+    scheduleServices();
+    booted_ = true;
+
+    if (!app.applicationDidFinishLaunching()) {
+        error_ = "the application did not finish launching";
+        finish(kExitBootFailed, "launch");
+        return false;
+    }
+    bindView();
+    tracer_->check();
+    return true;
+}
+
+void Runtime::bindView() {
+    // Whatever view the launch hook left (ours, or one it made itself) is the window's.
+    SceneManager& manager = SceneManager::instance();
+    if (!manager.view()) {
+        View* view = View::create(options_.windowTitle, windowSize());
+        view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
+                                      ResolutionPolicy::ExactFit);
+        manager.setView(view);
+    }
+    manager.view()->setFrameSize(windowSize());
+}
+
+void Runtime::handleEvent(const SDL_Event& event) {
+    View* view = SceneManager::instance().view();
+    if (sdlInput_->handle(event, view))
+        return;
+    switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        finish(kExitOk, "quit");
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        enterBackground();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        enterForeground();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (view)
+                view->setFrameSize(windowSize());
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            enterForeground();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Runtime::enterBackground() {
+    if (background_)
+        return;
+    background_ = true;
+    sdlInput_->reset();
+    Trace::instance().emit("app", {{"state", "background"}});
+    if (app_)
+        app_->applicationDidEnterBackground();
+}
+
+void Runtime::enterForeground() {
+    // A restore after un-maximising also lands here; only a real return counts.
+    if (!background_)
+        return;
+    background_ = false;
+    Trace::instance().emit("app", {{"state", "foreground"}});
+    if (app_)
+        app_->applicationWillEnterForeground();
+    nextFrameTicks_ = SDL_GetPerformanceCounter();
+}
+
+bool Runtime::pumpInput() {
+    if (input_->pump(FrameClock::instance().now(), FrameClock::instance().frames()))
+        return true;
+    error_ = input_->error();
+    return false;
+}
+
+bool Runtime::step() {
+    if (finished_ || !booted_)
+        return false;
+    scheduleServices();
+    ScreenCapture::deliverCompleted();
+    SDL_Event event;
+    while (!finished_ && SDL_PollEvent(&event))
+        handleEvent(event);
+    if (finished_)
+        return false;
+    if (!pumpInput()) {
+        finish(kExitScriptError, "script error");
+        return false;
+    }
+    if (!SceneManager::instance().mainLoop()) {
+        ended_ = true;
+        finish(kExitOk, "ended");
+        return false;
+    }
+    afterFrame();
+    return !finished_;
+}
+
+void Runtime::afterFrame() {
+    tracer_->check();
+    const double now = FrameClock::instance().now();
+    if (options_.until && now + kTimeSlack >= *options_.until)
+        finish(kExitOk, "until");
+    else if (hasScript_ && options_.headless && input_->idle() && shots_.empty())
+        finish(kExitOk, "script done");
+}
+
+void Runtime::finish(int status, const char* reason) {
+    if (finished_)
+        return;
+    finished_ = true;
+    exitStatus_ = status;
+    Trace::instance().emit("end", {{"reason", reason}, {"status", status}});
+}
+
+void Runtime::pace() {
+    if (options_.fast)
+        return;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    if (!SceneManager::instance().isAnimating()) {
+        // Paused in the background: wait for events instead of spinning.
+        SDL_WaitEventTimeout(nullptr, 100);
+        nextFrameTicks_ = SDL_GetPerformanceCounter();
+        return;
+    }
+    const auto interval =
+        static_cast<Uint64>(SceneManager::instance().animationInterval() * double(frequency));
+    nextFrameTicks_ += interval;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // After a stall (a debugger, a slow disk) the next frame comes at once and
+    // the schedule restarts from now: one frame, never a burst to catch up.
+    if (now > nextFrameTicks_ + interval) {
+        nextFrameTicks_ = now;
+        return;
+    }
+    if (now < nextFrameTicks_)
+        SDL_Delay(static_cast<Uint32>((nextFrameTicks_ - now) * 1000 / frequency));
+}
+
+int Runtime::run() {
+    nextFrameTicks_ = SDL_GetPerformanceCounter();
+    while (step())
+        pace();
+    return exitStatus_;
+}
+
+void Runtime::requestShot(const std::string& path, const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (!dir.empty())
+        std::filesystem::create_directories(dir, ec);
+    shots_.push_back({path, name});
+}
+
+bool Runtime::shootNow(const std::string& path, const std::string& name) {
+    requestShot(path, name);
+    SceneManager::instance().renderNow();
+    if (shots_.empty())
+        return lastShotOk_;
+    shots_.clear(); // nothing to draw (no running scene)
+    return false;
+}
+
+void Runtime::renderFrame(Scene* scene) {
+    if (!renderer_ || !scene)
+        return;
+    // In a fast run nobody looks at the screen: draw only when a picture is wanted.
+    if (options_.fast && shots_.empty() && !ScreenCapture::hasPending())
+        return;
+    View* view = SceneManager::instance().view();
+    renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize);
+    writeShots();
+    ScreenCapture::writePending(*renderer_);
+    renderer_->present();
+}
+
+void Runtime::writeShots() {
+    std::vector<PendingShot> shots;
+    shots.swap(shots_);
+    for (const PendingShot& shot : shots) {
+        lastShotOk_ = renderer_->saveFrame(shot.path);
+        if (!lastShotOk_)
+            Log::format("runtime", "shot %s could not be written", shot.name.c_str());
+        Trace::instance().emit("shot", {{"name", shot.name}, {"ok", lastShotOk_}});
+    }
+}
+
+void Runtime::shutdown(bool settleNetwork) {
+    if (gCurrent != this)
+        return;
+    SceneManager& manager = SceneManager::instance();
+    if (booted_ && !ended_) {
+        // The game hears about what it started while it still exists: captures
+        // fail, queued transfers fail (offline), touches in flight are cancelled.
+        // After SceneManager::end() its scenes are gone, so nobody is called.
+        input_->cancel();
+        ScreenCapture::failPending();
+        ScreenCapture::deliverCompleted();
+        HttpClient& http = HttpClient::instance();
+        http.setOffline(true);
+        http.poll();
+        if (settleNetwork && http.pending() > 0)
+            http.drainForTests(kSettleSeconds);
+    }
+    if (booted_) {
+        HttpClient::instance().setOffline(gNetBefore.offline);
+        AddressOpener::instance().setSpawnEnabled(gNetBefore.spawn);
+    }
+    manager.purge();
+    ScreenCapture::dropAll();
+    manager.setRenderCallback({});
+    manager.setView(nullptr);
+    Label::setMeasurer(nullptr);
+    TextureCache::instance().removeAllTextures();
+    ReleasePool::instance().drain();
+    AudioEngine::instance().shutdown();
+    renderer_.reset();
+    if (window_)
+        SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlStarted_) {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+    sdlStarted_ = false;
+    booted_ = false;
+    Trace::instance().closeFile();
+    FrameClock::instance().reset();
+    FileSystem::instance().clearSearchPaths();
+    StoredSettings::instance().close();
+    tracer_->reset();
+    gCurrent = nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,123 @@
+#include "engine/runtime/RuntimeOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace engine {
+
+namespace {
+
+bool parseSize(std::string_view text, int& w, int& h) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    const char* end = text.data() + text.size();
+    auto a = std::from_chars(text.data(), text.data() + x, w);
+    auto b = std::from_chars(text.data() + x + 1, end, h);
+    return a.ec == std::errc() && a.ptr == text.data() + x && b.ec == std::errc() && b.ptr == end &&
+           w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+
+bool parseTime(std::string_view text, double& t) {
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, t);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(t) && t >= 0;
+}
+
+bool parseSeed(std::string_view text, std::uint64_t& seed) {
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, seed);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+} // namespace
+
+bool RuntimeOptions::parse(int argc, const char* const* argv, RuntimeOptions& out,
+                           std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        // Options with a value take it from the next argument.
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--fast") {
+            out.fast = true;
+        } else if (arg == "--offline") {
+            out.offline = true;
+        } else if (arg == "--data-dir") {
+            if (!value(out.dataDir))
+                return false;
+        } else if (arg == "--assets") {
+            if (!value(out.assetRoot))
+                return false;
+        } else if (arg == "--script") {
+            if (!value(out.scriptFile))
+                return false;
+        } else if (arg == "--shots") {
+            if (!value(out.shotsDir))
+                return false;
+        } else if (arg == "--trace") {
+            if (!value(out.traceFile))
+                return false;
+        } else if (arg == "--until") {
+            double t = 0;
+            if (!value(text))
+                return false;
+            if (!parseTime(text, t)) {
+                error = "--until needs a time in seconds, not '" + text + "'";
+                return false;
+            }
+            out.until = t;
+        } else if (arg == "--window") {
+            if (!value(text))
+                return false;
+            if (!parseSize(text, out.windowWidth, out.windowHeight)) {
+                error = "--window needs WIDTHxHEIGHT, not '" + text + "'";
+                return false;
+            }
+        } else if (arg == "--seed") {
+            if (!value(text))
+                return false;
+            if (!parseSeed(text, out.seed)) {
+                error = "--seed needs a whole number, not '" + text + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + std::string(arg) + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string RuntimeOptions::usage(const std::string& program) {
+    return "usage: " + program +
+           " [options]\n"
+           "  --headless        no visible window (offscreen video), silent recorder audio\n"
+           "  --data-dir DIR    writable directory: stored settings and written files\n"
+           "  --assets DIR      asset root instead of the assets beside the program\n"
+           "  --script FILE     play an input script (see docs/runtime.md)\n"
+           "  --shots DIR       where the script's shots go (default: current directory)\n"
+           "  --trace FILE      write the trace (JSON lines) to FILE\n"
+           "  --fast            run the clock as fast as possible; draw only for pictures\n"
+           "  --until T         stop at simulated time T seconds (exit status 0)\n"
+           "  --window WxH      window size in pixels (default 960x640)\n"
+           "  --seed N          seed for particles and rand() (default 1)\n"
+           "  --offline         every network transfer fails at once\n"
+           "  --help            this text\n"
+           "exit status: 0 ok, 1 the platform did not start, 2 bad options or script,\n"
+           "             3 the script named a node that is not there\n";
+}
+
+} // namespace engine

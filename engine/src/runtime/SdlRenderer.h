@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/runtime/Renderer.h"
+#include "engine/scene/RenderQueue.h"
+#include "runtime/FontLibrary.h"
+#include "runtime/TextCache.h"
+
+#include <SDL.h>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+struct DrawCommand;
+
+// The renderer on SDL_Renderer: triangles with SDL_RenderGeometry, text
+// through SDL_ttf. Colours are straight (not premultiplied) alpha, blended
+// with SDL_BLENDMODE_BLEND everywhere: sprites' vertex colours, pictures
+// decoded by SDL_image and text from SDL_ttf are all straight alpha.
+// Pictures are uploaded the first time they are drawn and kept in the
+// Texture's backend slot until the texture or this renderer goes.
+class SdlRenderer : public Renderer {
+public:
+    // OpenGL (OpenGL ES on Android) when it starts, else SDL's software renderer.
+    static std::unique_ptr<SdlRenderer> create(SDL_Window* window, bool allowGL,
+                                               std::string& error);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void render(Scene& scene, Size designSize) override;
+    void drawQueue(const RenderQueue& queue, Size designSize) override;
+    void present() override;
+    bool saveFrame(const std::string& path) override;
+    Size measureText(const Label& label) override;
+    std::string driverName() const override;
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+private:
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    SDL_Texture* upload(const Texture& texture);
+    void drawTriangles(const DrawCommand& command, const RenderQueue& queue);
+    void drawText(const DrawCommand& command);
+    SDL_FPoint toPixels(Vec2 p) const { return {p.x * sx_, outHeight_ - p.y * sy_}; }
+
+    SDL_Renderer* renderer_;
+    FontLibrary fonts_;
+    std::unique_ptr<TextCache> text_; // reset before the SDL renderer goes
+    RenderQueue queue_;
+    std::vector<SDL_Vertex> pixels_;
+    std::vector<int> indices_;
+    std::unordered_set<const Texture*> uploaded_;
+    std::unordered_set<std::string> failedUploads_;
+    float sx_ = 1.0f;
+    float sy_ = 1.0f;
+    float outHeight_ = 0.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,118 @@
+#include "runtime/Script.h"
+
+#include "engine/runtime/RuntimeOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(Script, ReadsEveryFormWithDefaultsAndKeepsTimeOrder) {
+    const auto result = Script::parse("# a comment\n"
+                                      "\n"
+                                      "at 2 shot menu.png\n"
+                                      "at 0.5 tap 100 200   # trailing comment\n"
+                                      "at 1 tap @exitMenu/yes\n"
+                                      "at 1 drag @a @b\n"
+                                      "at 1.5 drag 1 2 3 4 moves 3 over 0.25\r\n"
+                                      "at 1.5 key back\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.commands.size(), 6u);
+    const auto& c = result.commands;
+    EXPECT_EQ(c[0].line, 4);
+    EXPECT_EQ(c[0].from.point, Vec2(100, 200));
+    EXPECT_EQ(c[1].from.name, "exitMenu/yes");
+    EXPECT_EQ(c[2].kind, ScriptCommand::Kind::Drag);
+    EXPECT_EQ(c[2].moves, 10);
+    EXPECT_DOUBLE_EQ(c[2].over, 0.5);
+    EXPECT_EQ(c[2].to.name, "b");
+    EXPECT_EQ(c[3].moves, 3);
+    EXPECT_DOUBLE_EQ(c[3].over, 0.25);
+    EXPECT_EQ(c[3].to.point, Vec2(3, 4));
+    EXPECT_EQ(c[4].kind, ScriptCommand::Kind::Key);
+    EXPECT_EQ(c[4].key, KeyCode::Back);
+    EXPECT_EQ(c[5].kind, ScriptCommand::Kind::Shot);
+    EXPECT_EQ(c[5].shotName, "menu.png");
+    EXPECT_EQ(c[5].line, 3);
+}
+
+TEST(Script, ABadLineIsNamedByItsNumber) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"tap 1 2", 1, "expected 'at T'"},
+        {"at", 1, "expected 'at T' and a command"},
+        {"# ok\nat x tap 1 2", 2, "bad time 'x'"},
+        {"at -1 tap 1 2", 1, "bad time"},
+        {"at 1 jump", 1, "unknown command 'jump'"},
+        {"at 1 tap 5", 1, "tap needs X Y or @NAME"},
+        {"at 1 tap 5 y", 1, "bad coordinate 'y'"},
+        {"at 1 tap @", 1, "bad node name"},
+        {"at 1 tap 1 2 3", 1, "unexpected '3'"},
+        {"\n\nat 1 drag @a", 3, "drag needs an end"},
+        {"at 1 drag @a @b moves 0", 1, "bad number of moves"},
+        {"at 1 drag @a @b over -2", 1, "bad duration"},
+        {"at 1 drag @a @b speed 3", 1, "unexpected 'speed'"},
+        {"at 1 drag @a @b moves", 1, "'moves' needs a value"},
+        {"at 1 key home", 1, "unknown key 'home'"},
+        {"at 1 key", 1, "key needs a name"},
+        {"at 1 shot", 1, "shot needs a NAME"},
+        {"at 1 shot ../escape", 1, "bad shot name"},
+        {"at 1 tap 1 2\nat 2 tap 1 2\nat 3 tap nan 2", 3, "bad coordinate 'nan'"},
+    };
+    for (const Case& c : cases) {
+        const auto result = Script::parse(c.text);
+        EXPECT_FALSE(result.ok) << c.text;
+        EXPECT_EQ(result.errorLine, c.line) << c.text;
+        EXPECT_NE(result.error.find("script line " + std::to_string(c.line) + ": "),
+                  std::string::npos)
+            << result.error;
+        EXPECT_NE(result.error.find(c.says), std::string::npos) << c.text << " -> " << result.error;
+        EXPECT_TRUE(result.commands.empty());
+    }
+}
+
+namespace {
+bool parseArgs(std::vector<const char*> args, RuntimeOptions& options, std::string& error) {
+    args.insert(args.begin(), "snugglevale");
+    return RuntimeOptions::parse(static_cast<int>(args.size()), args.data(), options, error);
+}
+} // namespace
+
+TEST(RuntimeOptions, ReadsTheCommandLine) {
+    RuntimeOptions o;
+    std::string error;
+    ASSERT_TRUE(parseArgs({"--headless", "--fast", "--offline", "--data-dir", "d", "--script", "s",
+                           "--shots", "p", "--trace", "t", "--until", "12.5", "--window",
+                           "1280x720", "--seed", "42"},
+                          o, error))
+        << error;
+    EXPECT_TRUE(o.headless && o.fast && o.offline && !o.help);
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.scriptFile, "s");
+    EXPECT_EQ(o.shotsDir, "p");
+    EXPECT_EQ(o.traceFile, "t");
+    EXPECT_EQ(o.until, 12.5);
+    EXPECT_EQ(o.windowWidth, 1280);
+    EXPECT_EQ(o.windowHeight, 720);
+    EXPECT_EQ(o.seed, 42u);
+}
+
+TEST(RuntimeOptions, RefusesWhatItDoesNotKnow) {
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--until"}, "--until needs a value"},
+        {{"--until", "soon"}, "--until needs a time"},
+        {{"--window", "960"}, "--window needs WIDTHxHEIGHT"},
+        {{"--window", "0x640"}, "--window needs WIDTHxHEIGHT"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+    };
+    for (const auto& [args, says] : cases) {
+        RuntimeOptions o;
+        std::string error;
+        EXPECT_FALSE(parseArgs(args, o, error)) << args[0];
+        EXPECT_NE(error.find(says), std::string::npos) << error;
+    }
+}
