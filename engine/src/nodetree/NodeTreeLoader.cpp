@@ -1,0 +1,219 @@
+#include "engine/nodetree/NodeTreeLoader.h"
+
+#include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
+#include "engine/nodetree/Timeline.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "nodetree/CborDecoder.h"
+#include "nodetree/DocumentReader.h"
+#include "nodetree/FormatError.h"
+#include "nodetree/NodeTreeDocument.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+using nodetree::Document;
+using nodetree::FormatError;
+using nodetree::Limits;
+using nodetree::NodeKind;
+using nodetree::NodeSpec;
+
+namespace {
+
+void logFailure(const std::string& file, const std::string& what) {
+    Log::format("nodetree", "cannot load \"%s\": %s", file.c_str(), what.c_str());
+}
+
+std::optional<Document> decodeDocument(std::span<const std::uint8_t> data,
+                                       const std::string& name) {
+    try {
+        return nodetree::readDocument(nodetree::decodeCbor(data));
+    } catch (const FormatError& e) {
+        logFailure(name, e.what());
+    } catch (const std::exception& e) {
+        // Nothing below should throw anything else; a bad_alloc or the like is still no crash.
+        logFailure(name, e.what());
+    }
+    return std::nullopt;
+}
+
+using SharedDocument = std::shared_ptr<const Document>;
+
+SharedDocument decode(std::span<const std::uint8_t> data, const std::string& name) {
+    auto document = decodeDocument(data, name);
+    return document ? std::make_shared<const Document>(std::move(*document)) : nullptr;
+}
+
+// The last few files read, so that loading a file's tree and then its timeline (as
+// every scene does) reads and decodes it once. An entry counts only while the
+// file's size and time stamp are unchanged.
+class RecentFiles {
+public:
+    SharedDocument find(const std::string& path, std::uintmax_t size,
+                        std::filesystem::file_time_type time) {
+        for (const Entry& e : entries_)
+            if (e.path == path && e.size == size && e.time == time)
+                return e.document;
+        return nullptr;
+    }
+    void add(std::string path, std::uintmax_t size, std::filesystem::file_time_type time,
+             SharedDocument document) {
+        if (entries_.size() == kEntries)
+            entries_.erase(entries_.begin());
+        entries_.push_back({std::move(path), size, time, std::move(document)});
+    }
+    void clear() { entries_.clear(); }
+
+private:
+    static constexpr std::size_t kEntries = 4;
+    struct Entry {
+        std::string path;
+        std::uintmax_t size;
+        std::filesystem::file_time_type time;
+        SharedDocument document;
+    };
+    std::vector<Entry> entries_;
+};
+
+RecentFiles& recentFiles() {
+    static RecentFiles files;
+    return files;
+}
+
+// nullptr (after one log line) when the file is missing, unreadable or broken.
+SharedDocument readFile(const std::string& file) {
+    const std::string path = FileSystem::instance().fullPathForFilename(file);
+    if (path.empty()) {
+        logFailure(file, "no such file");
+        return nullptr;
+    }
+    std::error_code sizeError, timeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    const auto time = std::filesystem::last_write_time(path, timeError);
+    if (sizeError || timeError || size > Limits::kMaxFileBytes) {
+        logFailure(file, sizeError || timeError
+                             ? "cannot read it"
+                             : "larger than " + std::to_string(Limits::kMaxFileBytes) + " bytes");
+        return nullptr;
+    }
+    if (SharedDocument known = recentFiles().find(path, size, time))
+        return known;
+    std::vector<std::uint8_t> bytes(size);
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        logFailure(file, "cannot read it");
+        return nullptr;
+    }
+    SharedDocument document = decode(bytes, file);
+    if (document)
+        recentFiles().add(path, size, time, document);
+    return document;
+}
+
+Node* makeNode(const NodeSpec& spec) {
+    Node* node = nullptr;
+    switch (spec.kind) {
+    case NodeKind::Node:
+        node = Node::create();
+        break;
+    case NodeKind::Sprite:
+        node = Sprite::create(spec.picture);
+        break;
+    case NodeKind::Particle:
+        node = ParticleSystem::create(spec.definition);
+        break;
+    case NodeKind::Label: {
+        Label* label = Label::create(spec.text, spec.font, spec.fontSize);
+        if (label)
+            label->setTextColor(
+                {spec.textColor.r, spec.textColor.g, spec.textColor.b, spec.textColor.a});
+        node = label;
+        break;
+    }
+    }
+    return node ? node : Node::create();
+}
+
+Node* build(const NodeSpec& spec) {
+    Node* node = makeNode(spec);
+    node->setName(spec.name);
+    node->setAnchorPoint(spec.anchor);
+    if (spec.size)
+        node->setContentSize(*spec.size);
+    node->setPosition(spec.position);
+    node->setScaleX(spec.scale.x);
+    node->setScaleY(spec.scale.y);
+    node->setRotation(spec.rotation);
+    node->setOpacity(spec.opacity);
+    node->setVisible(spec.visible);
+    node->setColor({spec.color.r, spec.color.g, spec.color.b});
+    if (spec.globalZ)
+        node->setGlobalZOrder(*spec.globalZ);
+    for (const NodeSpec& child : spec.children)
+        node->addChild(build(child), child.z);
+    return node;
+}
+
+Node* treeOf(const SharedDocument& document, const std::string& name) {
+    if (!document)
+        return Node::create();
+    if (!document->root) {
+        logFailure(name, "it holds a timeline and no node tree");
+        return Node::create();
+    }
+    return build(*document->root);
+}
+
+Timeline* timelineOf(const SharedDocument& document, const std::string& name) {
+    if (!document)
+        return Timeline::create();
+    if (!document->timeline) {
+        logFailure(name, "it holds no timeline");
+        return Timeline::create();
+    }
+    // Timelines of one file share its keyframes; each has its own playhead.
+    std::shared_ptr<const nodetree::TimelineSpec> spec(document, &*document->timeline);
+    Timeline* timeline = Timeline::create(std::move(spec), name);
+    return timeline ? timeline : Timeline::create();
+}
+
+} // namespace
+
+void NodeTreeLoader::purgeCache() {
+    recentFiles().clear();
+}
+
+Node* NodeTreeLoader::load(const std::string& file) {
+    return treeOf(readFile(file), file);
+}
+
+Timeline* NodeTreeLoader::loadTimeline(const std::string& file) {
+    return timelineOf(readFile(file), file);
+}
+
+Node* NodeTreeLoader::loadFromData(std::span<const std::uint8_t> data, const std::string& name) {
+    if (data.size() > Limits::kMaxFileBytes) {
+        logFailure(name, "larger than " + std::to_string(Limits::kMaxFileBytes) + " bytes");
+        return Node::create();
+    }
+    return treeOf(decode(data, name), name);
+}
+
+Timeline* NodeTreeLoader::loadTimelineFromData(std::span<const std::uint8_t> data,
+                                               const std::string& name) {
+    if (data.size() > Limits::kMaxFileBytes) {
+        logFailure(name, "larger than " + std::to_string(Limits::kMaxFileBytes) + " bytes");
+        return Timeline::create();
+    }
+    return timelineOf(decode(data, name), name);
+}
+
+} // namespace engine
