@@ -124,16 +124,14 @@ TEST_F(PhysicsTest, TheEdgeBoxWallsTheVisibleAreaWithItsMaterial) {
     EXPECT_EQ(b->GetType(), b2_staticBody);
     EXPECT_FLOAT_EQ(b->GetPosition().x * PhysicsWorld::kPixelsPerMeter, 480.0f);
     EXPECT_FLOAT_EQ(b->GetPosition().y * PhysicsWorld::kPixelsPerMeter, 320.0f);
-    b2AABB all;
+    ASSERT_NE(b->GetFixtureList(), nullptr);
+    b2AABB all = b->GetFixtureList()->GetAABB(0);
     int fixtures = 0;
     for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext(), ++fixtures) {
         EXPECT_FLOAT_EQ(f->GetDensity(), 0.1f);
         EXPECT_FLOAT_EQ(f->GetRestitution(), 0.5f);
         EXPECT_FLOAT_EQ(f->GetFriction(), 0.5f);
-        if (fixtures == 0)
-            all = f->GetAABB(0);
-        else
-            all.Combine(f->GetAABB(0));
+        all.Combine(f->GetAABB(0));
     }
     EXPECT_EQ(fixtures, 4);
     // Walls 3 thick centred on the visible area's edges (Box2D adds its skin of 0.01 m).
