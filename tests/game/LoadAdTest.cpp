@@ -127,4 +127,8 @@ TEST_P(LoadAdTest, CoverBarAndInterstitialRequestKeepTheirTimes) {
 
 INSTANTIATE_TEST_SUITE_P(StoredTimings, LoadAdTest,
                          ::testing::Values(TimingCase{0, 0, 2.0}, TimingCase{3, 0, 4.0}, TimingCase{0, 1, 2.0},
-                                           TimingCase{0, 3, -1}));
+                                           TimingCase{0, 3, -1}),
+                         [](const ::testing::TestParamInfo<TimingCase>& info) {
+                             return "show" + std::to_string(info.param.storedShow) + "useCase" +
+                                    std::to_string(info.param.storedUseCase);
+                         });
