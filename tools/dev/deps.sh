@@ -7,7 +7,7 @@ SNUGGLE_PACKAGES="
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libbox2d-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl1
+  libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 libglx-mesa0
   fonts-sil-andika openjdk-17-jdk-headless python3
 "
 
