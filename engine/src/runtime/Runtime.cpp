@@ -161,6 +161,14 @@ bool Runtime::startSdl() {
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to drawing nowhere; a child would see nothing.
+    // (Asking for such a driver by name, as the tests do, is fine.)
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool asked = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!options_.headless && !asked && (driver == "offscreen" || driver == "dummy")) {
+        error_ = "no display to open a window on; run with --headless to play without one";
+        return false;
+    }
     if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) == 0)
         Log::format("runtime", "SDL_image has no PNG support: %s", IMG_GetError());
     if (TTF_Init() != 0) {
