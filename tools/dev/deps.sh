@@ -8,7 +8,7 @@ SNUGGLE_PACKAGES="
   libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libbox2d-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 libglx-mesa0
-  fonts-sil-andika openjdk-17-jdk-headless python3
+  fonts-sil-andika openjdk-17-jdk-headless python3 xdg-utils
 "
 
 snuggle_missing_packages() {
