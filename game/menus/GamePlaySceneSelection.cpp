@@ -1,0 +1,262 @@
+#include "menus/GamePlaySceneSelection.h"
+
+#include "activities/cleaning/GamePlaySceneCleaning.h"
+#include "activities/dressup/GamePlaySceneDressUp.h"
+#include "activities/grooming/GamePlaySceneHairSpa.h"
+#include "activities/playground/GamePlayScenePlay.h"
+#include "app/StoredKeys.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Create.h"
+#include "engine/director/SceneManager.h"
+#include "engine/input/AccelerationListener.h"
+#include "engine/input/Device.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchOneByOneListener.h"
+#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/Timeline.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/TextureCache.h"
+#include "menus/MainMenu.h"
+#include "menus/exitMenu.h"
+#include "promotion/BigBannerPromotion.h"
+#include "promotion/GamePlay.h"
+
+#include <string>
+
+namespace snugglevale {
+
+using namespace engine;
+
+namespace {
+const char* const kTreeFile = "Selection.csb";
+const char* const kTapSound = "sounds/selection.mp3";
+const char* const kIntroSound = "sounds/game-mode-choose.mp3";
+
+constexpr int kBackdropZ = 20;
+constexpr Vec2 kBackdropCorner{0, 640}; // its top left corner, at the top of the screen
+constexpr int kPromoOverlayZ = 31;
+constexpr int kTouchTrailZ = 6;
+constexpr int kHomeZ = 1;
+constexpr int kExitMenuZ = 30;
+constexpr float kExitMenuGlobalZ = 10;
+constexpr Vec2 kSoundButton{400, 35};
+constexpr Vec2 kHome{460, 35};
+constexpr Vec2 kCentre{480, 320};
+constexpr double kPollSeconds = 2.0;
+constexpr double kIntroDelay = 1.0;
+
+// What each choice node opens, in the order the choices are tested.
+using SceneMaker = Scene* (*)();
+constexpr SceneMaker kChoiceScenes[GamePlaySceneSelection::kChoices] = {
+    &GamePlaySceneCleaning::createScene, // "select1": house cleaning
+    &GamePlaySceneHairSpa::createScene,  // "select2": grooming
+    &GamePlayScenePlay::createScene,     // "select3": playground
+    &GamePlaySceneDressUp::createScene,  // "select4": dress-up
+};
+
+EventDispatcher& dispatcher() {
+    return SceneManager::instance().eventDispatcher();
+}
+} // namespace
+
+Scene* GamePlaySceneSelection::createScene() {
+    Scene* scene = Scene::create();
+    if (GamePlaySceneSelection* layer = create())
+        scene->addChild(layer);
+    return scene;
+}
+
+GamePlaySceneSelection* GamePlaySceneSelection::create() {
+    return createObject<GamePlaySceneSelection>();
+}
+
+GamePlaySceneSelection::~GamePlaySceneSelection() = default;
+
+bool GamePlaySceneSelection::init() {
+    // 1-2: the previous scene's pictures are dropped.
+    if (!Layer::init())
+        return false;
+    TextureCache::instance().removeAllTextures();
+
+    // 3-4: listeners. The accelerometer is switched on and heard, and nothing uses it.
+    Device::setAccelerometerEnabled(true);
+    dispatcher().addEventListenerWithSceneGraphPriority(
+        AccelerationListener::create(
+            [this](const Acceleration& a, Event* e) { onAcceleration(a, e); }),
+        this);
+    touchListener_ = TouchOneByOneListener::create();
+    touchListener_->setSwallowTouches(true);
+    touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touchListener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touchListener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touchListener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
+
+    // 5: the vignette over everything the screen itself draws.
+    Sprite* backdrop = Sprite::create("black.png");
+    backdrop->setAnchorPoint({0, 1});
+    backdrop->setScale(1);
+    backdrop->setPosition(kBackdropCorner);
+    addChild(backdrop, kBackdropZ);
+
+    // 6-8: the screen's tree, everything standing on frame 0.
+    root_ = NodeTreeLoader::load(kTreeFile);
+    addChild(root_, 0);
+    rootTimeline_ = NodeTreeLoader::loadTimeline(kTreeFile);
+    root_->runAction(rootTimeline_);
+    rootTimeline_->gotoFrameAndPause(0);
+    apppromotionbtn_ = root_->getChildByName("apppromotionbtn");
+    for (int k = 1; k <= kChoices; ++k) {
+        Node* choice = root_->getChildByName("select" + std::to_string(k));
+        choices_[k - 1] = choice;
+        if (!choice)
+            continue; // a timeline that runs on nothing would be freed with the frame
+        Timeline* timeline = NodeTreeLoader::loadTimeline("Select" + std::to_string(k) + ".csb");
+        choice->runAction(timeline);
+        timeline->gotoFrameAndPause(0);
+        choiceTimelines_[k - 1] = timeline;
+    }
+
+    // 9: nothing can be chosen before the intro.
+    choiceReady.fill(false);
+    return true;
+}
+
+void GamePlaySceneSelection::onEnter() {
+    // 1-3: sound button, the waiting overlay with its advertisement, the big banner.
+    ad_.addSoundButton(kSoundButton.x, kSoundButton.y, this);
+    ad_.showSoundBtn();
+    ad_.loadInterAd(this, nullptr);
+    addChild(BigBannerPromotion::scene(1, 2), kPromoOverlayZ);
+    loadBigBanner();
+
+    // 4-6: the touch trail (quiet until a finger comes), home, the exit menu.
+    touchTrail_ = ParticleSystem::create("particles/moveParticle.plist");
+    touchTrail_->setPosition(kCentre);
+    addChild(touchTrail_, kTouchTrailZ);
+    touchTrail_->stopSystem();
+    home_ = Sprite::create("home.png");
+    home_->setName("home");
+    home_->setPosition(kHome);
+    addChild(home_, kHomeZ);
+    exitMenu_ = exitMenu::createExitMenu(nullptr, this);
+    exitMenu_->setGlobalZOrder(kExitMenuGlobalZ);
+    addChild(exitMenu_, kExitMenuZ);
+
+    // 7
+    Layer::onEnter();
+}
+
+void GamePlaySceneSelection::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    runAction(Sequence::create({
+        DelayTime::create(kIntroDelay),
+        CallFunc::create([this] {
+            ad_.playEffect(kIntroSound, false);
+            rootTimeline_->play("duck", true);
+            choiceReady.fill(true);
+        }),
+        CallFunc::create([this] {
+            for (Timeline* timeline : choiceTimelines_)
+                if (timeline)
+                    timeline->play("blink", true);
+        }),
+    }));
+}
+
+void GamePlaySceneSelection::loadBigBanner() {
+    promoOverlayOpen = true;
+    if (read(keys::BigBannerCross)) {
+        promoOverlayOpen = false;
+        ad_.stopAllEffect();
+        return;
+    }
+    runAction(Sequence::create(
+        {DelayTime::create(kPollSeconds), CallFunc::create([this] { loadBigBanner(); })}));
+}
+
+void GamePlaySceneSelection::moreappCheck() {
+    if (read(keys::MoreAppClick)) {
+        promoOverlayOpen = false;
+        return;
+    }
+    runAction(Sequence::create(
+        {DelayTime::create(kPollSeconds), CallFunc::create([this] { moreappCheck(); })}));
+}
+
+Vec2 GamePlaySceneSelection::touchPoint(const Touch* touch) const {
+    return convertToNodeSpace(touch->location());
+}
+
+bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
+    if (!ad_.isSceneTouchEnable() || promoOverlayOpen)
+        return false;
+    const Vec2 point = touchPoint(touch);
+    touchTrail_->setPosition(point);
+    touchTrail_->resetSystem();
+
+    // The promotion button opens its screen and lets the same point go on to the tests below.
+    if (apppromotionbtn_ && apppromotionbtn_->boundingBox().containsPoint(point))
+        openMoreApps();
+    if (home_->boundingBox().containsPoint(point)) {
+        goHome();
+        return false;
+    }
+    for (int k = 1; k <= kChoices; ++k) {
+        Node* choice = choices_[k - 1];
+        if (choiceReady[k - 1] && choice && choice->boundingBox().containsPoint(point)) {
+            takeChoice(k);
+            return false;
+        }
+    }
+    return true;
+}
+
+void GamePlaySceneSelection::onTouchMoved(Touch* touch, Event*) {
+    touchTrail_->setPosition(touchPoint(touch));
+}
+
+void GamePlaySceneSelection::onTouchEnded(Touch*, Event*) {
+    touchTrail_->stopSystem();
+}
+
+void GamePlaySceneSelection::onTouchCancelled(Touch* touch, Event* event) {
+    onTouchEnded(touch, event);
+}
+
+void GamePlaySceneSelection::onAcceleration(const Acceleration&, Event*) {}
+
+void GamePlaySceneSelection::openMoreApps() {
+    promoOverlayOpen = true;
+    ad_.stopAllEffect();
+    ad_.playEffect(kTapSound, false);
+    write(keys::MoreAppClick, false);
+    moreappCheck();
+    addChild(GamePlay::scene(1, 2), kPromoOverlayZ);
+}
+
+void GamePlaySceneSelection::goHome() {
+    leaveFor(&MainMenu::createScene);
+}
+
+// A taken choice also raises promoOverlayOpen, so that nothing else starts
+// while the fade runs.
+void GamePlaySceneSelection::takeChoice(int k) {
+    promoOverlayOpen = true;
+    choiceReady[k - 1] = false;
+    leaveFor(kChoiceScenes[k - 1]);
+}
+
+void GamePlaySceneSelection::leaveFor(SceneMaker makeScene) {
+    dispatcher().removeAllEventListeners();
+    stopAllActions();
+    ad_.stopAllEffect();
+    ad_.playEffect(kTapSound, false);
+    ad_.runScene(makeScene());
+}
+
+} // namespace snugglevale

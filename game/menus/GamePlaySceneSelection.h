@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/loadAd.h"
+#include "engine/scene/Layer.h"
+
+#include <array>
+
+namespace engine {
+class Event;
+class Node;
+class ParticleSystem;
+class Scene;
+class Sprite;
+class Timeline;
+class Touch;
+class TouchOneByOneListener;
+struct Acceleration;
+} // namespace engine
+
+namespace snugglevale {
+
+class exitMenu;
+
+// The screen on which the child picks one of the four activities. Entering it
+// lays the waiting overlay and the big banner over it; touches are refused
+// until the banner has been closed, and the choices wake up one second after
+// the fade-in with the intro sound and their blinking.
+class GamePlaySceneSelection : public engine::Layer {
+public:
+    static constexpr int kChoices = 4;
+
+    // A plain scene (no physics) holding a new selection layer.
+    static engine::Scene* createScene();
+    static GamePlaySceneSelection* create();
+    ~GamePlaySceneSelection() override;
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    bool init() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+    void onAcceleration(const engine::Acceleration& acceleration, engine::Event* event);
+
+    // Polls "BigBannerCross" every 2 s; touches stay refused until it is true.
+    void loadBigBanner();
+    // Polls "MoreAppClick" every 2 s; touches stay refused until it is true.
+    void moreappCheck();
+
+private:
+    void openMoreApps();
+    void goHome();
+    void takeChoice(int k);
+    // Every way out: listeners, chains and sounds go, then the fade to the new scene.
+    void leaveFor(engine::Scene* (*makeScene)());
+    engine::Vec2 touchPoint(const engine::Touch* touch) const;
+
+    loadAd ad_;
+    // Borrowed: listeners belong to the dispatcher, nodes to this layer's tree.
+    engine::TouchOneByOneListener* touchListener_ = nullptr;
+    engine::Node* root_ = nullptr;
+    engine::Timeline* rootTimeline_ = nullptr;
+    engine::Node* apppromotionbtn_ = nullptr;
+    std::array<engine::Node*, kChoices> choices_{};
+    std::array<engine::Timeline*, kChoices> choiceTimelines_{};
+    engine::Sprite* home_ = nullptr;
+    exitMenu* exitMenu_ = nullptr;
+    engine::ParticleSystem* touchTrail_ = nullptr;
+
+    std::array<bool, kChoices> choiceReady{};
+    bool promoOverlayOpen = false;
+};
+
+} // namespace snugglevale
