@@ -93,6 +93,7 @@ build_pictures() {
 install_missing
 stage_sources
 build_rigs
+python3 "$ART/gen/characters.py" # the characters' node trees (tools/nodetree/trees/), from the rig sidecars
 build_pictures
 python3 "$ART/gen/sounds.py" "$ASSETS" "$BUILD/sound"
 python3 "$ART/gen/doc_table.py" "$ROOT/docs/art.md" "$ASSETS"
