@@ -13,14 +13,11 @@ bool showDownloadedPicture(Node* node, const std::string& path) {
     Texture* picture = TextureCache::instance().addImage(path);
     if (!picture) return false;
     const Size designed = sprite->contentSize();
-    const float baseX = sprite->scaleX(), baseY = sprite->scaleY();
     sprite->setTexture(picture);
-    // The card keeps the size it was laid out with, whatever size the feed's picture has.
-    const Size got = picture->contentSize();
-    if (designed.width > 0 && designed.height > 0 && got.width > 0 && got.height > 0) {
-        sprite->setScaleX(baseX * designed.width / got.width);
-        sprite->setScaleY(baseY * designed.height / got.height);
-    }
+    // The card keeps the size it was laid out with, whatever size the feed's picture has: the
+    // picture is stretched over that size. The scale is left alone, since the overlay's timeline
+    // may drive it (a card popping in), and a fit made by scaling would be undone at its next key.
+    if (designed.width > 0 && designed.height > 0) sprite->setContentSize(designed);
     return true;
 }
 
