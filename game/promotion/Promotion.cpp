@@ -9,6 +9,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
+#include "engine/textures/TextureCache.h"
 
 namespace snugglevale {
 
@@ -159,7 +160,7 @@ void Promotion::downloadImageFromUrlForNewClient(const std::vector<std::string>&
         write(keys::ImagePathgameName(index), path);
         downloader_->createDownloadFileTask(addresses[i], path, "");
     }
-    downloader_->setHandlers([this](const DownloadTask&) { onBannerFileDone(); },
+    downloader_->setHandlers([this](const DownloadTask& task) { onBannerFileDone(task.storagePath); },
                              [this](const DownloadTask&, NetError, const std::string&) { onFileFailed("Set True False 0"); });
 }
 
@@ -180,8 +181,9 @@ void Promotion::downloadImageMoreAppFromUrl(const std::vector<std::string>& addr
     }
 }
 
-void Promotion::onBannerFileDone() {
+void Promotion::onBannerFileDone(const std::string& storagePath) {
     ++callbackCount_;
+    forgetOldPicture(storagePath);
     // Indices 1 and 2, as every installed copy has always written them.
     write(keys::downloadComplete1gameName(1), true);
     write(keys::downloadComplete1gameName(2), true);
@@ -191,10 +193,16 @@ void Promotion::onBannerFileDone() {
 
 void Promotion::onMoreAppsFileDone(const std::string& storagePath) {
     ++callbackCount_;
+    forgetOldPicture(storagePath);
     write(keys::downloadmoreapps, true);
     Log::format("Promotion", "fName : %s", forLog(storagePath).c_str());
     for (int i = 0; i < static_cast<int>(kMoreAppsImages); ++i) write(keys::downloadCompletemoregameName(i), true);
     write(keys::internetoff, true);
+}
+
+void Promotion::forgetOldPicture(const std::string& storagePath) {
+    // The file at this path was just replaced: a picture decoded from last launch's file must not stay.
+    TextureCache::instance().removeTextureForKey(storagePath);
 }
 
 void Promotion::onFileFailed(const char* variantLine) {

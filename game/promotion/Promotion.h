@@ -45,9 +45,10 @@ public:
 
 private:
     void request(const std::string& feed, void (Promotion::*handler)(engine::HttpClient*, const engine::HttpResponse&));
-    void onBannerFileDone();
+    void onBannerFileDone(const std::string& storagePath);
     void onMoreAppsFileDone(const std::string& storagePath);
     void onFileFailed(const char* variantLine);
+    static void forgetOldPicture(const std::string& storagePath);
 
     engine::HttpClient& client_;
     std::shared_ptr<engine::Downloader> downloader_;

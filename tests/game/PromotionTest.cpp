@@ -10,6 +10,7 @@
 #include "app/StoredKeys.h"
 #include "engine/net/HttpClient.h"
 #include "promotion/Promotion.h"
+#include "engine/textures/TextureCache.h"
 #include "support/TestHttpServer.h"
 
 using namespace snugglevale;
@@ -204,4 +205,17 @@ TEST_F(PromotionTest, TruncatedPictureEndsInTheErrorPathWithNoPartialFile) {
     EXPECT_EQ(read(keys::rulesloadBiggerBannerResponce), "NULL");
     EXPECT_EQ(read(keys::rulesloadMoreAppResponce), "NULL");
     EXPECT_FALSE(std::filesystem::exists(dataDir / "gameName0.jpg"));
+}
+
+// A picture shown in an earlier launch is decoded in the cache under its path: a new download
+// to that path must not leave the old picture on the card.
+TEST_F(PromotionTest, ANewDownloadReplacesTheCachedPictureOfThatFile) {
+    const std::string path = (dataDir / "gameName1.jpg").string();
+    std::filesystem::copy_file(std::string(SNUGGLE_TEST_DATA_DIR) + "/nodetree/bench.png", path);
+    ASSERT_NE(engine::TextureCache::instance().addImage(path), nullptr);
+    server.setFile("/mobileGameAd.xml", bannerFeed(server, 2));
+    promotion.callForLinks();
+    settle();
+    EXPECT_EQ(file("gameName1.jpg"), kPicture);
+    EXPECT_EQ(engine::TextureCache::instance().textureForKey(path), nullptr);
 }

@@ -35,6 +35,11 @@ Texture* TextureCache::textureForKey(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+void TextureCache::removeTextureForKey(const std::string& name) {
+    textures_.erase(name);
+    reportedMissing_.erase(name);
+}
+
 void TextureCache::removeAllTextures() {
     textures_.clear();
     reportedMissing_.clear();

@@ -20,6 +20,8 @@ public:
     Texture* addImage(const std::string& name);
     Texture* textureForKey(const std::string& name) const;
     void removeAllTextures();
+    // Forgets one picture, so the next addImage reads the file again (it was replaced).
+    void removeTextureForKey(const std::string& name);
     std::size_t size() const { return textures_.size(); }
 
 private:
