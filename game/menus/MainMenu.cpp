@@ -183,10 +183,11 @@ bool MainMenu::init() {
 void MainMenu::showCookiesNotice() {
     cookiesBar_ = Sprite::create(kCookiesBarPicture);
     cookiesBar_->setPosition(kCookiesBarPosition);
-    addChild(cookiesBar_, kCookiesBarZ);
+    // Named after their pictures, so scripts and tests can tap them by name.
+    addChild(cookiesBar_, kCookiesBarZ, "cookiesBg");
     cookiesOk_ = Sprite::create(kCookiesOkPicture);
     cookiesOk_->setPosition(kCookiesOkPosition);
-    addChild(cookiesOk_, kCookiesOkZ);
+    addChild(cookiesOk_, kCookiesOkZ, "okbtn");
     cookiesOkArmed_ = true;
     cookiesNoticeShown_ = true;
 }
@@ -297,9 +298,11 @@ void MainMenu::charAni() {
 }
 
 bool MainMenu::onTouchBegan(Touch* touch, Event*) {
-    // The stored gate is only reported; the menu's own busy flag decides.
-    Log::format(kTag, " __ %d  __ e = %d", read(keys::touchState) ? 1 : 0, busy_ ? 1 : 0);
-    if (busy_)
+    const bool gateOpen = read(keys::touchState);
+    Log::format(kTag, " __ %d  __ e = %d", gateOpen ? 1 : 0, busy_ ? 1 : 0);
+    // The menu's own busy flag decides, and the open exit dialog freezes the menu through the
+    // gate like every other scene: its "yes" and "no" must not press a menu button beneath them.
+    if (busy_ || !gateOpen)
         return false;
     const Vec2 point = convertToNodeSpace(touch->location());
     touchParticle_->setPosition(point);

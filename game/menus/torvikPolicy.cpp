@@ -57,11 +57,11 @@ bool torvikPolicy::init(Menu* menu, Layer*) {
 void torvikPolicy::showpolicyBg() {
     backPanel_ = Sprite::create(kBackPanelPicture);
     backPanel_->setPosition(kCentre);
-    addChild(backPanel_, kBackPanelZ);
+    addChild(backPanel_, kBackPanelZ, "backPenal");
 
     white_ = Sprite::create(kWhitePicture);
     white_->setPosition(kCentre);
-    addChild(white_, kWhiteZ);
+    addChild(white_, kWhiteZ, "white");
 
     // Opened from the privacy button the flag is always false here, so the page shows.
     if (!read(keys::privacyload)) {
@@ -70,13 +70,14 @@ void torvikPolicy::showpolicyBg() {
         webView_->setPosition(kWebViewPosition);
         webView_->setContentSize(kWebViewSize);
         webView_->setScalesPageToFit(true);
-        addChild(webView_, kWebViewZ);
+        addChild(webView_, kWebViewZ, "webView");
     }
 
     cross_ = Sprite::create(kCrossPicture);
     cross_->setPosition(kCrossPosition);
     cross_->setScale(kCrossScale);
-    addChild(cross_, kCrossZ);
+    // Named so scripts and tests can tap it; the popup's pieces are named after their pictures.
+    addChild(cross_, kCrossZ, "policyCross");
 }
 
 bool torvikPolicy::onTouchBegan(Touch* touch, Event*) {

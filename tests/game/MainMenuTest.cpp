@@ -321,3 +321,21 @@ INSTANTIATE_TEST_SUITE_P(Popup, PrivacyPopupTest,
                                            PopupCase{"noPageTapOff", true, false},
                                            PopupCase{"noPageCross", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The exit dialog freezes the menu through the gate: its buttons may lie over play,
+// and answering "no" must not start a game underneath.
+TEST_F(MainMenuTest, OpenExitDialogFreezesTheMenuBeneathIt) {
+    bootToMenu();
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.5);
+    ASSERT_TRUE(read(keys::exitVisible));
+    ASSERT_TRUE(harness.tap("playBtn"));
+    harness.advance(2.5);
+    EXPECT_TRUE(read(keys::firstLoad)) << "play did not fire";
+    EXPECT_NE(menu(), nullptr);
+    harness.key(engine::KeyCode::Back); // closes; the gate opens 1.5 s later
+    harness.advance(1.6);
+    ASSERT_TRUE(harness.tap("playBtn"));
+    harness.advance(kFrame);
+    EXPECT_FALSE(read(keys::firstLoad));
+}
