@@ -1,16 +1,7 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/base/Geometry.h"
-#include "engine/scene/Layer.h"
+#include "promotion/PromotionOverlay.h"
 #include "services/Music.h"
-
-namespace engine {
-class Event;
-class Timeline;
-class Touch;
-} // namespace engine
 
 namespace snugglevale {
 
@@ -18,15 +9,14 @@ namespace snugglevale {
 // time they are entered. Until its cross is tapped the scene below refuses
 // touches (it polls "BigBannerCross"); a tap on the picture opens the promoted
 // game's link once this launch's pictures have arrived.
-class BigBannerPromotion : public engine::Layer {
+class BigBannerPromotion : public PromotionOverlay {
 public:
     // Both numbers are ignored; every caller passes (1, 2).
     static BigBannerPromotion* scene(int a, int b);
     bool init() override;
 
 private:
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void rememberTouch(const std::vector<engine::Touch*>& touches);
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void closeCard();
     void openLink();
 
@@ -34,9 +24,6 @@ private:
     engine::Node* white_ = nullptr; // borrowed from the card's tree
     engine::Node* cross_ = nullptr;
     bool downloaded_ = false;
-    engine::Node* bannerRoot_ = nullptr;
-    engine::Timeline* bannerTimeline_ = nullptr;
-    engine::Vec2 lastTouch_;
 };
 
 } // namespace snugglevale

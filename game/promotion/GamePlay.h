@@ -4,14 +4,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/scene/Layer.h"
+#include "promotion/PromotionOverlay.h"
 #include "services/Music.h"
-
-namespace engine {
-class Event;
-class Timeline;
-class Touch;
-} // namespace engine
 
 namespace snugglevale {
 
@@ -19,7 +13,7 @@ namespace snugglevale {
 // next and back, closed with the cross. The scene below polls "MoreAppClick"
 // to get its touches back. A tile opens its game's link once this launch's
 // pictures have arrived.
-class GamePlay : public engine::Layer {
+class GamePlay : public PromotionOverlay {
 public:
     static constexpr int kTiles = 11;
 
@@ -28,9 +22,7 @@ public:
     bool init() override;
 
 private:
-    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
-    void rememberTouch(const std::vector<engine::Touch*>& touches);
-    bool hit(const engine::Node* node) const;
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void closePage();
     void openTile(int k);
 
@@ -39,9 +31,6 @@ private:
     engine::Node* nextbtn_ = nullptr;
     engine::Node* backbtn_ = nullptr;
     bool downloaded_ = false;
-    engine::Node* pageRoot_ = nullptr;
-    engine::Timeline* pageTimeline_ = nullptr;
-    engine::Vec2 lastTouch_;
 };
 
 } // namespace snugglevale

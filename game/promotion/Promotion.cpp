@@ -151,34 +151,41 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, const HttpResponse& 
 
 void Promotion::downloadImageFromUrlForNewClient(const std::vector<std::string>& addresses,
                                                  const std::vector<std::string>& fileNames, const std::string&) {
-    write(keys::laodingImages, true);
-    const std::string dir = FileSystem::instance().writablePath();
-    for (std::size_t i = 0; i < addresses.size() && i < fileNames.size(); ++i) {
-        const int index = static_cast<int>(i);
-        const std::string path = dir + fileNames[i];
-        write(keys::downloadComplete1gameName(index), false);
-        write(keys::ImagePathgameName(index), path);
-        downloader_->createDownloadFileTask(addresses[i], path, "");
-    }
-    downloader_->setHandlers([this](const DownloadTask& task) { onBannerFileDone(task.storagePath); },
-                             [this](const DownloadTask&, NetError, const std::string&) { onFileFailed("Set True False 0"); });
+    startBatch(addresses, fileNames, Batch::Banner);
 }
 
 void Promotion::downloadImageMoreAppFromUrl(const std::vector<std::string>& addresses,
                                             const std::vector<std::string>& fileNames, const std::string&) {
+    startBatch(addresses, fileNames, Batch::MoreApps);
+}
+
+void Promotion::startBatch(const std::vector<std::string>& addresses, const std::vector<std::string>& fileNames,
+                           Batch batch) {
+    const bool moreApps = batch == Batch::MoreApps;
     write(keys::laodingImages, true);
     const std::string dir = FileSystem::instance().writablePath();
     for (std::size_t i = 0; i < addresses.size() && i < fileNames.size(); ++i) {
         const int index = static_cast<int>(i);
         const std::string path = dir + fileNames[i];
-        write(keys::downloadCompletemoregameName(index), false);
-        write(keys::ImagePathmoregameName(index), path);
-        Log::format("Promotion", "dd :: url : %s  , namne : %s", addresses[i].c_str(), forLog(path).c_str());
+        write(moreApps ? keys::downloadCompletemoregameName(index) : keys::downloadComplete1gameName(index), false);
+        write(moreApps ? keys::ImagePathmoregameName(index) : keys::ImagePathgameName(index), path);
+        if (moreApps)
+            Log::format("Promotion", "dd :: url : %s  , namne : %s", addresses[i].c_str(), forLog(path).c_str());
         downloader_->createDownloadFileTask(addresses[i], path, "");
-        downloader_->setHandlers(
-            [this](const DownloadTask& task) { onMoreAppsFileDone(task.storagePath); },
-            [this](const DownloadTask&, NetError, const std::string&) { onFileFailed("Set True False 3"); });
+        // The more-apps batch installs its handlers after every task, the banner batch once after all.
+        if (moreApps) installHandlers(batch);
     }
+    if (!moreApps) installHandlers(batch);
+}
+
+void Promotion::installHandlers(Batch batch) {
+    // One pair for the whole downloader: the batch that installed last hears every file.
+    if (batch == Batch::MoreApps)
+        downloader_->setHandlers([this](const DownloadTask& task) { onMoreAppsFileDone(task.storagePath); },
+                                 [this](const DownloadTask&, NetError, const std::string&) { onFileFailed("Set True False 3"); });
+    else
+        downloader_->setHandlers([this](const DownloadTask& task) { onBannerFileDone(task.storagePath); },
+                                 [this](const DownloadTask&, NetError, const std::string&) { onFileFailed("Set True False 0"); });
 }
 
 void Promotion::onBannerFileDone(const std::string& storagePath) {

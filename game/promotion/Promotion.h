@@ -44,6 +44,9 @@ public:
     ~Promotion();
 
 private:
+    enum class Batch { Banner, MoreApps };
+    void startBatch(const std::vector<std::string>& addresses, const std::vector<std::string>& fileNames, Batch batch);
+    void installHandlers(Batch batch);
     void request(const std::string& feed, void (Promotion::*handler)(engine::HttpClient*, const engine::HttpResponse&));
     void onBannerFileDone(const std::string& storagePath);
     void onMoreAppsFileDone(const std::string& storagePath);

@@ -68,33 +68,18 @@ void View::handleTouchBegan(int id, float x, float y) {
     dispatch(TouchPhase::Began, touch.get());
 }
 
-void View::handleTouchMoved(int id, float x, float y) {
-    auto& touches = liveTouches();
-    auto it = touches.find(id);
-    if (it == touches.end()) return;
-    RefPtr<Touch> touch = it->second;
-    touch->moveTo(convertToGL({x, y}));
-    dispatch(TouchPhase::Moved, touch.get());
-}
+void View::handleTouchMoved(int id, float x, float y) { continueTouch(id, {x, y}, TouchPhase::Moved); }
+void View::handleTouchEnded(int id, float x, float y) { continueTouch(id, {x, y}, TouchPhase::Ended); }
+void View::handleTouchCancelled(int id, float x, float y) { continueTouch(id, {x, y}, TouchPhase::Cancelled); }
 
-void View::handleTouchEnded(int id, float x, float y) {
+void View::continueTouch(int id, Vec2 viewPoint, TouchPhase phase) {
     auto& touches = liveTouches();
     auto it = touches.find(id);
-    if (it == touches.end()) return;
+    if (it == touches.end()) return; // a move or end of a touch we never saw begin
     RefPtr<Touch> touch = it->second;
-    touches.erase(it);
-    touch->moveTo(convertToGL({x, y}));
-    dispatch(TouchPhase::Ended, touch.get());
-}
-
-void View::handleTouchCancelled(int id, float x, float y) {
-    auto& touches = liveTouches();
-    auto it = touches.find(id);
-    if (it == touches.end()) return;
-    RefPtr<Touch> touch = it->second;
-    touches.erase(it);
-    touch->moveTo(convertToGL({x, y}));
-    dispatch(TouchPhase::Cancelled, touch.get());
+    if (phase != TouchPhase::Moved) touches.erase(it);
+    touch->moveTo(convertToGL(viewPoint));
+    dispatch(phase, touch.get());
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/input/EventDispatcher.h"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ public:
 
 private:
     void updateScale();
+    void continueTouch(int id, Vec2 viewPoint, TouchPhase phase);
 
     std::string name_;
     Size frameSize_;

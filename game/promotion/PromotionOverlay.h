@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Event;
+class Timeline;
+class Touch;
+} // namespace engine
+
+namespace snugglevale {
+
+// What the big banner and the more-apps page share: an all-at-once touch
+// listener (so they hear only the touches the scene below refuses), their
+// node tree centred over the scene above everything else, and the gate they
+// open half a second after they close.
+class PromotionOverlay : public engine::Layer {
+protected:
+    void listenToTouches();
+    // Loads the tree and its timeline, paused at frame 0, then plays its entrance once.
+    void loadTree(const char* file, const char* entrance);
+    void openGateSoon();
+    // Hit test against the last touch, in the tree root's space.
+    bool hit(const engine::Node* node) const;
+    virtual void onTouchesBegan(const std::vector<engine::Touch*>& touches) = 0;
+
+    engine::Node* root() const { return root_; }
+    engine::Timeline* timeline() const { return timeline_; }
+    engine::Vec2 lastTouch() const { return lastTouch_; }
+
+private:
+    void rememberTouch(const std::vector<engine::Touch*>& touches);
+
+    engine::Node* root_ = nullptr;         // borrowed: our child
+    engine::Timeline* timeline_ = nullptr; // runs on root_
+    engine::Vec2 lastTouch_;
+};
+
+} // namespace snugglevale
