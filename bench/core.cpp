@@ -1,6 +1,4 @@
 // One frame of update of a busy scene: 2,000 nodes each running an action.
-#include <benchmark/benchmark.h>
-
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseAction.h"
 #include "engine/actions/InstantActions.h"
@@ -10,6 +8,8 @@
 #include "engine/director/SceneManager.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+
+#include <benchmark/benchmark.h>
 
 using namespace engine;
 
@@ -27,15 +27,17 @@ Scene* busyScene(int nodes) {
         // A mix like the game's: shakes, pulses and polling chains.
         switch (i % 3) {
         case 0:
-            node->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.3, {0, 5}), MoveBy::create(0.3, {0, -5})})));
+            node->runAction(RepeatForever::create(
+                Sequence::create({MoveBy::create(0.3, {0, 5}), MoveBy::create(0.3, {0, -5})})));
             break;
         case 1:
-            node->runAction(RepeatForever::create(EaseAction::bounceInOut(Sequence::create(
-                {DelayTime::create(0.3), ScaleTo::create(0.3, 1.1f), DelayTime::create(0.3), ScaleTo::create(0.3, 1.0f)}))));
+            node->runAction(RepeatForever::create(EaseAction::bounceInOut(
+                Sequence::create({DelayTime::create(0.3), ScaleTo::create(0.3, 1.1f),
+                                  DelayTime::create(0.3), ScaleTo::create(0.3, 1.0f)}))));
             break;
         default:
-            node->runAction(RepeatForever::create(
-                Sequence::create({DelayTime::create(2.0), CallFunc::create([&counter] { ++counter; })})));
+            node->runAction(RepeatForever::create(Sequence::create(
+                {DelayTime::create(2.0), CallFunc::create([&counter] { ++counter; })})));
         }
     }
     return scene;
@@ -47,7 +49,8 @@ void BM_FrameUpdate2000NodesAndActions(benchmark::State& state) {
     manager.purge();
     manager.setAnimationInterval(1.0f / 30.0f);
     manager.runWithScene(busyScene(2000));
-    for (auto _ : state) manager.mainLoop();
+    for (auto _ : state)
+        manager.mainLoop();
     manager.purge();
 }
 BENCHMARK(BM_FrameUpdate2000NodesAndActions)->Unit(benchmark::kMicrosecond);

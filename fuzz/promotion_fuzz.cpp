@@ -1,18 +1,18 @@
 // libFuzzer target over the promotion client's feed reading: getData with any
 // text and tag, and both reply handlers with any reply body. The replies start
 // downloads; the HTTP client is offline, so each fails at the next poll.
-#include <cstddef>
-#include <cstdint>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/settings/StoredSettings.h"
 #include "promotion/Promotion.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -22,7 +22,8 @@ struct Fixture {
 
     Fixture() {
         engine::Log::setEcho(false);
-        const auto dir = std::filesystem::temp_directory_path() / ("snuggle-fuzz-" + std::to_string(::getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("snuggle-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         engine::FileSystem::instance().setWritablePath(dir.string());
         engine::StoredSettings::instance().open((dir / "settings.sqlite").string());
@@ -34,7 +35,8 @@ struct Fixture {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Fixture fixture;
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     // First byte: which entry; the rest: the text (a tag is cut from its front for getData).
     const std::uint8_t selector = data[0];
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -1,7 +1,5 @@
 #include "app/GameApplication.h"
 
-#include <memory>
-
 #include "app/Splash.h"
 #include "app/StoredKeys.h"
 #include "engine/base/Log.h"
@@ -9,6 +7,8 @@
 #include "engine/director/View.h"
 #include "engine/files/FileSystem.h"
 #include "promotion/Promotion.h"
+
+#include <memory>
 
 namespace snugglevale {
 
@@ -24,7 +24,8 @@ std::unique_ptr<GameApplication>& heldApplication() {
 constexpr float kDesignWidth = 960;
 constexpr float kDesignHeight = 640;
 constexpr float kFrameInterval = 1.0f / 30; // stored as the float 0.033333335
-const char* const kSearchPaths[] = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
+const char* const kSearchPaths[] = {"Armatures", "misc",     "scenes",
+                                    "sounds",    "starsPop", "promotion"};
 
 } // namespace
 
@@ -35,21 +36,32 @@ GameApplication* nativeInit() {
     return heldApplication().get();
 }
 
-GameApplication* currentApplication() { return heldApplication().get(); }
+GameApplication* currentApplication() {
+    return heldApplication().get();
+}
 
 void GameApplication::initGLContextAttrs() {
-    setGLContextAttrs({.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8, .multisamplingCount = 0});
+    setGLContextAttrs({.red = 8,
+                       .green = 8,
+                       .blue = 8,
+                       .alpha = 8,
+                       .depth = 24,
+                       .stencil = 8,
+                       .multisamplingCount = 0});
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
     SceneManager& manager = SceneManager::instance();
     // 1-3: the view, the frame rate, the design space.
-    if (!manager.view()) manager.setView(View::create("thisGame"));
+    if (!manager.view())
+        manager.setView(View::create("thisGame"));
     manager.setDisplayStats(false);
     manager.setAnimationInterval(kFrameInterval);
-    manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ExactFit);
+    manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                            ResolutionPolicy::ExactFit);
     // 4: where assets are looked for when a name is not found directly.
-    for (const char* folder : kSearchPaths) FileSystem::instance().addSearchPath(folder);
+    for (const char* folder : kSearchPaths)
+        FileSystem::instance().addSearchPath(folder);
     // 5: the splash; its initialiser already resets its own per-run keys.
     Scene* splash = Splash::createScene();
     // 6: the per-run flags.
@@ -65,8 +77,12 @@ bool GameApplication::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApplication::applicationDidEnterBackground() { SceneManager::instance().stopAnimation(); }
+void GameApplication::applicationDidEnterBackground() {
+    SceneManager::instance().stopAnimation();
+}
 
-void GameApplication::applicationWillEnterForeground() { SceneManager::instance().startAnimation(); }
+void GameApplication::applicationWillEnterForeground() {
+    SceneManager::instance().startAnimation();
+}
 
 } // namespace snugglevale

@@ -1,9 +1,9 @@
 #include "app/GameConfig.h"
 
+#include "engine/files/FileSystem.h"
+
 #include <cstdlib>
 #include <sstream>
-
-#include "engine/files/FileSystem.h"
 
 namespace snugglevale {
 
@@ -11,13 +11,15 @@ namespace {
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos)
+        return {};
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
 }
 
 void setIf(const char* variable, std::string& field) {
-    if (const char* value = std::getenv(variable); value && *value) field = value;
+    if (const char* value = std::getenv(variable); value && *value)
+        field = value;
 }
 
 } // namespace
@@ -25,7 +27,8 @@ void setIf(const char* variable, std::string& field) {
 GameConfig& GameConfig::instance() {
     static GameConfig config = [] {
         GameConfig c;
-        if (auto text = engine::FileSystem::instance().readFile("game.conf")) c.apply(*text);
+        if (auto text = engine::FileSystem::instance().readFile("game.conf"))
+            c.apply(*text);
         c.applyEnvironment();
         return c;
     }();
@@ -37,14 +40,19 @@ void GameConfig::apply(const std::string& confText) {
     std::string line;
     while (std::getline(lines, line)) {
         // Whole-line comments only: addresses may carry a '#'.
-        if (trim(line).starts_with('#')) continue;
+        if (trim(line).starts_with('#'))
+            continue;
         const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos)
+            continue;
         const std::string key = trim(line.substr(0, eq));
         const std::string value = trim(line.substr(eq + 1));
-        if (key == "promotion_feed_host") promotionFeedHost = value;
-        else if (key == "privacy_page") privacyPageAddress = value;
-        else if (key == "host_activity") hostActivityClass = value;
+        if (key == "promotion_feed_host")
+            promotionFeedHost = value;
+        else if (key == "privacy_page")
+            privacyPageAddress = value;
+        else if (key == "host_activity")
+            hostActivityClass = value;
     }
 }
 

@@ -25,17 +25,21 @@ constexpr double kStillSeconds = 0.5;
 
 Scene* Splash::createScene() {
     Scene* scene = Scene::create();
-    if (Splash* layer = create()) scene->addChild(layer);
+    if (Splash* layer = create())
+        scene->addChild(layer);
     return scene;
 }
 
-Splash* Splash::create() { return createObject<Splash>(); }
+Splash* Splash::create() {
+    return createObject<Splash>();
+}
 
 bool Splash::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     TextureCache::instance().removeAllTextures();
-    for (const StringKey* key : {&keys::rulesMetaResponce, &keys::rulesExitMetaResponce, &keys::exitImagePath,
-                                 &keys::adImagePath, &keys::newImagePath})
+    for (const StringKey* key : {&keys::rulesMetaResponce, &keys::rulesExitMetaResponce,
+                                 &keys::exitImagePath, &keys::adImagePath, &keys::newImagePath})
         write(*key, keys::kNull);
     write(keys::laodingImages, true);
     write(keys::downloadAdImageComplete, false);

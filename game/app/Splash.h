@@ -27,8 +27,8 @@ public:
 private:
     void handOver();
 
-    loadAd music_; // used only for the touch gate and the scene change
-    engine::Node* loadingNode_ = nullptr;         // borrowed: a child of this layer
+    loadAd music_;                        // used only for the touch gate and the scene change
+    engine::Node* loadingNode_ = nullptr; // borrowed: a child of this layer
     engine::Timeline* loadingTimeline_ = nullptr; // runs on loadingNode_
 };
 

@@ -80,13 +80,13 @@ inline const BoolKey status{"status", false};
 inline const std::string kNull = "NULL";
 
 // Key families: the fixed texts joined with a plain decimal index.
-StringKey gameName(int i);                // "gameName" + i
-BoolKey downloadComplete1gameName(int i); // "downloadComplete1" + "gameName" + i
-StringKey ImagePathgameName(int i);       // "ImagePath" + "gameName" + i + ".png"
-StringKey moregameName(int i);            // "moregameName" + i
-StringKey moregamelinkget(int i);         // "moregamelinkget" + i
+StringKey gameName(int i);                   // "gameName" + i
+BoolKey downloadComplete1gameName(int i);    // "downloadComplete1" + "gameName" + i
+StringKey ImagePathgameName(int i);          // "ImagePath" + "gameName" + i + ".png"
+StringKey moregameName(int i);               // "moregameName" + i
+StringKey moregamelinkget(int i);            // "moregamelinkget" + i
 BoolKey downloadCompletemoregameName(int i); // "downloadComplete" + "moregameName" + i
-StringKey ImagePathmoregameName(int i);   // "ImagePath" + "moregameName" + i + ".jpg"
+StringKey ImagePathmoregameName(int i);      // "ImagePath" + "moregameName" + i + ".jpg"
 
 } // namespace keys
 } // namespace snugglevale

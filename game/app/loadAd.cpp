@@ -38,7 +38,8 @@ void loadAd::showImage() {
     background_->setAnchorPoint({0, 0});
     hostLayer_->addChild(background_, kOverlayZ);
     write(keys::BigBannerload, false);
-    if (hostMenu_) hostMenu_->setEnabled(false);
+    if (hostMenu_)
+        hostMenu_->setEnabled(false);
     Root::getInstance()->loadAds(kInterstitial);
 
     // 4-6: the bar, 16 % of the height from the bottom, filling from its left edge.
@@ -60,10 +61,12 @@ void loadAd::showImage() {
     write(keys::load, 1);
     const int loadSeconds = read(keys::load);
     const int showSeconds = read(keys::show);
-    if (useCase != 1 && useCase != 2) return;
+    if (useCase != 1 && useCase != 2)
+        return;
     runBar(loadSeconds);
-    hostLayer_->runAction(Sequence::create({DelayTime::create(showSeconds + 1.0),
-                                            CallFunc::create([] { Root::getInstance()->showAds(kInterstitial); })}));
+    hostLayer_->runAction(
+        Sequence::create({DelayTime::create(showSeconds + 1.0),
+                          CallFunc::create([] { Root::getInstance()->showAds(kInterstitial); })}));
 }
 
 void loadAd::runBar(int loadSeconds) {
@@ -84,7 +87,8 @@ void loadAd::removeOverlay() {
     background_ = nullptr;
     strip_ = nullptr;
     bar_ = nullptr;
-    if (hostMenu_) hostMenu_->setEnabled(true);
+    if (hostMenu_)
+        hostMenu_->setEnabled(true);
     write(keys::BigBannerload, true);
 }
 

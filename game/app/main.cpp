@@ -2,15 +2,15 @@
 // the application object, then the runtime opens the window and calls the
 // launch hook. On Android SDL's activity calls main() (SDL_main) after the
 // library was loaded, and JNI_OnLoad hands the Java VM to the ads bridge.
-#include <SDL_main.h>
-
 #include "app/GameApplication.h"
 #include "engine/runtime/Runtime.h"
 
-#ifdef __ANDROID__
-#include <jni.h>
+#include <SDL_main.h>
 
+#ifdef __ANDROID__
 #include "app/Root.h"
+
+#include <jni.h>
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     snugglevale::Root::setJavaVM(vm);

@@ -27,13 +27,18 @@ constexpr double kExitVisibleRepeat = 0.1;
 const Vec2 kCentre{480, 320};
 } // namespace
 
-exitMenu* exitMenu::createExitMenu(Menu* menu, Layer* layer) { return create(menu, layer); }
+exitMenu* exitMenu::createExitMenu(Menu* menu, Layer* layer) {
+    return create(menu, layer);
+}
 
-exitMenu* exitMenu::create(Menu* menu, Layer* layer) { return createObject<exitMenu>(menu, layer); }
+exitMenu* exitMenu::create(Menu* menu, Layer* layer) {
+    return createObject<exitMenu>(menu, layer);
+}
 
 bool exitMenu::init(Menu* menu, Layer* layer) {
     Log::write("exitMenu", "EM 1");
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     sceneLayer_ = layer;
     menu_ = menu;
     isOnMain_ = read(keys::isOnMain);
@@ -43,7 +48,8 @@ bool exitMenu::init(Menu* menu, Layer* layer) {
     touchListener_ = TouchOneByOneListener::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
+    SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(
+        touchListener_, this);
     Log::write("exitMenu", "EM 2");
     loadDefault();
     return true;
@@ -51,12 +57,14 @@ bool exitMenu::init(Menu* menu, Layer* layer) {
 
 void exitMenu::loadDefault() {
     Log::write("exitMenu", "EM 50");
-    if (!isOnMain_) music_.enableSceneTouch();
+    if (!isOnMain_)
+        music_.enableSceneTouch();
     dialogOpen_ = false;
     keyListener_ = KeyboardListener::create();
     keyListener_->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
     // Fixed priority, so the listener is not tied to a node: it must go with this layer.
-    SceneManager::instance().eventDispatcher().addEventListenerWithFixedPriority(keyListener_.get(), kKeyPriority);
+    SceneManager::instance().eventDispatcher().addEventListenerWithFixedPriority(keyListener_.get(),
+                                                                                 kKeyPriority);
     Log::write("exitMenu", "EM 51");
 
     backdrop_ = NodeTreeLoader::load("Armatures/black.csb");
@@ -86,16 +94,19 @@ void exitMenu::loadDefault() {
 }
 
 exitMenu::~exitMenu() {
-    if (keyListener_) SceneManager::instance().eventDispatcher().removeEventListener(keyListener_.get());
+    if (keyListener_)
+        SceneManager::instance().eventDispatcher().removeEventListener(keyListener_.get());
 }
 
 void exitMenu::cleanup() {
-    if (keyListener_) SceneManager::instance().eventDispatcher().removeEventListener(keyListener_.get());
+    if (keyListener_)
+        SceneManager::instance().eventDispatcher().removeEventListener(keyListener_.get());
     Layer::cleanup();
 }
 
 void exitMenu::onKeyReleased(KeyCode key, Event*) {
-    if (key != KeyCode::Back && key != KeyCode::Backspace) return;
+    if (key != KeyCode::Back && key != KeyCode::Backspace)
+        return;
     Log::write("exitMenu", "EM 3");
     if (dialogOpen_)
         closeDialog();
@@ -110,7 +121,8 @@ void exitMenu::openDialog() {
     dialogTimeline_->play("exitIn", false);
     backdrop_->setVisible(true);
     write(keys::exitVisible, true);
-    if (menu_) menu_->setEnabled(false);
+    if (menu_)
+        menu_->setEnabled(false);
 }
 
 void exitMenu::closeDialog() {
@@ -120,18 +132,21 @@ void exitMenu::closeDialog() {
     dialogTimeline_->play("exitOut", false);
     backdrop_->setVisible(false);
     write(keys::exitVisible, false);
-    runAction(Sequence::create(
-        {DelayTime::create(kExitVisibleRepeat), CallFunc::create([] { write(keys::exitVisible, false); })}));
-    if (menu_) menu_->setEnabled(true);
+    runAction(Sequence::create({DelayTime::create(kExitVisibleRepeat),
+                                CallFunc::create([] { write(keys::exitVisible, false); })}));
+    if (menu_)
+        menu_->setEnabled(true);
 }
 
 void exitMenu::openGateLater() {
     // Each close schedules its own opening: a quick reopen does not cancel it.
-    runAction(Sequence::create({DelayTime::create(kGateDelay), CallFunc::create([this] { music_.enableSceneTouch(); })}));
+    runAction(Sequence::create(
+        {DelayTime::create(kGateDelay), CallFunc::create([this] { music_.enableSceneTouch(); })}));
 }
 
 bool exitMenu::onTouchBegan(Touch* touch, Event*) {
-    if (!text_) return false;
+    if (!text_)
+        return false;
     const Vec2 point = text_->convertToNodeSpace(touch->location());
     if (no_ && no_->boundingBox().containsPoint(point)) {
         Log::write("exitMenu", "EM 10");
@@ -139,9 +154,10 @@ bool exitMenu::onTouchBegan(Touch* touch, Event*) {
         openGateLater();
         dialogTimeline_->play("exitOut", false);
         backdrop_->setVisible(false);
-        runAction(Sequence::create(
-            {DelayTime::create(kExitVisibleRepeat), CallFunc::create([] { write(keys::exitVisible, false); })}));
-        if (menu_) menu_->setEnabled(true);
+        runAction(Sequence::create({DelayTime::create(kExitVisibleRepeat),
+                                    CallFunc::create([] { write(keys::exitVisible, false); })}));
+        if (menu_)
+            menu_->setEnabled(true);
     }
     if (yes_ && yes_->boundingBox().containsPoint(point)) {
         Log::write("exitMenu", "EM 11");

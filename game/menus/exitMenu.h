@@ -47,7 +47,8 @@ private:
     engine::Node* yes_ = nullptr;
     engine::Node* text_ = nullptr;
     engine::Menu* menu_ = nullptr;
-    engine::RefPtr<engine::KeyboardListener> keyListener_; // held: removing it must never touch a freed one
+    engine::RefPtr<engine::KeyboardListener>
+        keyListener_; // held: removing it must never touch a freed one
     engine::Node* dialogRoot_ = nullptr;
     engine::Node* backdrop_ = nullptr;
     engine::Timeline* dialogTimeline_ = nullptr;

@@ -19,10 +19,13 @@ constexpr int kMenuBanner = 1;
 constexpr float kCrossDrop = 90;
 } // namespace
 
-BigBannerPromotion* BigBannerPromotion::scene(int, int) { return createObject<BigBannerPromotion>(); }
+BigBannerPromotion* BigBannerPromotion::scene(int, int) {
+    return createObject<BigBannerPromotion>();
+}
 
 bool BigBannerPromotion::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     listenToTouches();
 
     Root::getInstance()->hideAds(kMenuBanner);
@@ -32,18 +35,22 @@ bool BigBannerPromotion::init() {
     loadTree(kCardFile, "ShowAdd");
 
     cross_ = root()->getChildByName("cross");
-    if (cross_) cross_->setPositionY(cross_->position().y - kCrossDrop);
+    if (cross_)
+        cross_->setPositionY(cross_->position().y - kCrossDrop);
     white_ = root()->getChildByName("white");
     downloaded_ = read(keys::downloadBigBanner);
-    if (downloaded_) showDownloadedPicture(white_, read(keys::ImagePathgameName(1)));
+    if (downloaded_)
+        showDownloadedPicture(white_, read(keys::ImagePathgameName(1)));
     return true;
 }
 
 void BigBannerPromotion::onTouchesBegan(const std::vector<Touch*>&) {
     Log::write("BigBanner", "Big 1");
     music_.playEffect("sounds/selection.mp3", false);
-    if (hit(cross_)) closeCard();
-    if (hit(white_)) openLink();
+    if (hit(cross_))
+        closeCard();
+    if (hit(white_))
+        openLink();
     Log::write("BigBanner", "Big 11");
 }
 
@@ -59,11 +66,13 @@ void BigBannerPromotion::closeCard() {
 
 void BigBannerPromotion::openLink() {
     Log::write("BigBanner", "Big 5");
-    if (read(keys::exitVisible) || !downloaded_) return;
+    if (read(keys::exitVisible) || !downloaded_)
+        return;
     const std::string link = read(keys::BiggBannerlinkget0);
     Log::write("BigBanner", "Big 7");
     // The link came from the network: the opener lets only web and store addresses through.
-    if (!link.empty()) AddressOpener::instance().open(link);
+    if (!link.empty())
+        AddressOpener::instance().open(link);
     Log::write("BigBanner", "Big 9");
 }
 

@@ -1,7 +1,5 @@
 #include "promotion/GamePlay.h"
 
-#include <string>
-
 #include "app/Root.h"
 #include "app/StoredKeys.h"
 #include "engine/base/Create.h"
@@ -10,6 +8,8 @@
 #include "engine/nodetree/Timeline.h"
 #include "promotion/Promotion.h"
 #include "promotion/PromotionPicture.h"
+
+#include <string>
 
 namespace snugglevale {
 
@@ -22,10 +22,13 @@ constexpr int kMenuBanner = 1;
 constexpr int kFirstTileCheckedForEmptyLink = 8;
 } // namespace
 
-GamePlay* GamePlay::scene(int, int) { return createObject<GamePlay>(); }
+GamePlay* GamePlay::scene(int, int) {
+    return createObject<GamePlay>();
+}
 
 bool GamePlay::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     listenToTouches();
 
     Promotion::instance()->callforMoreApps();
@@ -37,17 +40,20 @@ bool GamePlay::init() {
     crossbtn_ = root()->getChildByName("crossbtn");
     nextbtn_ = root()->getChildByName("nextbtn");
     backbtn_ = root()->getChildByName("backbtn");
-    for (int k = 0; k < kTiles; ++k) tiles_[k] = root()->getChildByName("exitAd_" + std::to_string(k));
+    for (int k = 0; k < kTiles; ++k)
+        tiles_[k] = root()->getChildByName("exitAd_" + std::to_string(k));
 
     downloaded_ = read(keys::downloadmoreapps);
     if (downloaded_)
-        for (int k = 0; k < kTiles; ++k) showDownloadedPicture(tiles_[k], read(keys::ImagePathmoregameName(k)));
+        for (int k = 0; k < kTiles; ++k)
+            showDownloadedPicture(tiles_[k], read(keys::ImagePathmoregameName(k)));
     return true;
 }
 
 void GamePlay::onTouchesBegan(const std::vector<Touch*>&) {
     // Every check runs for every touch; the page plays no tap sound.
-    if (hit(crossbtn_)) closePage();
+    if (hit(crossbtn_))
+        closePage();
     if (hit(nextbtn_)) {
         Log::write("GamePlay", "NB 1");
         timeline()->play("nextScreen", false);
@@ -59,7 +65,8 @@ void GamePlay::onTouchesBegan(const std::vector<Touch*>&) {
         Log::write("GamePlay", "BB 4");
     }
     for (int k = 0; k < kTiles; ++k)
-        if (hit(tiles_[k]) && downloaded_) openTile(k);
+        if (hit(tiles_[k]) && downloaded_)
+            openTile(k);
 }
 
 void GamePlay::closePage() {
@@ -75,7 +82,8 @@ void GamePlay::closePage() {
 
 void GamePlay::openTile(int k) {
     const std::string link = read(keys::moregamelinkget(k));
-    if (k >= kFirstTileCheckedForEmptyLink && link.empty()) return;
+    if (k >= kFirstTileCheckedForEmptyLink && link.empty())
+        return;
     // An empty or foreign address stops at the opener's allowlist.
     AddressOpener::instance().open(link);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
-#include <vector>
-
 #include "engine/base/Geometry.h"
 #include "promotion/PromotionOverlay.h"
 #include "services/Music.h"
+
+#include <array>
+#include <vector>
 
 namespace snugglevale {
 

@@ -1,8 +1,5 @@
 #include "promotion/Promotion.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "app/GameConfig.h"
 #include "app/StoredKeys.h"
 #include "engine/base/Log.h"
@@ -10,6 +7,9 @@
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/textures/TextureCache.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace snugglevale {
 
@@ -33,7 +33,8 @@ std::string replyText(const HttpResponse& reply) {
 
 std::string feedAddress(const char* feed) {
     std::string host = GameConfig::instance().promotionFeedHost;
-    while (!host.empty() && host.back() == '/') host.pop_back();
+    while (!host.empty() && host.back() == '/')
+        host.pop_back();
     return host + "/" + feed;
 }
 
@@ -50,22 +51,27 @@ Promotion* Promotion::instance() {
     return promotion;
 }
 
-Promotion::Promotion(HttpClient& client) : client_(client), downloader_(std::make_shared<Downloader>(client)) {}
+Promotion::Promotion(HttpClient& client)
+    : client_(client), downloader_(std::make_shared<Downloader>(client)) {}
 
 Promotion::~Promotion() = default;
 
-void Promotion::request(const std::string& feed, void (Promotion::*handler)(HttpClient*, const HttpResponse&)) {
+void Promotion::request(const std::string& feed,
+                        void (Promotion::*handler)(HttpClient*, const HttpResponse&)) {
     HttpRequest req;
     req.url = feedAddress(feed.c_str());
     req.method = HttpMethod::Get;
     req.tag = kRequestTag;
-    req.onComplete = [this, handler](const HttpResponse& reply) { (this->*handler)(&client_, reply); };
+    req.onComplete = [this, handler](const HttpResponse& reply) {
+        (this->*handler)(&client_, reply);
+    };
     client_.send(std::move(req));
     client_.setConnectTimeout(kConnectTimeoutSeconds);
 }
 
 void Promotion::callForLinks() {
-    if (read(keys::downloadBigBanner)) return;
+    if (read(keys::downloadBigBanner))
+        return;
     request(kBannerFeed, &Promotion::onHttpRequestCompletedBigBanner);
 }
 
@@ -86,12 +92,15 @@ std::vector<std::string> Promotion::getData(const std::string& text, const std::
     std::size_t pos = 0;
     while (true) {
         const std::size_t start = text.find(open, pos);
-        if (start == std::string::npos) break;
+        if (start == std::string::npos)
+            break;
         const std::size_t gt = text.find('>', start + open.size());
-        if (gt == std::string::npos) break;
+        if (gt == std::string::npos)
+            break;
         const std::size_t valueStart = gt + 1;
         const std::size_t end = text.find(close, valueStart);
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         values.push_back(text.substr(valueStart, end - valueStart));
         pos = end + close.size();
     }
@@ -100,14 +109,17 @@ std::vector<std::string> Promotion::getData(const std::string& text, const std::
 
 void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, const HttpResponse& reply) {
     const std::string text = replyText(reply);
-    if (!reply.succeeded || text.empty()) return;
+    if (!reply.succeeded || text.empty())
+        return;
     write(keys::rulesloadBiggerBannerResponce, text);
     const std::string stored = read(keys::rulesloadBiggerBannerResponce);
     bannerNames_ = getData(stored, "name");
     bannerPortraits_ = getData(stored, "portrait");
     bannerLandscapes_ = getData(stored, "landscape");
     bannerLinks_ = getData(stored, "link");
-    if (bannerNames_.empty() || bannerPortraits_.empty() || bannerLandscapes_.empty() || bannerLinks_.empty()) return;
+    if (bannerNames_.empty() || bannerPortraits_.empty() || bannerLandscapes_.empty() ||
+        bannerLinks_.empty())
+        return;
     // A feed with a single game stores what it has rather than reading past its end.
     for (std::size_t i = 0; i < std::min<std::size_t>(2, bannerNames_.size()); ++i)
         write(keys::gameName(static_cast<int>(i)), bannerNames_[i]);
@@ -121,7 +133,8 @@ void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, const HttpResponse&
 void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, const HttpResponse& reply) {
     Log::write("Promotion", "p 1");
     const std::string text = replyText(reply);
-    if (!reply.succeeded || text.empty()) return;
+    if (!reply.succeeded || text.empty())
+        return;
     Log::write("Promotion", "p 2");
     write(keys::rulesloadMoreAppResponce, text);
     const std::string stored = read(keys::rulesloadMoreAppResponce);
@@ -129,63 +142,81 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, const HttpResponse& 
     moreImages_ = getData(stored, "image");
     moreLinks_ = getData(stored, "link");
     Log::write("Promotion", "p 21");
-    if (moreNames_.empty() || moreImages_.empty() || moreLinks_.empty()) return;
+    if (moreNames_.empty() || moreImages_.empty() || moreLinks_.empty())
+        return;
     Log::write("Promotion", "p 22");
     for (std::size_t k = 0; k < moreNames_.size(); ++k) {
         const int i = static_cast<int>(k);
         Log::format("Promotion", "p 22 %d", i);
         write(keys::moregameName(i), moreNames_[k]);
         // Fewer links than names: the games without one keep whatever link they had.
-        if (k < moreLinks_.size()) write(keys::moregamelinkget(i), moreLinks_[k]);
+        if (k < moreLinks_.size())
+            write(keys::moregamelinkget(i), moreLinks_[k]);
         Log::format("Promotion", "p 222 %d", i);
     }
     Log::write("Promotion", "p 23");
     const std::size_t count = std::min(kMoreAppsImages, moreImages_.size());
-    std::vector<std::string> images(moreImages_.begin(), moreImages_.begin() + static_cast<std::ptrdiff_t>(count));
+    std::vector<std::string> images(moreImages_.begin(),
+                                    moreImages_.begin() + static_cast<std::ptrdiff_t>(count));
     std::vector<std::string> files;
-    for (std::size_t i = 0; i < count; ++i) files.push_back("moregameName" + std::to_string(i) + ".jpg");
+    for (std::size_t i = 0; i < count; ++i)
+        files.push_back("moregameName" + std::to_string(i) + ".jpg");
     write(keys::downloadmoreapps, false);
     Log::write("Promotion", "Set True False 1");
     downloadImageMoreAppFromUrl(images, files, "moreappsimages");
 }
 
 void Promotion::downloadImageFromUrlForNewClient(const std::vector<std::string>& addresses,
-                                                 const std::vector<std::string>& fileNames, const std::string&) {
+                                                 const std::vector<std::string>& fileNames,
+                                                 const std::string&) {
     startBatch(addresses, fileNames, Batch::Banner);
 }
 
 void Promotion::downloadImageMoreAppFromUrl(const std::vector<std::string>& addresses,
-                                            const std::vector<std::string>& fileNames, const std::string&) {
+                                            const std::vector<std::string>& fileNames,
+                                            const std::string&) {
     startBatch(addresses, fileNames, Batch::MoreApps);
 }
 
-void Promotion::startBatch(const std::vector<std::string>& addresses, const std::vector<std::string>& fileNames,
-                           Batch batch) {
+void Promotion::startBatch(const std::vector<std::string>& addresses,
+                           const std::vector<std::string>& fileNames, Batch batch) {
     const bool moreApps = batch == Batch::MoreApps;
     write(keys::laodingImages, true);
     const std::string dir = FileSystem::instance().writablePath();
     for (std::size_t i = 0; i < addresses.size() && i < fileNames.size(); ++i) {
         const int index = static_cast<int>(i);
         const std::string path = dir + fileNames[i];
-        write(moreApps ? keys::downloadCompletemoregameName(index) : keys::downloadComplete1gameName(index), false);
+        write(moreApps ? keys::downloadCompletemoregameName(index)
+                       : keys::downloadComplete1gameName(index),
+              false);
         write(moreApps ? keys::ImagePathmoregameName(index) : keys::ImagePathgameName(index), path);
         if (moreApps)
-            Log::format("Promotion", "dd :: url : %s  , namne : %s", addresses[i].c_str(), forLog(path).c_str());
+            Log::format("Promotion", "dd :: url : %s  , namne : %s", addresses[i].c_str(),
+                        forLog(path).c_str());
         downloader_->createDownloadFileTask(addresses[i], path, "");
-        // The more-apps batch installs its handlers after every task, the banner batch once after all.
-        if (moreApps) installHandlers(batch);
+        // The more-apps batch installs its handlers after every task, the banner batch once after
+        // all.
+        if (moreApps)
+            installHandlers(batch);
     }
-    if (!moreApps) installHandlers(batch);
+    if (!moreApps)
+        installHandlers(batch);
 }
 
 void Promotion::installHandlers(Batch batch) {
     // One pair for the whole downloader: the batch that installed last hears every file.
     if (batch == Batch::MoreApps)
-        downloader_->setHandlers([this](const DownloadTask& task) { onMoreAppsFileDone(task.storagePath); },
-                                 [this](const DownloadTask&, NetError, const std::string&) { onFileFailed("Set True False 3"); });
+        downloader_->setHandlers(
+            [this](const DownloadTask& task) { onMoreAppsFileDone(task.storagePath); },
+            [this](const DownloadTask&, NetError, const std::string&) {
+                onFileFailed("Set True False 3");
+            });
     else
-        downloader_->setHandlers([this](const DownloadTask& task) { onBannerFileDone(task.storagePath); },
-                                 [this](const DownloadTask&, NetError, const std::string&) { onFileFailed("Set True False 0"); });
+        downloader_->setHandlers(
+            [this](const DownloadTask& task) { onBannerFileDone(task.storagePath); },
+            [this](const DownloadTask&, NetError, const std::string&) {
+                onFileFailed("Set True False 0");
+            });
 }
 
 void Promotion::onBannerFileDone(const std::string& storagePath) {
@@ -203,12 +234,14 @@ void Promotion::onMoreAppsFileDone(const std::string& storagePath) {
     forgetOldPicture(storagePath);
     write(keys::downloadmoreapps, true);
     Log::format("Promotion", "fName : %s", forLog(storagePath).c_str());
-    for (int i = 0; i < static_cast<int>(kMoreAppsImages); ++i) write(keys::downloadCompletemoregameName(i), true);
+    for (int i = 0; i < static_cast<int>(kMoreAppsImages); ++i)
+        write(keys::downloadCompletemoregameName(i), true);
     write(keys::internetoff, true);
 }
 
 void Promotion::forgetOldPicture(const std::string& storagePath) {
-    // The file at this path was just replaced: a picture decoded from last launch's file must not stay.
+    // The file at this path was just replaced: a picture decoded from last launch's file must not
+    // stay.
     TextureCache::instance().removeTextureForKey(storagePath);
 }
 

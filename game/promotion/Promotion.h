@@ -29,13 +29,17 @@ public:
     // the raw text between the opening tag's '>' and the next "</tag".
     static std::vector<std::string> getData(const std::string& text, const std::string& tag);
 
-    void onHttpRequestCompletedBigBanner(engine::HttpClient* client, const engine::HttpResponse& reply);
-    void onHttpRequestCompletedMoreApps(engine::HttpClient* client, const engine::HttpResponse& reply);
+    void onHttpRequestCompletedBigBanner(engine::HttpClient* client,
+                                         const engine::HttpResponse& reply);
+    void onHttpRequestCompletedMoreApps(engine::HttpClient* client,
+                                        const engine::HttpResponse& reply);
 
     void downloadImageFromUrlForNewClient(const std::vector<std::string>& addresses,
-                                          const std::vector<std::string>& fileNames, const std::string& tag);
+                                          const std::vector<std::string>& fileNames,
+                                          const std::string& tag);
     void downloadImageMoreAppFromUrl(const std::vector<std::string>& addresses,
-                                     const std::vector<std::string>& fileNames, const std::string& tag);
+                                     const std::vector<std::string>& fileNames,
+                                     const std::string& tag);
 
     std::int32_t downloadCallbackCount() const { return callbackCount_; }
 
@@ -45,9 +49,11 @@ public:
 
 private:
     enum class Batch { Banner, MoreApps };
-    void startBatch(const std::vector<std::string>& addresses, const std::vector<std::string>& fileNames, Batch batch);
+    void startBatch(const std::vector<std::string>& addresses,
+                    const std::vector<std::string>& fileNames, Batch batch);
     void installHandlers(Batch batch);
-    void request(const std::string& feed, void (Promotion::*handler)(engine::HttpClient*, const engine::HttpResponse&));
+    void request(const std::string& feed,
+                 void (Promotion::*handler)(engine::HttpClient*, const engine::HttpResponse&));
     void onBannerFileDone(const std::string& storagePath);
     void onMoreAppsFileDone(const std::string& storagePath);
     void onFileFailed(const char* variantLine);

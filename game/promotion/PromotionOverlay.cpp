@@ -23,14 +23,16 @@ const Vec2 kCentre{480, 320};
 void PromotionOverlay::listenToTouches() {
     auto* listener = TouchAllAtOnceListener::create();
     listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event*) {
-        if (t.empty()) return;
+        if (t.empty())
+            return;
         rememberTouch(t); // only the first touch of the event counts
         onTouchesBegan(t);
     };
     listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event*) { rememberTouch(t); };
     listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event*) { rememberTouch(t); };
     listener->onTouchesCancelled = listener->onTouchesEnded;
-    SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                      this);
 }
 
 void PromotionOverlay::loadTree(const char* file, const char* entrance) {
@@ -46,7 +48,8 @@ void PromotionOverlay::loadTree(const char* file, const char* entrance) {
 }
 
 void PromotionOverlay::openGateSoon() {
-    runAction(Sequence::create({DelayTime::create(kGateDelay), CallFunc::create([] { write(keys::touchState, true); })}));
+    runAction(Sequence::create(
+        {DelayTime::create(kGateDelay), CallFunc::create([] { write(keys::touchState, true); })}));
 }
 
 bool PromotionOverlay::hit(const Node* node) const {
@@ -54,7 +57,8 @@ bool PromotionOverlay::hit(const Node* node) const {
 }
 
 void PromotionOverlay::rememberTouch(const std::vector<Touch*>& touches) {
-    if (!touches.empty() && root_) lastTouch_ = root_->convertToNodeSpace(touches.front()->location());
+    if (!touches.empty() && root_)
+        lastTouch_ = root_->convertToNodeSpace(touches.front()->location());
 }
 
 } // namespace snugglevale

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+
+#include <vector>
 
 namespace engine {
 class Event;

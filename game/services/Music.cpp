@@ -28,41 +28,55 @@ Music::Music() : soundOn_(read(keys::soundState)) {
 
 void Music::playbackGroundMusic(const std::string& path) {
     Log::format("Music", "sound is on?? %d", soundOn_ ? 1 : 0);
-    if (soundOn_) AudioEngine::instance().playBackgroundMusic(path, true);
+    if (soundOn_)
+        AudioEngine::instance().playBackgroundMusic(path, true);
 }
 
-void Music::setbackGroundMusicVolume(float volume) { AudioEngine::instance().setBackgroundMusicVolume(volume); }
+void Music::setbackGroundMusicVolume(float volume) {
+    AudioEngine::instance().setBackgroundMusicVolume(volume);
+}
 
 unsigned Music::playEffect(const std::string& path, bool loop) {
     return AudioEngine::instance().playEffect(path, loop, 1.0f, 0.0f, 1.0f);
 }
 
-void Music::stopAllEffect() { AudioEngine::instance().stopAllEffects(); }
+void Music::stopAllEffect() {
+    AudioEngine::instance().stopAllEffects();
+}
 
-const char* Music::soundPicture(bool on) { return on ? "soundOn.png" : "soundOff.png"; }
+const char* Music::soundPicture(bool on) {
+    return on ? "soundOn.png" : "soundOff.png";
+}
 
 void Music::addSoundButton(Vec2 position, Layer* layer) {
     const char* picture = soundPicture(soundOn_);
-    soundItem_ = MenuItemImage::create(picture, picture, [this](Ref* sender) { menuSoundCallback(sender); });
+    soundItem_ =
+        MenuItemImage::create(picture, picture, [this](Ref* sender) { menuSoundCallback(sender); });
     soundItem_->setPosition(position);
     soundMenu_ = Menu::create({soundItem_});
     soundMenu_->setPosition(0, 0);
     layer->addChild(soundMenu_, 1);
 }
 
-void Music::addSoundButton(float x, float y, Layer* layer) { addSoundButton(Vec2{x, y}, layer); }
+void Music::addSoundButton(float x, float y, Layer* layer) {
+    addSoundButton(Vec2{x, y}, layer);
+}
 
 void Music::menuSoundCallback(Ref* sender) {
-    if (sender && sender == soundItem_) toggleSound();
+    if (sender && sender == soundItem_)
+        toggleSound();
 }
 
 void Music::toggleSound() {
-    if (!soundItem_) return;
+    if (!soundItem_)
+        return;
     const bool gateOpen = isSceneTouchEnable();
-    soundItem_->runAction(Sequence::create({EaseAction::cubicInOut(ScaleTo::create(kPressStepSeconds, kPressScale)),
-                                            EaseAction::cubicInOut(ScaleTo::create(kPressStepSeconds, 1.0f))}));
+    soundItem_->runAction(
+        Sequence::create({EaseAction::cubicInOut(ScaleTo::create(kPressStepSeconds, kPressScale)),
+                          EaseAction::cubicInOut(ScaleTo::create(kPressStepSeconds, 1.0f))}));
     Log::format("Music", "is touch :: %d", gateOpen ? 1 : 0);
-    if (!gateOpen) return;
+    if (!gateOpen)
+        return;
     if (soundOn_) {
         write(keys::soundState, false);
         soundOn_ = false;
@@ -80,39 +94,51 @@ void Music::toggleSound() {
 }
 
 void Music::showSoundBtn() {
-    if (!soundMenu_) return;
+    if (!soundMenu_)
+        return;
     soundMenu_->setVisible(true);
     soundMenu_->setEnabled(true);
 }
 
 void Music::hideSoundBtn() {
-    if (!soundMenu_) return;
+    if (!soundMenu_)
+        return;
     soundMenu_->setVisible(false);
     soundMenu_->setEnabled(false);
 }
 
-void Music::enableSceneTouch() { write(keys::touchState, true); }
-void Music::disableSceneTouch() { write(keys::touchState, false); }
-bool Music::isSceneTouchEnable() const { return read(keys::touchState); }
+void Music::enableSceneTouch() {
+    write(keys::touchState, true);
+}
+void Music::disableSceneTouch() {
+    write(keys::touchState, false);
+}
+bool Music::isSceneTouchEnable() const {
+    return read(keys::touchState);
+}
 
-void Music::runScene(Scene* scene) { SceneManager::instance().replaceSceneWithFade(scene, kSceneFadeSeconds); }
-void Music::runWithInterScene(Scene* scene) { runScene(scene); }
+void Music::runScene(Scene* scene) {
+    SceneManager::instance().replaceSceneWithFade(scene, kSceneFadeSeconds);
+}
+void Music::runWithInterScene(Scene* scene) {
+    runScene(scene);
+}
 
 void Music::shakeNodeEase(Node* node, float dx, float dy, float duration) {
-    node->runAction(RepeatForever::create(EaseAction::exponentialInOut(
-        Sequence::create({MoveBy::create(duration, {dx, dy}), MoveBy::create(duration, {-dx, -dy})}))));
+    node->runAction(RepeatForever::create(EaseAction::exponentialInOut(Sequence::create(
+        {MoveBy::create(duration, {dx, dy}), MoveBy::create(duration, {-dx, -dy})}))));
 }
 
 void Music::shakeNode(Node* node, float dx, float dy, float duration) {
-    node->runAction(RepeatForever::create(
-        Sequence::create({MoveBy::create(duration, {dx, dy}), MoveBy::create(duration, {-dx, -dy})})));
+    node->runAction(RepeatForever::create(Sequence::create(
+        {MoveBy::create(duration, {dx, dy}), MoveBy::create(duration, {-dx, -dy})})));
 }
 
 void Music::scaleUpDown(Node* node, float duration, float firstScale, float secondScale) {
     // The bounce spans the whole cycle, so the pulse has its pauses built in.
     node->runAction(RepeatForever::create(EaseAction::bounceInOut(
-        Sequence::create({DelayTime::create(duration), ScaleTo::create(duration, firstScale), DelayTime::create(duration),
-                          ScaleTo::create(duration, secondScale)}))));
+        Sequence::create({DelayTime::create(duration), ScaleTo::create(duration, firstScale),
+                          DelayTime::create(duration), ScaleTo::create(duration, secondScale)}))));
 }
 
 } // namespace snugglevale

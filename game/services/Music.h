@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "engine/base/Geometry.h"
+
+#include <string>
 
 namespace engine {
 class Layer;

@@ -1,13 +1,11 @@
 // Every shipped picture decodes at the size the art table gives it, and every
 // sound decodes; effects stay short.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,11 +29,13 @@ std::vector<PictureRow> pictureTable() {
     std::vector<PictureRow> rows;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream fields(line);
         PictureRow row;
         std::string source;
-        if (fields >> row.asset >> source >> row.width >> row.height) rows.push_back(row);
+        if (fields >> row.asset >> source >> row.width >> row.height)
+            rows.push_back(row);
     }
     return rows;
 }
@@ -43,7 +43,8 @@ std::vector<PictureRow> pictureTable() {
 std::vector<fs::path> filesEndingIn(const std::string& extension) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(kAssets))
-        if (entry.is_regular_file() && entry.path().extension() == extension) files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            files.push_back(entry.path());
     return files;
 }
 
@@ -66,7 +67,8 @@ TEST(AssetDecodeTest, EveryShippedPngDecodes) {
     for (const auto& file : filesEndingIn(".png")) {
         SDL_Surface* picture = IMG_Load(file.c_str());
         EXPECT_NE(picture, nullptr) << file << ": " << IMG_GetError();
-        if (picture) SDL_FreeSurface(picture);
+        if (picture)
+            SDL_FreeSurface(picture);
     }
 }
 

@@ -1,23 +1,23 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
 #include "engine/settings/StoredSettings.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 // A fresh data directory and stored settings file per test, and a captured trace.
 class GameStoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::setEcho(false);
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("snuggle-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        dataDir =
+            std::filesystem::temp_directory_path() /
+            ("snuggle-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         engine::FileSystem::instance().setWritablePath(dataDir.string());

@@ -1,11 +1,7 @@
 // The advertisement waiting overlay's timings, played through the harness.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <unistd.h>
+#include "app/loadAd.h"
 
 #include "app/StoredKeys.h"
-#include "app/loadAd.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/runtime/Application.h"
@@ -15,6 +11,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/settings/StoredSettings.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace snugglevale;
 
@@ -51,12 +51,15 @@ struct TimingCase {
 class LoadAdTest : public ::testing::TestWithParam<TimingCase> {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("snuggle-loadad-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("snuggle-loadad-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::StoredSettings::instance().open((dir / engine::StoredSettings::kFileName).string());
-        if (GetParam().storedShow) write(keys::show, GetParam().storedShow);
-        if (GetParam().storedUseCase) write(keys::useCase, GetParam().storedUseCase);
+        if (GetParam().storedShow)
+            write(keys::show, GetParam().storedShow);
+        if (GetParam().storedUseCase)
+            write(keys::useCase, GetParam().storedUseCase);
         engine::StoredSettings::instance().close();
         engine::HarnessOptions options;
         options.dataDir = dir.string();
@@ -68,21 +71,25 @@ protected:
     }
     engine::Node* overlay() const {
         for (const auto& child : app.layer->children())
-            if (child->localZOrder() == 33) return child.get();
+            if (child->localZOrder() == 33)
+                return child.get();
         return nullptr;
     }
     engine::ProgressBar* bar() const {
         engine::Node* cover = overlay();
-        if (!cover) return nullptr;
+        if (!cover)
+            return nullptr;
         for (const auto& child : cover->children())
-            if (auto* b = dynamic_cast<engine::ProgressBar*>(child.get())) return b;
+            if (auto* b = dynamic_cast<engine::ProgressBar*>(child.get()))
+                return b;
         return nullptr;
     }
     // Times of the ads calls of a method, from the trace.
     std::vector<std::string> adsCalls() const {
         std::vector<std::string> calls;
         for (const auto& line : harness.trace())
-            if (line.find(R"("kind":"ads")") != std::string::npos) calls.push_back(line);
+            if (line.find(R"("kind":"ads")") != std::string::npos)
+                calls.push_back(line);
         return calls;
     }
 
@@ -119,15 +126,18 @@ TEST_P(LoadAdTest, CoverBarAndInterstitialRequestKeepTheirTimes) {
     harness.advance(3.0);
     const auto calls = adsCalls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_NE(calls[0].find(R"({"t":0.000,"kind":"ads","method":"loadAd","kind":2})"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find(R"({"t":0.000,"kind":"ads","method":"loadAd","kind":2})"),
+              std::string::npos)
+        << calls[0];
     char expected[96];
-    std::snprintf(expected, sizeof expected, R"({"t":%.3f,"kind":"ads","method":"showAd","kind":2})", c.expectedShowAt);
+    std::snprintf(expected, sizeof expected,
+                  R"({"t":%.3f,"kind":"ads","method":"showAd","kind":2})", c.expectedShowAt);
     EXPECT_NE(calls[1].find(expected), std::string::npos) << calls[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredTimings, LoadAdTest,
-                         ::testing::Values(TimingCase{0, 0, 2.0}, TimingCase{3, 0, 4.0}, TimingCase{0, 1, 2.0},
-                                           TimingCase{0, 3, -1}),
+                         ::testing::Values(TimingCase{0, 0, 2.0}, TimingCase{3, 0, 4.0},
+                                           TimingCase{0, 1, 2.0}, TimingCase{0, 3, -1}),
                          [](const ::testing::TestParamInfo<TimingCase>& info) {
                              return "show" + std::to_string(info.param.storedShow) + "useCase" +
                                     std::to_string(info.param.storedUseCase);

@@ -1,8 +1,5 @@
 // The sound button, the touch gate and the node effects, played through the harness.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <unistd.h>
+#include "services/Music.h"
 
 #include "app/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -16,7 +13,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/settings/StoredSettings.h"
-#include "services/Music.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace snugglevale;
 using engine::Vec2;
@@ -29,7 +29,8 @@ constexpr Vec2 kButton{100, 100};
 class SoundLayer : public engine::Layer {
 public:
     bool init() override {
-        if (!Layer::init()) return false;
+        if (!Layer::init())
+            return false;
         music.addSoundButton(kButton.x, kButton.y, this);
         return true;
     }
@@ -51,7 +52,8 @@ public:
 class MusicTest : public ::testing::Test {
 protected:
     void boot(bool soundOn, bool gateOpen) {
-        dir = std::filesystem::temp_directory_path() / ("snuggle-music-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("snuggle-music-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::StoredSettings::instance().open((dir / engine::StoredSettings::kFileName).string());
@@ -117,7 +119,8 @@ TEST_F(MusicTest, ClosedGatePlaysThePressButChangesNothing) {
     EXPECT_TRUE(read(keys::soundState));
     EXPECT_EQ(face(), "soundOn.png");
     bool logged = false;
-    for (const auto& line : harness.trace()) logged |= line.find("is touch :: 0") != std::string::npos;
+    for (const auto& line : harness.trace())
+        logged |= line.find("is touch :: 0") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

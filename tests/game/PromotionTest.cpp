@@ -1,17 +1,18 @@
 // The promotion client against a real HTTP server on 127.0.0.1.
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <string>
-#include <vector>
+#include "promotion/Promotion.h"
 
 #include "GameStoreFixture.h"
 #include "app/GameConfig.h"
 #include "app/StoredKeys.h"
 #include "engine/net/HttpClient.h"
-#include "promotion/Promotion.h"
 #include "engine/textures/TextureCache.h"
 #include "support/TestHttpServer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace snugglevale;
 using engine::test::TestHttpServer;
@@ -29,7 +30,10 @@ TEST(PromotionGetDataTest, PlainTextSearchAsTheFeedsAreRead) {
     const std::vector<GetDataCase> cases = {
         {"in document order", "<name>A</name><name>B</name>", "name", {"A", "B"}},
         {"prefix tag matches", "<names>X</names><name>Y</name>", "name", {"X", "Y"}},
-        {"text between elements is skipped", "<a><name>A</name>\n  junk <b/> <name>B</name></a>", "name", {"A", "B"}},
+        {"text between elements is skipped",
+         "<a><name>A</name>\n  junk <b/> <name>B</name></a>",
+         "name",
+         {"A", "B"}},
         {"no trimming or decoding", "<link> a&amp;b </link>", "link", {" a&amp;b "}},
         {"attributes are skipped", "<image kind=\"big\">u</image>", "image", {"u"}},
         {"empty value", "<name></name><name>B</name>", "name", {"", "B"}},
@@ -48,8 +52,8 @@ std::string bannerFeed(const TestHttpServer& server, int games) {
     for (int i = 0; i < games; ++i) {
         const std::string n = std::to_string(i);
         feed += "  <game><name>Game " + n + "</name><portrait>" + server.url("/p" + n + ".jpg") +
-                "</portrait><landscape>" + server.url("/l" + n + ".jpg") + "</landscape><link>https://example.org/g" +
-                n + "</link></game>\n";
+                "</portrait><landscape>" + server.url("/l" + n + ".jpg") +
+                "</landscape><link>https://example.org/g" + n + "</link></game>\n";
     }
     return feed + "</games>\n";
 }
@@ -59,7 +63,8 @@ std::string moreAppsFeed(const TestHttpServer& server, int games, int images) {
     for (int i = 0; i < games; ++i) {
         const std::string n = std::to_string(i);
         feed += "<game><name>More " + n + "</name>";
-        if (i < images) feed += "<image>" + server.url("/m" + n + ".jpg") + "</image>";
+        if (i < images)
+            feed += "<image>" + server.url("/m" + n + ".jpg") + "</image>";
         feed += "<link>https://example.org/m" + n + "</link></game>";
     }
     return feed + "</games>";
@@ -73,10 +78,12 @@ class PromotionTest : public GameStoreFixture {
 protected:
     void SetUp() override {
         GameStoreFixture::SetUp();
-        GameConfig::instance().promotionFeedHost = "http://127.0.0.1:" + std::to_string(server.port());
+        GameConfig::instance().promotionFeedHost =
+            "http://127.0.0.1:" + std::to_string(server.port());
         for (int i = 0; i < 12; ++i) {
             const std::string n = std::to_string(i);
-            for (const char* prefix : {"/p", "/l", "/m"}) server.setFile(prefix + n + ".jpg", kPicture);
+            for (const char* prefix : {"/p", "/l", "/m"})
+                server.setFile(prefix + n + ".jpg", kPicture);
         }
     }
     void settle() { ASSERT_TRUE(client.drainForTests(10)); }
@@ -117,7 +124,9 @@ TEST_F(PromotionTest, TwelveGamesStoreTwelveNamesButDownloadElevenPictures) {
         EXPECT_EQ(read(keys::moregameName(k)), "More " + std::to_string(k));
         EXPECT_EQ(read(keys::moregamelinkget(k)), "https://example.org/m" + std::to_string(k));
     }
-    for (int k = 0; k < 11; ++k) EXPECT_EQ(read(keys::ImagePathmoregameName(k)), (dataDir / ("moregameName" + std::to_string(k) + ".jpg")).string());
+    for (int k = 0; k < 11; ++k)
+        EXPECT_EQ(read(keys::ImagePathmoregameName(k)),
+                  (dataDir / ("moregameName" + std::to_string(k) + ".jpg")).string());
     EXPECT_EQ(server.hits("/m11.jpg"), 0);
     EXPECT_FALSE(std::filesystem::exists(dataDir / "moregameName11.jpg"));
     EXPECT_EQ(promotion.downloadCallbackCount(), 11);
@@ -172,20 +181,27 @@ struct FailingFeedCase {
 
 TEST_F(PromotionTest, FailedFeedRequestsChangeNothing) {
     const std::vector<FailingFeedCase> cases = {
-        {"server down", "http://127.0.0.1:" + std::to_string(engine::test::closedPort()), std::nullopt},
+        {"server down", "http://127.0.0.1:" + std::to_string(engine::test::closedPort()),
+         std::nullopt},
         {"404", "", std::nullopt},
         {"oversize reply", "", std::string(2 * 1024 * 1024, 'x')},
         {"empty reply", "", std::string()},
-        {"feed without links", "", "<name>A</name><name>B</name><portrait>p</portrait><landscape>l</landscape>"},
+        {"feed without links", "",
+         "<name>A</name><name>B</name><portrait>p</portrait><landscape>l</landscape>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write(keys::gameName(0), "kept");
         write(keys::downloadBigBanner, false);
-        if (!c.host.empty()) GameConfig::instance().promotionFeedHost = c.host;
-        else GameConfig::instance().promotionFeedHost = "http://127.0.0.1:" + std::to_string(server.port());
-        if (c.feed) server.setFile("/mobileGameAd.xml", *c.feed);
-        else server.removeFile("/mobileGameAd.xml");
+        if (!c.host.empty())
+            GameConfig::instance().promotionFeedHost = c.host;
+        else
+            GameConfig::instance().promotionFeedHost =
+                "http://127.0.0.1:" + std::to_string(server.port());
+        if (c.feed)
+            server.setFile("/mobileGameAd.xml", *c.feed);
+        else
+            server.removeFile("/mobileGameAd.xml");
         promotion.callForLinks();
         settle();
         EXPECT_EQ(read(keys::gameName(0)), "kept");
@@ -195,9 +211,10 @@ TEST_F(PromotionTest, FailedFeedRequestsChangeNothing) {
 }
 
 TEST_F(PromotionTest, TruncatedPictureEndsInTheErrorPathWithNoPartialFile) {
-    server.setFile("/mobileGameAd.xml",
-                   "<name>A</name><name>B</name><portrait>" + server.url("/truncated") + "</portrait><landscape>" +
-                       server.url("/truncated") + "</landscape><link>https://example.org</link>");
+    server.setFile("/mobileGameAd.xml", "<name>A</name><name>B</name><portrait>" +
+                                            server.url("/truncated") + "</portrait><landscape>" +
+                                            server.url("/truncated") +
+                                            "</landscape><link>https://example.org</link>");
     promotion.callForLinks();
     settle();
     EXPECT_EQ(promotion.downloadCallbackCount(), 2);

@@ -1,10 +1,4 @@
 // Start-up and the splash, played through the headless harness.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
 #include "GameStoreFixture.h"
 #include "app/GameApplication.h"
 #include "app/StoredKeys.h"
@@ -15,20 +9,27 @@
 #include "engine/runtime/Harness.h"
 #include "engine/settings/StoredSettings.h"
 
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
 using namespace snugglevale;
 
 namespace {
 
 std::string layerClass(engine::Harness& harness) {
     engine::Layer* layer = harness.runningLayer();
-    if (!layer) return "";
+    if (!layer)
+        return "";
     std::string name = typeid(*layer).name();
     return name;
 }
 
 bool traceHas(engine::Harness& harness, const std::string& text) {
     for (const auto& line : harness.trace())
-        if (line.find(text) != std::string::npos) return true;
+        if (line.find(text) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -40,7 +41,8 @@ protected:
     }
     // A data directory with a store that already holds values, as after earlier runs.
     void prefill(const std::function<void()>& writes) {
-        dir = std::filesystem::temp_directory_path() / ("snuggle-startup-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("snuggle-startup-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::StoredSettings::instance().open((dir / engine::StoredSettings::kFileName).string());
@@ -50,7 +52,8 @@ protected:
     }
     void TearDown() override {
         harness.shutdown();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
     }
 
     engine::Harness harness;
@@ -63,25 +66,27 @@ protected:
 
 TEST_F(StartupTest, EveryLaunchResetsThePerRunKeysWhateverWasStored) {
     prefill([] {
-        for (const StringKey* key : {&keys::rulesMetaResponce, &keys::rulesExitMetaResponce, &keys::exitImagePath,
-                                     &keys::adImagePath, &keys::newImagePath})
+        for (const StringKey* key : {&keys::rulesMetaResponce, &keys::rulesExitMetaResponce,
+                                     &keys::exitImagePath, &keys::adImagePath, &keys::newImagePath})
             write(*key, "left over");
-        for (const BoolKey* key : {&keys::downloadAdImageComplete, &keys::downloadExitImageComplete,
-                                   &keys::downloadThumbImageComplete, &keys::status, &keys::downloadBigBanner,
-                                   &keys::downloadmoreapps, &keys::dDone, &keys::exitVisible})
+        for (const BoolKey* key :
+             {&keys::downloadAdImageComplete, &keys::downloadExitImageComplete,
+              &keys::downloadThumbImageComplete, &keys::status, &keys::downloadBigBanner,
+              &keys::downloadmoreapps, &keys::dDone, &keys::exitVisible})
             write(*key, true);
         write(keys::laodingImages, false);
         write(keys::soundState, false);
         write(keys::cookiesShow, true);
     });
     boot();
-    for (const StringKey* key : {&keys::rulesMetaResponce, &keys::rulesExitMetaResponce, &keys::exitImagePath,
-                                 &keys::adImagePath, &keys::newImagePath})
+    for (const StringKey* key : {&keys::rulesMetaResponce, &keys::rulesExitMetaResponce,
+                                 &keys::exitImagePath, &keys::adImagePath, &keys::newImagePath})
         EXPECT_EQ(read(*key), "NULL") << key->name;
     EXPECT_TRUE(read(keys::laodingImages));
-    for (const BoolKey* key : {&keys::downloadAdImageComplete, &keys::downloadExitImageComplete,
-                               &keys::downloadThumbImageComplete, &keys::status, &keys::downloadBigBanner,
-                               &keys::downloadmoreapps, &keys::dDone, &keys::exitVisible})
+    for (const BoolKey* key :
+         {&keys::downloadAdImageComplete, &keys::downloadExitImageComplete,
+          &keys::downloadThumbImageComplete, &keys::status, &keys::downloadBigBanner,
+          &keys::downloadmoreapps, &keys::dDone, &keys::exitVisible})
         EXPECT_FALSE(read(*key)) << key->name;
     // What the child chose in earlier runs is remembered.
     EXPECT_FALSE(read(keys::soundState));
@@ -104,7 +109,8 @@ TEST_F(StartupTest, LaunchAsksForBothFeedsThenShowsTheSplash) {
     const auto& trace = harness.trace();
     auto position = [&](const std::string& text) {
         for (std::size_t i = 0; i < trace.size(); ++i)
-            if (trace[i].find(text) != std::string::npos) return static_cast<long>(i);
+            if (trace[i].find(text) != std::string::npos)
+                return static_cast<long>(i);
         return -1L;
     };
     const long resetFlags = position(R"("key":"exitVisible")");
@@ -128,9 +134,13 @@ TEST_F(StartupTest, SplashHoldsTheGateClosedForThreeAndAHalfSecondsThenFades) {
     harness.advance(0.1);
     EXPECT_TRUE(read(keys::touchState));
     EXPECT_TRUE(traceHas(harness, R"({"t":3.500,"kind":"scene","class":"MainMenu")"));
-    EXPECT_NE(dynamic_cast<engine::FadeTransition*>(engine::SceneManager::instance().runningScene()), nullptr);
+    EXPECT_NE(
+        dynamic_cast<engine::FadeTransition*>(engine::SceneManager::instance().runningScene()),
+        nullptr);
     harness.advance(0.5);
-    EXPECT_EQ(dynamic_cast<engine::FadeTransition*>(engine::SceneManager::instance().runningScene()), nullptr);
+    EXPECT_EQ(
+        dynamic_cast<engine::FadeTransition*>(engine::SceneManager::instance().runningScene()),
+        nullptr);
     EXPECT_NE(layerClass(harness).find("MainMenu"), std::string::npos);
 }
 
@@ -178,7 +188,8 @@ TEST_F(LaunchHookTest, MakesTheThisGameViewOnlyWhenThereIsNone) {
         EXPECT_FLOAT_EQ(manager.animationInterval(), 0.033333335f);
         EXPECT_EQ(manager.view()->designResolutionSize(), engine::Size(960, 640));
         EXPECT_EQ(engine::FileSystem::instance().searchPaths(),
-                  (std::vector<std::string>{"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"}));
+                  (std::vector<std::string>{"Armatures", "misc", "scenes", "sounds", "starsPop",
+                                            "promotion"}));
         engine::FileSystem::instance().clearSearchPaths();
         manager.purge();
         manager.setView(nullptr);

@@ -32,7 +32,8 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const;
     int hits(const std::string& path) const;
-    // Serves `content` at `path` with 200 (a file of a feed or a picture); replaces earlier content.
+    // Serves `content` at `path` with 200 (a file of a feed or a picture); replaces earlier
+    // content.
     void setFile(const std::string& path, std::string content);
     void removeFile(const std::string& path);
 

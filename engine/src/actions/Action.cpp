@@ -10,7 +10,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-7;
 } // namespace
 
-void Action::startWithTarget(Node* target) { target_ = target; }
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -23,9 +25,13 @@ void ActionInterval::step(double dt) {
     update(isDone() ? 1.0f : static_cast<float>(progress));
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }
+bool ActionInterval::isDone() const {
+    return elapsed_ + kTimeEpsilon >= duration_;
+}
 
-double ActionInterval::leftover() const { return std::max(0.0, elapsed_ - duration_); }
+double ActionInterval::leftover() const {
+    return std::max(0.0, elapsed_ - duration_);
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -1,9 +1,9 @@
 #include "engine/actions/ActionManager.h"
 
-#include <algorithm>
-
 #include "engine/actions/Action.h"
 #include "engine/scene/Node.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -18,14 +18,16 @@ const ActionManager::Entry* ActionManager::find(const Node* target) const {
 }
 
 ActionManager::Entry& ActionManager::entryFor(Node* target, bool paused) {
-    if (Entry* e = find(target)) return *e;
+    if (Entry* e = find(target))
+        return *e;
     index_[target] = entries_.size();
     entries_.push_back(Entry{RefPtr<Node>(target), {}, paused});
     return entries_.back();
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
-    if (!action || !target) return;
+    if (!action || !target)
+        return;
     if (updating_) {
         // Starts next frame, so a chain begun by a callback does not get this frame's time too.
         pending_.push_back(Pending{RefPtr<Action>(action), RefPtr<Node>(target), paused});
@@ -38,17 +40,23 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (auto& p : pending_)
-        if (p.target.get() == target) p.action->cancel();
+        if (p.target.get() == target)
+            p.action->cancel();
     Entry* entry = find(target);
-    if (!entry) return;
-    for (auto& action : entry->actions) action->cancel();
-    if (!updating_) compact();
+    if (!entry)
+        return;
+    for (auto& action : entry->actions)
+        action->cancel();
+    if (!updating_)
+        compact();
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
+    if (!action)
+        return;
     action->cancel();
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -64,7 +72,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     };
     if (Entry* entry = find(target)) {
         if (cancelFirst(entry->actions, [](RefPtr<Action>& a) { return a.get(); })) {
-            if (!updating_) compact();
+            if (!updating_)
+                compact();
             return;
         }
     }
@@ -78,22 +87,28 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
     std::size_t count = 0;
     if (const Entry* entry = find(target))
-        for (const auto& a : entry->actions) count += a->isCancelled() ? 0 : 1;
+        for (const auto& a : entry->actions)
+            count += a->isCancelled() ? 0 : 1;
     for (const auto& p : pending_)
-        if (p.target.get() == target && !p.action->isCancelled()) ++count;
+        if (p.target.get() == target && !p.action->isCancelled())
+            ++count;
     return count;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Entry* entry = find(target)) entry->paused = true;
+    if (Entry* entry = find(target))
+        entry->paused = true;
     for (auto& p : pending_)
-        if (p.target.get() == target) p.paused = true;
+        if (p.target.get() == target)
+            p.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Entry* entry = find(target)) entry->paused = false;
+    if (Entry* entry = find(target))
+        entry->paused = false;
     for (auto& p : pending_)
-        if (p.target.get() == target) p.paused = false;
+        if (p.target.get() == target)
+            p.paused = false;
 }
 
 void ActionManager::update(double dt) {
@@ -101,13 +116,17 @@ void ActionManager::update(double dt) {
     // New entries go to pending_ while updating, so entries_ keeps its size and addresses.
     std::vector<RefPtr<Action>> batch;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].paused || entries_[i].actions.empty()) continue;
+        if (entries_[i].paused || entries_[i].actions.empty())
+            continue;
         RefPtr<Node> keepAlive = entries_[i].target;
         batch = entries_[i].actions;
         for (auto& action : batch) {
-            if (action->isCancelled()) continue;
-            // The entry may be paused by a callback earlier in this batch (the node left the stage).
-            if (entries_[i].paused) break;
+            if (action->isCancelled())
+                continue;
+            // The entry may be paused by a callback earlier in this batch (the node left the
+            // stage).
+            if (entries_[i].paused)
+                break;
             action->step(dt);
             if (!action->isCancelled() && action->isDone()) {
                 action->stop();
@@ -124,32 +143,37 @@ void ActionManager::compact() {
     for (auto& entry : entries_) {
         auto& list = entry.actions;
         const auto before = list.size();
-        list.erase(std::remove_if(list.begin(), list.end(), [](const RefPtr<Action>& a) { return a->isCancelled(); }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const RefPtr<Action>& a) { return a->isCancelled(); }),
                    list.end());
         changed |= list.size() != before;
     }
     // Entries without actions, and entries of paused nodes that nothing but us still
     // holds (they can never go on stage again), let go of their node.
     const auto dead = [](const Entry& e) {
-        return e.actions.empty() || (e.paused && e.target->referenceCount() == 1 && !e.target->isRunning());
+        return e.actions.empty() ||
+               (e.paused && e.target->referenceCount() == 1 && !e.target->isRunning());
     };
     std::vector<Entry> doomed;
     if (std::any_of(entries_.begin(), entries_.end(), dead)) {
         std::vector<Entry> kept;
         kept.reserve(entries_.size());
-        for (auto& e : entries_) (dead(e) ? doomed : kept).push_back(std::move(e));
+        for (auto& e : entries_)
+            (dead(e) ? doomed : kept).push_back(std::move(e));
         entries_ = std::move(kept);
         changed = true;
     }
     if (changed) {
         index_.clear();
-        for (std::size_t i = 0; i < entries_.size(); ++i) index_[entries_[i].target.get()] = i;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            index_[entries_[i].target.get()] = i;
     }
     if (!pending_.empty()) {
         std::vector<Pending> incoming;
         incoming.swap(pending_);
         for (auto& p : incoming) {
-            if (p.action->isCancelled()) continue;
+            if (p.action->isCancelled())
+                continue;
             Entry& entry = entryFor(p.target.get(), p.paused);
             entry.actions.push_back(p.action);
             p.action->startWithTarget(p.target.get());
@@ -157,13 +181,15 @@ void ActionManager::compact() {
     }
     // Releasing a doomed node may run destructors that touch us; do it last.
     for (auto& e : doomed)
-        for (auto& a : e.actions) a->cancel();
+        for (auto& a : e.actions)
+            a->cancel();
     doomed.clear();
 }
 
 void ActionManager::removeAll() {
     for (auto& e : entries_)
-        for (auto& a : e.actions) a->cancel();
+        for (auto& a : e.actions)
+            a->cancel();
     pending_.clear();
     std::vector<Entry> old;
     old.swap(entries_);

@@ -12,7 +12,8 @@ template <class T> T* autoreleased(T* action) {
 
 double totalDuration(const std::vector<Action*>& actions) {
     double sum = 0.0;
-    for (const Action* a : actions) sum += a ? a->duration() : 0.0;
+    for (const Action* a : actions)
+        sum += a ? a->duration() : 0.0;
     return sum;
 }
 } // namespace
@@ -30,7 +31,8 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
 Sequence::Sequence(const std::vector<Action*>& actions) : ActionInterval(totalDuration(actions)) {
     double start = 0.0;
     for (Action* a : actions) {
-        if (!a) continue;
+        if (!a)
+            continue;
         actions_.emplace_back(a);
         starts_.push_back(start);
         start += a->duration();
@@ -50,18 +52,23 @@ void Sequence::startChild(std::size_t index) {
     actions_[index]->startWithTarget(target_);
 }
 
-void Sequence::finishChild(std::size_t index) { actions_[index]->stop(); }
+void Sequence::finishChild(std::size_t index) {
+    actions_[index]->stop();
+}
 
 void Sequence::step(double dt) {
     elapsed_ += dt;
     double remaining = dt;
     while (current_ < actions_.size()) {
-        if (isCancelled()) return;
+        if (isCancelled())
+            return;
         // Hold the child: its callback may stop the actions of the node we run on.
         RefPtr<Action> child = actions_[current_];
-        if (!started_[current_]) startChild(current_);
+        if (!started_[current_])
+            startChild(current_);
         child->step(remaining);
-        if (isCancelled() || !child->isDone()) return;
+        if (isCancelled() || !child->isDone())
+            return;
         remaining = child->leftover();
         finishChild(current_);
         ++current_;
@@ -70,45 +77,58 @@ void Sequence::step(double dt) {
 }
 
 void Sequence::update(float t) {
-    if (actions_.empty()) return;
+    if (actions_.empty())
+        return;
     const double time = static_cast<double>(t) * duration_;
     std::size_t k = 0;
-    while (k + 1 < actions_.size() && time >= starts_[k + 1]) ++k;
+    while (k + 1 < actions_.size() && time >= starts_[k + 1])
+        ++k;
     // Passed children end at their final state; an easing that swings back rewinds them.
     for (std::size_t i = current_; i < k; ++i) {
-        if (!started_[i]) startChild(i);
+        if (!started_[i])
+            startChild(i);
         actions_[i]->update(1.0f);
-        if (isCancelled()) return;
+        if (isCancelled())
+            return;
     }
     for (std::size_t i = current_; i > k; --i)
-        if (started_[i]) actions_[i]->update(0.0f);
+        if (started_[i])
+            actions_[i]->update(0.0f);
     current_ = k;
-    if (!started_[k]) startChild(k);
+    if (!started_[k])
+        startChild(k);
     const double length = actions_[k]->duration();
     const double local = length > 0.0 ? std::clamp((time - starts_[k]) / length, 0.0, 1.0) : 1.0;
     actions_[k]->update(static_cast<float>(local));
 }
 
-bool Sequence::isDone() const { return current_ >= actions_.size(); }
+bool Sequence::isDone() const {
+    return current_ >= actions_.size();
+}
 
 void Sequence::stop() {
     for (std::size_t i = 0; i < actions_.size(); ++i)
-        if (started_[i]) actions_[i]->stop();
+        if (started_[i])
+            actions_[i]->stop();
     ActionInterval::stop();
 }
 
 void Sequence::cancel() {
     Action::cancel();
-    for (auto& a : actions_) a->cancel();
+    for (auto& a : actions_)
+        a->cancel();
 }
 
 // --- Spawn ---
 
-Spawn* Spawn::create(std::initializer_list<Action*> actions) { return autoreleased(new Spawn(actions)); }
+Spawn* Spawn::create(std::initializer_list<Action*> actions) {
+    return autoreleased(new Spawn(actions));
+}
 
 Spawn::Spawn(std::initializer_list<Action*> actions) : ActionInterval(0.0) {
     for (Action* a : actions) {
-        if (!a) continue;
+        if (!a)
+            continue;
         actions_.emplace_back(a);
         duration_ = std::max(duration_, a->duration());
     }
@@ -116,7 +136,8 @@ Spawn::Spawn(std::initializer_list<Action*> actions) : ActionInterval(0.0) {
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    for (auto& a : actions_) a->startWithTarget(target);
+    for (auto& a : actions_)
+        a->startWithTarget(target);
 }
 
 void Spawn::update(float t) {
@@ -124,29 +145,35 @@ void Spawn::update(float t) {
     for (auto& a : actions_) {
         const double length = a->duration();
         a->update(length > 0.0 ? static_cast<float>(std::min(1.0, time / length)) : 1.0f);
-        if (isCancelled()) return;
+        if (isCancelled())
+            return;
     }
 }
 
 void Spawn::stop() {
-    for (auto& a : actions_) a->stop();
+    for (auto& a : actions_)
+        a->stop();
     ActionInterval::stop();
 }
 
 void Spawn::cancel() {
     Action::cancel();
-    for (auto& a : actions_) a->cancel();
+    for (auto& a : actions_)
+        a->cancel();
 }
 
 // --- Repeat ---
 
-Repeat* Repeat::create(Action* action, unsigned times) { return autoreleased(new Repeat(action, times)); }
+Repeat* Repeat::create(Action* action, unsigned times) {
+    return autoreleased(new Repeat(action, times));
+}
 
 void Repeat::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     done_ = 0;
     leftover_ = 0.0;
-    if (times_ > 0) inner_->startWithTarget(target);
+    if (times_ > 0)
+        inner_->startWithTarget(target);
 }
 
 void Repeat::step(double dt) {
@@ -179,7 +206,9 @@ void Repeat::cancel() {
 
 // --- RepeatForever ---
 
-RepeatForever* RepeatForever::create(Action* action) { return autoreleased(new RepeatForever(action)); }
+RepeatForever* RepeatForever::create(Action* action) {
+    return autoreleased(new RepeatForever(action));
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -195,7 +224,8 @@ void RepeatForever::step(double dt) {
         const double rest = inner_->leftover();
         inner_->stop();
         inner_->startWithTarget(target_);
-        if (inner_->duration() <= 0.0 || ++guard > 1000) break;
+        if (inner_->duration() <= 0.0 || ++guard > 1000)
+            break;
         inner_->step(rest);
     }
 }

@@ -12,7 +12,8 @@ CallFunc* CallFunc::create(std::function<void()> function) {
 }
 
 void CallFunc::execute() {
-    if (function_) function_();
+    if (function_)
+        function_();
 }
 
 Show* Show::create() {
@@ -22,7 +23,8 @@ Show* Show::create() {
 }
 
 void Show::execute() {
-    if (target_) target_->setVisible(true);
+    if (target_)
+        target_->setVisible(true);
 }
 
 Hide* Hide::create() {
@@ -32,7 +34,8 @@ Hide* Hide::create() {
 }
 
 void Hide::execute() {
-    if (target_) target_->setVisible(false);
+    if (target_)
+        target_->setVisible(false);
 }
 
 RemoveSelf* RemoveSelf::create() {
@@ -42,7 +45,8 @@ RemoveSelf* RemoveSelf::create() {
 }
 
 void RemoveSelf::execute() {
-    if (target_) target_->removeFromParent();
+    if (target_)
+        target_->removeFromParent();
 }
 
 } // namespace engine

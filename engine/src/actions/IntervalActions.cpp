@@ -1,9 +1,9 @@
 #include "engine/actions/IntervalActions.h"
 
-#include <cmath>
-
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressBar.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -13,12 +13,18 @@ template <class T> T* autoreleased(T* action) {
     return action;
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 } // namespace
 
-DelayTime* DelayTime::create(double duration) { return autoreleased(new DelayTime(duration)); }
+DelayTime* DelayTime::create(double duration) {
+    return autoreleased(new DelayTime(duration));
+}
 
-MoveBy* MoveBy::create(double duration, Vec2 delta) { return autoreleased(new MoveBy(duration, delta)); }
+MoveBy* MoveBy::create(double duration, Vec2 delta) {
+    return autoreleased(new MoveBy(duration, delta));
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -26,7 +32,8 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     // Whatever moved the node since our last update moves our path with it.
     const Vec2 now = target_->position();
     start_ = start_ + (now - previous_);
@@ -44,8 +51,12 @@ void MoveTo::startWithTarget(Node* target) {
     delta_ = destination_ - target->position();
 }
 
-ScaleTo* ScaleTo::create(double duration, float scale) { return autoreleased(new ScaleTo(duration, scale, scale)); }
-ScaleTo* ScaleTo::create(double duration, float sx, float sy) { return autoreleased(new ScaleTo(duration, sx, sy)); }
+ScaleTo* ScaleTo::create(double duration, float scale) {
+    return autoreleased(new ScaleTo(duration, scale, scale));
+}
+ScaleTo* ScaleTo::create(double duration, float sx, float sy) {
+    return autoreleased(new ScaleTo(duration, sx, sy));
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -54,12 +65,15 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 
 void ScaleTo::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     target_->setScaleX(lerp(startX_, endX_, t));
     target_->setScaleY(lerp(startY_, endY_, t));
 }
 
-ScaleBy* ScaleBy::create(double duration, float factor) { return autoreleased(new ScaleBy(duration, factor)); }
+ScaleBy* ScaleBy::create(double duration, float factor) {
+    return autoreleased(new ScaleBy(duration, factor));
+}
 
 void ScaleBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -68,12 +82,15 @@ void ScaleBy::startWithTarget(Node* target) {
 }
 
 void ScaleBy::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     target_->setScaleX(lerp(startX_, startX_ * factor_, t));
     target_->setScaleY(lerp(startY_, startY_ * factor_, t));
 }
 
-RotateBy* RotateBy::create(double duration, float degrees) { return autoreleased(new RotateBy(duration, degrees)); }
+RotateBy* RotateBy::create(double duration, float degrees) {
+    return autoreleased(new RotateBy(duration, degrees));
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -81,21 +98,28 @@ void RotateBy::startWithTarget(Node* target) {
 }
 
 void RotateBy::update(float t) {
-    if (target_) target_->setRotation(start_ + delta_ * t);
+    if (target_)
+        target_->setRotation(start_ + delta_ * t);
 }
 
-RotateTo* RotateTo::create(double duration, float degrees) { return autoreleased(new RotateTo(duration, degrees)); }
+RotateTo* RotateTo::create(double duration, float degrees) {
+    return autoreleased(new RotateTo(duration, degrees));
+}
 
 void RotateTo::startWithTarget(Node* target) {
     RotateBy::startWithTarget(target);
     // The short way round.
     float diff = std::fmod(end_ - start_, 360.0f);
-    if (diff > 180.0f) diff -= 360.0f;
-    if (diff < -180.0f) diff += 360.0f;
+    if (diff > 180.0f)
+        diff -= 360.0f;
+    if (diff < -180.0f)
+        diff += 360.0f;
     delta_ = diff;
 }
 
-FadeTo* FadeTo::create(double duration, std::uint8_t opacity) { return autoreleased(new FadeTo(duration, opacity)); }
+FadeTo* FadeTo::create(double duration, std::uint8_t opacity) {
+    return autoreleased(new FadeTo(duration, opacity));
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -103,13 +127,18 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     const float value = lerp(static_cast<float>(start_), static_cast<float>(end_), t);
     target_->setOpacity(static_cast<std::uint8_t>(std::lround(value)));
 }
 
-FadeIn* FadeIn::create(double duration) { return autoreleased(new FadeIn(duration, std::uint8_t{255})); }
-FadeOut* FadeOut::create(double duration) { return autoreleased(new FadeOut(duration, std::uint8_t{0})); }
+FadeIn* FadeIn::create(double duration) {
+    return autoreleased(new FadeIn(duration, std::uint8_t{255}));
+}
+FadeOut* FadeOut::create(double duration) {
+    return autoreleased(new FadeOut(duration, std::uint8_t{0}));
+}
 
 ProgressTo* ProgressTo::create(double duration, float percentage) {
     return autoreleased(new ProgressTo(duration, percentage));
@@ -122,7 +151,8 @@ void ProgressTo::startWithTarget(Node* target) {
 }
 
 void ProgressTo::update(float t) {
-    if (auto* bar = dynamic_cast<ProgressBar*>(target_)) bar->setPercentage(lerp(start_, end_, t));
+    if (auto* bar = dynamic_cast<ProgressBar*>(target_))
+        bar->setPercentage(lerp(start_, end_, t));
 }
 
 } // namespace engine

@@ -1,10 +1,10 @@
 #include "engine/base/Log.h"
 
+#include "engine/base/Trace.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-
-#include "engine/base/Trace.h"
 
 #ifdef __ANDROID__
 #include <android/log.h>
@@ -27,7 +27,8 @@ void Log::write(std::string_view tag, std::string_view message) {
     }
 #endif
     Trace& trace = Trace::instance();
-    if (trace.enabled()) trace.emit("log", {{"tag", tag}, {"msg", message}});
+    if (trace.enabled())
+        trace.emit("log", {{"tag", tag}, {"msg", message}});
 }
 
 void Log::format(std::string_view tag, const char* fmt, ...) {
@@ -39,7 +40,11 @@ void Log::format(std::string_view tag, const char* fmt, ...) {
     write(tag, buffer);
 }
 
-void Log::setEcho(bool echo) { gEcho = echo; }
-bool Log::echo() { return gEcho; }
+void Log::setEcho(bool echo) {
+    gEcho = echo;
+}
+bool Log::echo() {
+    return gEcho;
+}
 
 } // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/base/Ref.h"
 
-#include <cassert>
-
 #include "engine/base/ReleasePool.h"
+
+#include <cassert>
 
 namespace engine {
 
@@ -15,7 +15,8 @@ void Ref::retain() {
 
 void Ref::release() {
     assert(refCount_ > 0 && "release of a released object");
-    if (--refCount_ == 0) delete this;
+    if (--refCount_ == 0)
+        delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -1,8 +1,8 @@
 #include "engine/base/ReleasePool.h"
 
-#include <algorithm>
-
 #include "engine/base/Ref.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -11,13 +11,16 @@ ReleasePool& ReleasePool::instance() {
     return pool;
 }
 
-void ReleasePool::add(Ref* object) { objects_.push_back(object); }
+void ReleasePool::add(Ref* object) {
+    objects_.push_back(object);
+}
 
 void ReleasePool::drain() {
     // Swap first: a destructor may autorelease new objects, which belong to the next frame.
     std::vector<Ref*> batch;
     batch.swap(objects_);
-    for (Ref* object : batch) object->release();
+    for (Ref* object : batch)
+        object->release();
 }
 
 bool ReleasePool::contains(const Ref* object) const {

@@ -1,8 +1,8 @@
 #include "engine/base/Trace.h"
 
-#include <cinttypes>
-
 #include "engine/base/FrameClock.h"
+
+#include <cinttypes>
 
 namespace engine {
 
@@ -11,7 +11,9 @@ Trace& Trace::instance() {
     return trace;
 }
 
-Trace::~Trace() { closeFile(); }
+Trace::~Trace() {
+    closeFile();
+}
 
 bool Trace::openFile(const std::string& path) {
     closeFile();
@@ -20,13 +22,15 @@ bool Trace::openFile(const std::string& path) {
 }
 
 void Trace::closeFile() {
-    if (file_) std::fclose(file_);
+    if (file_)
+        std::fclose(file_);
     file_ = nullptr;
 }
 
 void Trace::setCapture(bool capture) {
     capture_ = capture;
-    if (!capture) captured_.clear();
+    if (!capture)
+        captured_.clear();
 }
 
 std::string Trace::escapeJson(std::string_view text) {
@@ -34,11 +38,21 @@ std::string Trace::escapeJson(std::string_view text) {
     out.reserve(text.size() + 2);
     for (unsigned char ch : text) {
         switch (ch) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (ch < 0x20) {
                 char buf[8];
@@ -75,7 +89,8 @@ void appendValue(std::string& line, const TraceField::Value& value) {
 } // namespace
 
 void Trace::emit(std::string_view kind, std::initializer_list<TraceField> fields) {
-    if (!enabled()) return;
+    if (!enabled())
+        return;
     char head[64];
     std::snprintf(head, sizeof head, "{\"t\":%.3f,\"kind\":\"", FrameClock::instance().now());
     std::string line = head;
@@ -88,7 +103,8 @@ void Trace::emit(std::string_view kind, std::initializer_list<TraceField> fields
         appendValue(line, field.value);
     }
     line += '}';
-    if (capture_) captured_.push_back(line);
+    if (capture_)
+        captured_.push_back(line);
     if (file_) {
         std::fputs(line.c_str(), file_);
         std::fputc('\n', file_);

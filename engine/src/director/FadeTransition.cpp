@@ -1,12 +1,12 @@
 #include "engine/director/FadeTransition.h"
 
-#include <limits>
-
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
+
+#include <limits>
 
 namespace engine {
 
@@ -15,12 +15,14 @@ FadeTransition* FadeTransition::create(float duration, Scene* incoming, Color3B 
 }
 
 bool FadeTransition::init(float duration, Scene* incoming, Color3B color) {
-    if (!incoming || !Scene::init()) return false;
+    if (!incoming || !Scene::init())
+        return false;
     duration_ = duration;
     in_ = incoming;
     Scene* running = SceneManager::instance().runningScene();
     // Replacing a scene during a fade: the fade's incoming scene is the one that leaves.
-    if (auto* fade = dynamic_cast<FadeTransition*>(running)) running = fade->incoming();
+    if (auto* fade = dynamic_cast<FadeTransition*>(running))
+        running = fade->incoming();
     out_ = running;
     curtain_ = ColorLayer::create({color.r, color.g, color.b, 0});
     // The curtain covers everything, whatever global z-orders the scenes use.
@@ -32,33 +34,43 @@ bool FadeTransition::init(float duration, Scene* incoming, Color3B color) {
 void FadeTransition::onEnter() {
     Scene::onEnter();
     SceneManager::instance().eventDispatcher().setEnabled(false);
-    if (out_) out_->onExitTransitionDidStart();
+    if (out_)
+        out_->onExitTransitionDidStart();
     in_->onEnter();
     const double half = duration_ / 2.0;
-    curtain_->runAction(Sequence::create({FadeIn::create(half), CallFunc::create([this] { showIncoming(); }),
-                                          FadeOut::create(half), CallFunc::create([this] { finish(); })}));
+    curtain_->runAction(
+        Sequence::create({FadeIn::create(half), CallFunc::create([this] { showIncoming(); }),
+                          FadeOut::create(half), CallFunc::create([this] { finish(); })}));
 }
 
-void FadeTransition::showIncoming() { showingIncoming_ = true; }
+void FadeTransition::showIncoming() {
+    showingIncoming_ = true;
+}
 
-void FadeTransition::finish() { SceneManager::instance().replaceScene(in_.get()); }
+void FadeTransition::finish() {
+    SceneManager::instance().replaceScene(in_.get());
+}
 
 void FadeTransition::onExit() {
     Scene::onExit();
     SceneManager::instance().eventDispatcher().setEnabled(true);
-    if (out_) out_->onExit();
+    if (out_)
+        out_->onExit();
     in_->onEnterTransitionDidFinish();
 }
 
 void FadeTransition::cleanup() {
     Scene::cleanup();
-    if (out_) out_->cleanup();
+    if (out_)
+        out_->cleanup();
     out_.reset();
 }
 
-void FadeTransition::visit(RenderQueue& queue, const AffineTransform& parentTransform, float parentOpacity) {
+void FadeTransition::visit(RenderQueue& queue, const AffineTransform& parentTransform,
+                           float parentOpacity) {
     Scene* shown = showingIncoming_ ? in_.get() : out_.get();
-    if (shown) shown->visit(queue, parentTransform, parentOpacity);
+    if (shown)
+        shown->visit(queue, parentTransform, parentOpacity);
     Node::visit(queue, parentTransform, parentOpacity);
 }
 

@@ -12,21 +12,29 @@ SceneManager& SceneManager::instance() {
     return *manager;
 }
 
-void SceneManager::setView(View* view) { view_ = view; }
+void SceneManager::setView(View* view) {
+    view_ = view;
+}
 
-Size SceneManager::visibleSize() const { return view_ ? view_->visibleSize() : Size{960, 640}; }
+Size SceneManager::visibleSize() const {
+    return view_ ? view_->visibleSize() : Size{960, 640};
+}
 
-Vec2 SceneManager::visibleOrigin() const { return view_ ? view_->visibleOrigin() : Vec2{}; }
+Vec2 SceneManager::visibleOrigin() const {
+    return view_ ? view_->visibleOrigin() : Vec2{};
+}
 
 void SceneManager::runWithScene(Scene* scene) {
-    if (!scene || running_) return;
+    if (!scene || running_)
+        return;
     running_ = scene;
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
 
 void SceneManager::replaceScene(Scene* scene) {
-    if (!scene) return;
+    if (!scene)
+        return;
     if (!running_) {
         runWithScene(scene);
         return;
@@ -35,8 +43,10 @@ void SceneManager::replaceScene(Scene* scene) {
 }
 
 void SceneManager::replaceSceneWithFade(Scene* scene, float duration) {
-    if (!scene) return;
-    if (FadeTransition* fade = FadeTransition::create(duration, scene)) replaceScene(fade);
+    if (!scene)
+        return;
+    if (FadeTransition* fade = FadeTransition::create(duration, scene))
+        replaceScene(fade);
 }
 
 void SceneManager::setNextScene() {
@@ -52,28 +62,33 @@ void SceneManager::setNextScene() {
     running_ = next;
     if (!runningIsFade || nextIsFade) {
         running_->onEnter();
-        if (!nextIsFade) running_->onEnterTransitionDidFinish();
+        if (!nextIsFade)
+            running_->onEnterTransitionDidFinish();
     }
 }
 
 bool SceneManager::mainLoop() {
-    if (ended_) return false;
+    if (ended_)
+        return false;
     if (ending_) {
         purge();
         ended_ = true;
         return false;
     }
-    if (!animating_) return true;
+    if (!animating_)
+        return true;
     FrameClock::instance().advance(interval_);
     scheduler_.update(interval_);
-    if (next_) setNextScene();
+    if (next_)
+        setNextScene();
     renderNow();
     ReleasePool::instance().drain();
     return true;
 }
 
 void SceneManager::renderNow() {
-    if (render_ && running_) render_(running_.get());
+    if (render_ && running_)
+        render_(running_.get());
 }
 
 void SceneManager::purge() {

@@ -1,9 +1,9 @@
 #include "engine/director/Scheduler.h"
 
-#include <algorithm>
-
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -15,24 +15,29 @@ void Scheduler::update(double dt) {
     const std::size_t nodeCount = updateNodes_.size();
     for (std::size_t i = 0; i < nodeCount; ++i) {
         Node* node = updateNodes_[i];
-        if (!node || !node->isRunning()) continue;
+        if (!node || !node->isRunning())
+            continue;
         RefPtr<Node> keepAlive(node);
         node->update(static_cast<float>(dt));
     }
     const std::size_t timerCount = timers_.size();
     for (std::size_t i = 0; i < timerCount; ++i) {
-        if (!timers_[i].alive) continue;
+        if (!timers_[i].alive)
+            continue;
         timers_[i].elapsed += dt;
-        if (timers_[i].elapsed + 1e-7 < timers_[i].interval) continue;
+        if (timers_[i].elapsed + 1e-7 < timers_[i].interval)
+            continue;
         const double elapsed = timers_[i].elapsed;
         timers_[i].elapsed = timers_[i].interval > 0 ? elapsed - timers_[i].interval : 0.0;
         Callback callback = timers_[i].callback; // the timer may unschedule itself
         callback(static_cast<float>(elapsed));
     }
     updating_ = false;
-    updateNodes_.erase(std::remove(updateNodes_.begin(), updateNodes_.end(), nullptr), updateNodes_.end());
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.alive; }),
-                  timers_.end());
+    updateNodes_.erase(std::remove(updateNodes_.begin(), updateNodes_.end(), nullptr),
+                       updateNodes_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.alive; }),
+        timers_.end());
 }
 
 void Scheduler::scheduleUpdate(Node* node) {
@@ -42,29 +47,34 @@ void Scheduler::scheduleUpdate(Node* node) {
 
 void Scheduler::unscheduleUpdate(Node* node) {
     auto it = std::find(updateNodes_.begin(), updateNodes_.end(), node);
-    if (it == updateNodes_.end()) return;
+    if (it == updateNodes_.end())
+        return;
     if (updating_)
         *it = nullptr;
     else
         updateNodes_.erase(it);
 }
 
-void Scheduler::schedule(const std::string& key, const void* owner, double interval, Callback callback) {
+void Scheduler::schedule(const std::string& key, const void* owner, double interval,
+                         Callback callback) {
     unschedule(key, owner);
     timers_.push_back(Timer{key, owner, interval, 0.0, std::move(callback), true});
 }
 
 void Scheduler::unschedule(const std::string& key, const void* owner) {
     for (auto& t : timers_)
-        if (t.alive && t.owner == owner && t.key == key) t.alive = false;
+        if (t.alive && t.owner == owner && t.key == key)
+            t.alive = false;
     if (!updating_)
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.alive; }),
-                      timers_.end());
+        timers_.erase(
+            std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.alive; }),
+            timers_.end());
 }
 
 void Scheduler::unscheduleAllFor(const void* owner) {
     for (auto& t : timers_)
-        if (t.owner == owner) t.alive = false;
+        if (t.owner == owner)
+            t.alive = false;
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* owner) const {

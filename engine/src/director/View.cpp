@@ -1,10 +1,10 @@
 #include "engine/director/View.h"
 
-#include <map>
-
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/input/Touch.h"
+
+#include <map>
 
 namespace engine {
 
@@ -20,7 +20,9 @@ void dispatch(TouchPhase phase, Touch* touch) {
 }
 } // namespace
 
-View* View::create(const std::string& name, Size frameSize) { return createObject<View>(name, frameSize); }
+View* View::create(const std::string& name, Size frameSize) {
+    return createObject<View>(name, frameSize);
+}
 
 bool View::init(const std::string& name, Size frameSize) {
     name_ = name;
@@ -41,7 +43,8 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
 }
 
 void View::updateScale() {
-    if (designSize_.width <= 0 || designSize_.height <= 0) return;
+    if (designSize_.width <= 0 || designSize_.height <= 0)
+        return;
     // Exact fit: each axis on its own.
     scaleX_ = frameSize_.width / designSize_.width;
     scaleY_ = frameSize_.height / designSize_.height;
@@ -68,16 +71,24 @@ void View::handleTouchBegan(int id, float x, float y) {
     dispatch(TouchPhase::Began, touch.get());
 }
 
-void View::handleTouchMoved(int id, float x, float y) { continueTouch(id, {x, y}, TouchPhase::Moved); }
-void View::handleTouchEnded(int id, float x, float y) { continueTouch(id, {x, y}, TouchPhase::Ended); }
-void View::handleTouchCancelled(int id, float x, float y) { continueTouch(id, {x, y}, TouchPhase::Cancelled); }
+void View::handleTouchMoved(int id, float x, float y) {
+    continueTouch(id, {x, y}, TouchPhase::Moved);
+}
+void View::handleTouchEnded(int id, float x, float y) {
+    continueTouch(id, {x, y}, TouchPhase::Ended);
+}
+void View::handleTouchCancelled(int id, float x, float y) {
+    continueTouch(id, {x, y}, TouchPhase::Cancelled);
+}
 
 void View::continueTouch(int id, Vec2 viewPoint, TouchPhase phase) {
     auto& touches = liveTouches();
     auto it = touches.find(id);
-    if (it == touches.end()) return; // a move or end of a touch we never saw begin
+    if (it == touches.end())
+        return; // a move or end of a touch we never saw begin
     RefPtr<Touch> touch = it->second;
-    if (phase != TouchPhase::Moved) touches.erase(it);
+    if (phase != TouchPhase::Moved)
+        touches.erase(it);
     touch->moveTo(convertToGL(viewPoint));
     dispatch(phase, touch.get());
 }

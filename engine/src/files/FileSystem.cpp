@@ -1,12 +1,12 @@
 #include "engine/files/FileSystem.h"
 
+#include "engine/base/Log.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-
-#include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +17,13 @@ FileSystem& FileSystem::instance() {
     return files;
 }
 
-void FileSystem::setAssetRoot(const std::string& root) { assetRoot_ = root; }
+void FileSystem::setAssetRoot(const std::string& root) {
+    assetRoot_ = root;
+}
 
-void FileSystem::addSearchPath(const std::string& folder) { searchPaths_.push_back(folder); }
+void FileSystem::addSearchPath(const std::string& folder) {
+    searchPaths_.push_back(folder);
+}
 
 namespace {
 
@@ -31,14 +35,18 @@ bool isRegularFile(const fs::path& path) {
 } // namespace
 
 std::string FileSystem::fullPathForFilename(const std::string& name) const {
-    if (name.empty()) return {};
+    if (name.empty())
+        return {};
     const fs::path asked(name);
-    if (asked.is_absolute()) return isRegularFile(asked) ? name : std::string();
+    if (asked.is_absolute())
+        return isRegularFile(asked) ? name : std::string();
     const fs::path root(assetRoot_);
-    if (isRegularFile(root / asked)) return (root / asked).string();
+    if (isRegularFile(root / asked))
+        return (root / asked).string();
     for (const std::string& folder : searchPaths_) {
         const fs::path candidate = root / folder / asked;
-        if (isRegularFile(candidate)) return candidate.string();
+        if (isRegularFile(candidate))
+            return candidate.string();
     }
     return {};
 }
@@ -49,9 +57,11 @@ bool FileSystem::isFileExist(const std::string& name) const {
 
 std::optional<std::string> FileSystem::readFile(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
-    if (path.empty()) return std::nullopt;
+    if (path.empty())
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
@@ -61,7 +71,7 @@ const std::string& FileSystem::writablePath() {
     if (writablePath_.empty()) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        fs::path base = xdg && *xdg ? fs::path(xdg)
+        fs::path base = xdg && *xdg     ? fs::path(xdg)
                         : home && *home ? fs::path(home) / ".local" / "share"
                                         : fs::temp_directory_path();
         setWritablePath((base / "snugglevale").string());
@@ -72,9 +82,11 @@ const std::string& FileSystem::writablePath() {
 void FileSystem::setWritablePath(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) Log::format("files", "cannot create writable directory %s", dir.c_str());
+    if (ec)
+        Log::format("files", "cannot create writable directory %s", dir.c_str());
     writablePath_ = dir;
-    if (!writablePath_.empty() && writablePath_.back() != '/') writablePath_ += '/';
+    if (!writablePath_.empty() && writablePath_.back() != '/')
+        writablePath_ += '/';
 }
 
 std::string FileSystem::defaultAssetRoot() {
@@ -82,7 +94,8 @@ std::string FileSystem::defaultAssetRoot() {
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         const fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside, ec)) return beside.string();
+        if (fs::is_directory(beside, ec))
+            return beside.string();
     }
 #ifdef SNUGGLE_ASSET_DIR
     return SNUGGLE_ASSET_DIR;

@@ -6,7 +6,11 @@ namespace {
 bool gAccelerometer = false;
 }
 
-void Device::setAccelerometerEnabled(bool enabled) { gAccelerometer = enabled; }
-bool Device::isAccelerometerEnabled() { return gAccelerometer; }
+void Device::setAccelerometerEnabled(bool enabled) {
+    gAccelerometer = enabled;
+}
+bool Device::isAccelerometerEnabled() {
+    return gAccelerometer;
+}
 
 } // namespace engine

@@ -1,12 +1,12 @@
 // Creators of the listener kinds and the touch; each is a few lines.
-#include <algorithm>
-
 #include "engine/input/AccelerationListener.h"
 #include "engine/input/CustomListener.h"
 #include "engine/input/KeyboardListener.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchAllAtOnceListener.h"
 #include "engine/input/TouchOneByOneListener.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -22,21 +22,31 @@ std::uint64_t gNextTouchSerial = 0;
 }
 
 Touch::Touch(int id, Vec2 location)
-    : serial_(++gNextTouchSerial), id_(id), location_(location), previous_(location), start_(location) {}
+    : serial_(++gNextTouchSerial), id_(id), location_(location), previous_(location),
+      start_(location) {}
 
-Touch* Touch::create(int id, Vec2 location) { return autoreleased(new Touch(id, location)); }
+Touch* Touch::create(int id, Vec2 location) {
+    return autoreleased(new Touch(id, location));
+}
 
-TouchOneByOneListener* TouchOneByOneListener::create() { return autoreleased(new TouchOneByOneListener()); }
+TouchOneByOneListener* TouchOneByOneListener::create() {
+    return autoreleased(new TouchOneByOneListener());
+}
 
 bool TouchOneByOneListener::hasClaimed(const Touch* touch) const {
     return std::find(claimed_.begin(), claimed_.end(), touch->serial()) != claimed_.end();
 }
 
-TouchAllAtOnceListener* TouchAllAtOnceListener::create() { return autoreleased(new TouchAllAtOnceListener()); }
+TouchAllAtOnceListener* TouchAllAtOnceListener::create() {
+    return autoreleased(new TouchAllAtOnceListener());
+}
 
-KeyboardListener* KeyboardListener::create() { return autoreleased(new KeyboardListener()); }
+KeyboardListener* KeyboardListener::create() {
+    return autoreleased(new KeyboardListener());
+}
 
-AccelerationListener* AccelerationListener::create(std::function<void(const Acceleration&, Event*)> handler) {
+AccelerationListener*
+AccelerationListener::create(std::function<void(const Acceleration&, Event*)> handler) {
     auto* listener = autoreleased(new AccelerationListener());
     listener->onAcceleration = std::move(handler);
     return listener;

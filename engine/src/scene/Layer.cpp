@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Layer* Layer::create() { return createObject<Layer>(); }
+Layer* Layer::create() {
+    return createObject<Layer>();
+}
 
 bool Layer::init() {
     setContentSize(SceneManager::instance().visibleSize());

@@ -19,7 +19,8 @@ bool MenuItemImage::init(const std::string& normal, const std::string& pressed, 
 }
 
 void MenuItemImage::setNormalImage(const std::string& picture) {
-    if (normal_) normal_->removeFromParent();
+    if (normal_)
+        normal_->removeFromParent();
     normal_ = Sprite::create(picture);
     normal_->setAnchorPoint({0, 0});
     addChild(normal_.get());
@@ -28,7 +29,8 @@ void MenuItemImage::setNormalImage(const std::string& picture) {
 }
 
 void MenuItemImage::setSelectedImage(const std::string& picture) {
-    if (selected_) selected_->removeFromParent();
+    if (selected_)
+        selected_->removeFromParent();
     selected_ = Sprite::create(picture);
     selected_->setAnchorPoint({0, 0});
     addChild(selected_.get());
@@ -46,7 +48,8 @@ void MenuItemImage::unselected() {
 }
 
 void MenuItemImage::activate() {
-    if (!enabled_ || !callback_) return;
+    if (!enabled_ || !callback_)
+        return;
     // Keep ourselves alive: the callback may remove the menu we are in.
     RefPtr<MenuItemImage> self(this);
     callback_(this);
@@ -54,8 +57,10 @@ void MenuItemImage::activate() {
 
 void MenuItemImage::showFace() {
     const bool pressedFace = isSelected_ && selected_ && selected_->texture();
-    if (normal_) normal_->setVisible(!pressedFace);
-    if (selected_) selected_->setVisible(pressedFace);
+    if (normal_)
+        normal_->setVisible(!pressedFace);
+    if (selected_)
+        selected_->setVisible(pressedFace);
 }
 
 } // namespace engine

@@ -1,49 +1,60 @@
 #include "engine/scene/Node.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include "engine/actions/Action.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/scene/RenderQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace engine {
 
 namespace {
 std::uint64_t gNextArrival = 0;
 
-ActionManager& actionManager() { return SceneManager::instance().scheduler().actionManager(); }
+ActionManager& actionManager() {
+    return SceneManager::instance().scheduler().actionManager();
+}
 } // namespace
 
-Node* Node::create() { return createObject<Node>(); }
+Node* Node::create() {
+    return createObject<Node>();
+}
 
 Node::Node() : orderOfArrival_(++gNextArrival) {}
 
 Node::~Node() {
     // Children first lose their parent pointer: they may outlive us if someone else holds them.
-    for (auto& child : children_) child->parent_ = nullptr;
-    if (updateScheduled_) SceneManager::instance().scheduler().unscheduleUpdate(this);
+    for (auto& child : children_)
+        child->parent_ = nullptr;
+    if (updateScheduled_)
+        SceneManager::instance().scheduler().unscheduleUpdate(this);
     SceneManager::instance().eventDispatcher().removeEventListenersForTarget(this);
 }
 
 // --- hierarchy ---
 
-void Node::addChild(Node* child, int localZOrder) { attachChild(child, localZOrder); }
+void Node::addChild(Node* child, int localZOrder) {
+    attachChild(child, localZOrder);
+}
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (child) child->setName(name);
+    if (child)
+        child->setName(name);
     attachChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (child) child->setTag(tag);
+    if (child)
+        child->setTag(tag);
     attachChild(child, localZOrder);
 }
 
 void Node::attachChild(Node* child, int localZOrder) {
-    if (!child || child == this || child->parent_) return;
+    if (!child || child == this || child->parent_)
+        return;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = ++gNextArrival;
     child->parent_ = this;
@@ -57,26 +68,31 @@ void Node::attachChild(Node* child, int localZOrder) {
 
 Node* Node::getChildByName(std::string_view name) const {
     for (const auto& child : children_)
-        if (child->name_ == name) return child.get();
+        if (child->name_ == name)
+            return child.get();
     return nullptr;
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (const auto& child : children_)
-        if (child->tag_ == tag) return child.get();
+        if (child->tag_ == tag)
+            return child.get();
     return nullptr;
 }
 
 Node* Node::findDescendant(std::string_view name) const {
     for (const auto& child : children_) {
-        if (child->name_ == name) return child.get();
-        if (Node* found = child->findDescendant(name)) return found;
+        if (child->name_ == name)
+            return child.get();
+        if (Node* found = child->findDescendant(name))
+            return found;
     }
     return nullptr;
 }
 
 void Node::removeFromParent(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (parent_)
+        parent_->removeChild(this, cleanup);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -95,29 +111,47 @@ void Node::detachChild(std::size_t index, bool cleanup) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
     child->parent_ = nullptr;
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void Node::removeAllChildren(bool cleanup) {
-    while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
+    while (!children_.empty())
+        detachChild(children_.size() - 1, cleanup);
 }
 
 // --- geometry ---
 
-void Node::setPosition(Vec2 position) { position_ = position; }
-void Node::setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
-void Node::setContentSize(Size size) { contentSize_ = size; }
-void Node::setScale(float scale) { scaleX_ = scaleY_ = scale; }
-void Node::setScaleX(float scale) { scaleX_ = scale; }
-void Node::setScaleY(float scale) { scaleY_ = scale; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setPosition(Vec2 position) {
+    position_ = position;
+}
+void Node::setAnchorPoint(Vec2 anchor) {
+    anchor_ = anchor;
+}
+void Node::setContentSize(Size size) {
+    contentSize_ = size;
+}
+void Node::setScale(float scale) {
+    scaleX_ = scaleY_ = scale;
+}
+void Node::setScaleX(float scale) {
+    scaleX_ = scale;
+}
+void Node::setScaleY(float scale) {
+    scaleY_ = scale;
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+}
 
 void Node::setLocalZOrder(int z) {
-    if (z == localZOrder_) return;
+    if (z == localZOrder_)
+        return;
     localZOrder_ = z;
-    if (parent_) parent_->childrenOrderDirty_ = true;
+    if (parent_)
+        parent_->childrenOrderDirty_ = true;
 }
 
 AffineTransform Node::nodeToParentTransform() const {
@@ -137,11 +171,14 @@ AffineTransform Node::nodeToParentTransform() const {
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform().concat(t);
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->nodeToParentTransform().concat(t);
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverted();
+}
 
 Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
     return worldToNodeTransform().apply(worldPoint);
@@ -203,27 +240,36 @@ void Node::cleanup() {
 // --- actions and updates ---
 
 Action* Node::runAction(Action* action) {
-    if (!action) return nullptr;
+    if (!action)
+        return nullptr;
     actionManager().addAction(action, this, !running_);
     return action;
 }
 
-void Node::stopAllActions() { actionManager().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { actionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { actionManager().removeActionByTag(tag, this); }
+void Node::stopAllActions() {
+    actionManager().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    actionManager().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    actionManager().removeActionByTag(tag, this);
+}
 
 std::size_t Node::numberOfRunningActions() const {
     return actionManager().numberOfRunningActionsInTarget(this);
 }
 
 void Node::scheduleUpdate() {
-    if (updateScheduled_) return;
+    if (updateScheduled_)
+        return;
     updateScheduled_ = true;
     SceneManager::instance().scheduler().scheduleUpdate(this);
 }
 
 void Node::unscheduleUpdate() {
-    if (!updateScheduled_) return;
+    if (!updateScheduled_)
+        return;
     updateScheduled_ = false;
     SceneManager::instance().scheduler().unscheduleUpdate(this);
 }
@@ -231,16 +277,19 @@ void Node::unscheduleUpdate() {
 // --- drawing ---
 
 void Node::sortAllChildren() {
-    if (!childrenOrderDirty_) return;
+    if (!childrenOrderDirty_)
+        return;
     std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
-        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        if (a->localZOrder_ != b->localZOrder_)
+            return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
     });
     childrenOrderDirty_ = false;
 }
 
 void Node::visit(RenderQueue& queue, const AffineTransform& parentTransform, float parentOpacity) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     const AffineTransform world = parentTransform.concat(nodeToParentTransform());
     const float opacity = parentOpacity * (static_cast<float>(opacity_) / 255.0f);
     sortAllChildren();
@@ -249,7 +298,8 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentTransform, flo
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
         children_[i]->visit(queue, world, opacity);
     draw(queue, world, opacity);
-    for (; i < children_.size(); ++i) children_[i]->visit(queue, world, opacity);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(queue, world, opacity);
 }
 
 } // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/scene/ProgressBar.h"
 
-#include <algorithm>
-
 #include "engine/base/Create.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -17,7 +17,9 @@ bool ProgressBar::init(const std::string& picture) {
     return true;
 }
 
-void ProgressBar::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.0f, 100.0f); }
+void ProgressBar::setPercentage(float percentage) {
+    percentage_ = std::clamp(percentage, 0.0f, 100.0f);
+}
 
 void ProgressBar::draw(RenderQueue& queue, const AffineTransform& world, float opacity) {
     const float p = percentage_ / 100.0f;
@@ -30,7 +32,8 @@ void ProgressBar::draw(RenderQueue& queue, const AffineTransform& world, float o
     };
     const auto [x0, x1] = extent(midpoint_.x, changeRate_.x);
     const auto [y0, y1] = extent(midpoint_.y, changeRate_.y);
-    if (x1 <= x0 || y1 <= y0) return;
+    if (x1 <= x0 || y1 <= y0)
+        return;
     const Size s = contentSize();
     const Rect local{x0 * s.width, y0 * s.height, (x1 - x0) * s.width, (y1 - y0) * s.height};
     // Texture v runs downwards, node y upwards.

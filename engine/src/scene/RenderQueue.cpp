@@ -14,7 +14,8 @@ void RenderQueue::addQuad(float globalZ, const Texture* texture, const Vertex (&
     const int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
     const std::uint32_t first = static_cast<std::uint32_t>(indices_.size());
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        indices_.push_back(base + i);
     // Consecutive quads of one picture at one depth become one draw call.
     if (!commands_.empty()) {
         DrawCommand& last = commands_.back();
@@ -45,8 +46,9 @@ void RenderQueue::addText(float globalZ, const Label* label, const AffineTransfo
 }
 
 void RenderQueue::sortByGlobalZ() {
-    std::stable_sort(commands_.begin(), commands_.end(),
-                     [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
+    std::stable_sort(
+        commands_.begin(), commands_.end(),
+        [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
 }
 
 } // namespace engine

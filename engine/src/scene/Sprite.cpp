@@ -8,19 +8,22 @@ namespace engine {
 
 Sprite* Sprite::create() {
     Sprite* sprite = createObject<Sprite>();
-    if (sprite) sprite->setAnchorPoint({0.5f, 0.5f});
+    if (sprite)
+        sprite->setAnchorPoint({0.5f, 0.5f});
     return sprite;
 }
 
 Sprite* Sprite::create(const std::string& picture) {
     Sprite* sprite = create();
-    if (sprite) sprite->setTexture(picture);
+    if (sprite)
+        sprite->setTexture(picture);
     return sprite;
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
     Sprite* sprite = create();
-    if (sprite) sprite->setTexture(texture);
+    if (sprite)
+        sprite->setTexture(texture);
     return sprite;
 }
 
@@ -51,9 +54,12 @@ void Sprite::setTexture(Texture* texture) {
 void Sprite::draw(RenderQueue& queue, const AffineTransform& world, float opacity) {
     const Size size = contentSize();
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-    if (flippedX_) std::swap(u0, u1);
-    if (flippedY_) std::swap(v0, v1);
-    drawTexturePart(queue, world, opacity, {0, 0, size.width, size.height}, {u0, v0, u1 - u0, v1 - v0});
+    if (flippedX_)
+        std::swap(u0, u1);
+    if (flippedY_)
+        std::swap(v0, v1);
+    drawTexturePart(queue, world, opacity, {0, 0, size.width, size.height},
+                    {u0, v0, u1 - u0, v1 - v0});
 }
 
 void Sprite::drawTexturePart(RenderQueue& queue, const AffineTransform& world, float opacity,

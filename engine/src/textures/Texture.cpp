@@ -5,11 +5,13 @@
 namespace engine {
 
 Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& path) {
-    if (!surface) return nullptr;
+    if (!surface)
+        return nullptr;
     if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);
-        if (!converted) return nullptr;
+        if (!converted)
+            return nullptr;
         surface = converted;
     }
     auto* texture = new Texture();
@@ -22,14 +24,17 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& pat
 }
 
 void Texture::setBackendHandle(void* handle, std::function<void(void*)> free) {
-    if (backendHandle_ && freeBackend_) freeBackend_(backendHandle_);
+    if (backendHandle_ && freeBackend_)
+        freeBackend_(backendHandle_);
     backendHandle_ = handle;
     freeBackend_ = std::move(free);
 }
 
 Texture::~Texture() {
-    if (backendHandle_ && freeBackend_) freeBackend_(backendHandle_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (backendHandle_ && freeBackend_)
+        freeBackend_(backendHandle_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
 }
 
 } // namespace engine

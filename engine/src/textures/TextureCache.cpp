@@ -1,9 +1,9 @@
 #include "engine/textures/TextureCache.h"
 
-#include <SDL_image.h>
-
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
+
+#include <SDL_image.h>
 
 namespace engine {
 
@@ -13,11 +13,13 @@ TextureCache& TextureCache::instance() {
 }
 
 Texture* TextureCache::addImage(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(name); it != textures_.end())
+        return it->second.get();
     const std::string path = FileSystem::instance().fullPathForFilename(name);
     if (path.empty()) {
         // One line per name, so a missing picture used every frame does not flood the log.
-        if (reportedMissing_.insert(name).second) Log::format("texture", "missing picture %s", name.c_str());
+        if (reportedMissing_.insert(name).second)
+            Log::format("texture", "missing picture %s", name.c_str());
         return nullptr;
     }
     Texture* texture = Texture::createFromSurface(IMG_Load(path.c_str()), name);

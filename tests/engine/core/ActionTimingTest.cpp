@@ -1,6 +1,3 @@
-#include <cmath>
-#include <vector>
-
 #include "CoreFixture.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseAction.h"
@@ -8,6 +5,9 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/scene/ProgressBar.h"
+
+#include <cmath>
+#include <vector>
 
 using namespace engine;
 
@@ -17,8 +17,9 @@ class ActionTimingTest : public CoreFixture {};
 TEST_F(ActionTimingTest, ChainOfDelaysFiresOnTheRightFrames) {
     std::vector<std::uint64_t> firedAt;
     auto mark = [&] { firedAt.push_back(FrameClock::instance().frames()); };
-    layer->runAction(Sequence::create({DelayTime::create(3.0), CallFunc::create(mark), DelayTime::create(0.5),
-                                       CallFunc::create(mark), DelayTime::create(1.5), CallFunc::create(mark)}));
+    layer->runAction(
+        Sequence::create({DelayTime::create(3.0), CallFunc::create(mark), DelayTime::create(0.5),
+                          CallFunc::create(mark), DelayTime::create(1.5), CallFunc::create(mark)}));
     frames(200);
     EXPECT_EQ(firedAt, (std::vector<std::uint64_t>{90, 105, 150}));
 }
@@ -26,10 +27,11 @@ TEST_F(ActionTimingTest, ChainOfDelaysFiresOnTheRightFrames) {
 // A chain started by a callback counts its time from the next frame, like one started by a touch.
 TEST_F(ActionTimingTest, ChainStartedInsideACallbackDoesNotGetThatFramesTime) {
     double second = -1;
-    layer->runAction(Sequence::create({DelayTime::create(1.0), CallFunc::create([&] {
-                                           layer->runAction(Sequence::create(
-                                               {DelayTime::create(0.5), CallFunc::create([&] { second = now(); })}));
-                                       })}));
+    layer->runAction(Sequence::create(
+        {DelayTime::create(1.0), CallFunc::create([&] {
+             layer->runAction(Sequence::create(
+                 {DelayTime::create(0.5), CallFunc::create([&] { second = now(); })}));
+         })}));
     frames(60);
     EXPECT_NEAR(second, 1.5, 1e-4);
 }
@@ -37,10 +39,11 @@ TEST_F(ActionTimingTest, ChainStartedInsideACallbackDoesNotGetThatFramesTime) {
 // Repeating a 2 s poll for ten simulated hours stays on the 2 s grid.
 TEST_F(ActionTimingTest, RepeatingPollDoesNotDriftOverHours) {
     std::uint64_t count = 0, lastFrame = 0;
-    layer->runAction(RepeatForever::create(Sequence::create({DelayTime::create(2.0), CallFunc::create([&] {
-                                                                 ++count;
-                                                                 lastFrame = FrameClock::instance().frames();
-                                                             })})));
+    layer->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(2.0), CallFunc::create([&] {
+                                                    ++count;
+                                                    lastFrame = FrameClock::instance().frames();
+                                                })})));
     const int hourFrames = 30 * 3600;
     frames(10 * hourFrames);
     EXPECT_EQ(count, 10u * 1800u);
@@ -55,16 +58,27 @@ struct EndValueCase {
 
 TEST_F(ActionTimingTest, IntervalActionsEndExactlyOnTheirTarget) {
     const std::vector<EndValueCase> cases = {
-        {"moveTo", [] { return MoveTo::create(0.5, {100, 200}); },
+        {"moveTo",
+         [] {
+             return MoveTo::create(0.5, {100, 200});
+         },
          [](Node* n) { EXPECT_EQ(n->position(), Vec2(100, 200)); }},
-        {"moveBy", [] { return MoveBy::create(0.3, {0, 5}); }, [](Node* n) { EXPECT_EQ(n->position(), Vec2(10, 25)); }},
+        {"moveBy",
+         [] {
+             return MoveBy::create(0.3, {0, 5});
+         },
+         [](Node* n) { EXPECT_EQ(n->position(), Vec2(10, 25)); }},
         {"scaleTo eased", [] { return EaseAction::cubicInOut(ScaleTo::create(0.2, 0.8f)); },
          [](Node* n) { EXPECT_FLOAT_EQ(n->scaleX(), 0.8f); }},
-        {"fadeOut", [] { return FadeOut::create(0.25); }, [](Node* n) { EXPECT_EQ(n->opacity(), 0); }},
+        {"fadeOut", [] { return FadeOut::create(0.25); },
+         [](Node* n) { EXPECT_EQ(n->opacity(), 0); }},
         {"fadeTo eased", [] { return EaseAction::exponentialInOut(FadeTo::create(0.4, 128)); },
          [](Node* n) { EXPECT_EQ(n->opacity(), 128); }},
         {"bounce sequence",
-         [] { return EaseAction::bounceInOut(Sequence::create({ScaleTo::create(0.3, 1.1f), ScaleTo::create(0.3, 1.0f)})); },
+         [] {
+             return EaseAction::bounceInOut(
+                 Sequence::create({ScaleTo::create(0.3, 1.1f), ScaleTo::create(0.3, 1.0f)}));
+         },
          [](Node* n) { EXPECT_FLOAT_EQ(n->scaleX(), 1.0f); }},
     };
     for (const auto& c : cases) {
@@ -92,7 +106,8 @@ TEST_F(ActionTimingTest, ProgressBarFillsBetweenOneAndTwoSeconds) {
 }
 
 TEST(EasingTest, CurvesStartAtZeroAndEndAtOne) {
-    for (auto curve : {easing::cubicInOut, easing::exponentialInOut, easing::bounceInOut, easing::sineInOut}) {
+    for (auto curve :
+         {easing::cubicInOut, easing::exponentialInOut, easing::bounceInOut, easing::sineInOut}) {
         EXPECT_NEAR(curve(0.0f), 0.0f, 1e-6f);
         EXPECT_NEAR(curve(0.5f), 0.5f, 1e-3f);
         EXPECT_NEAR(curve(1.0f), 1.0f, 1e-6f);
@@ -107,9 +122,10 @@ TEST_F(ActionTimingTest, ShakeCyclesReturnToTheStart) {
         n->setPosition(630, 330);
         layer->addChild(n);
     }
-    plain->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.3, {0, 5}), MoveBy::create(0.3, {0, -5})})));
-    eased->runAction(RepeatForever::create(
-        EaseAction::exponentialInOut(Sequence::create({MoveBy::create(0.3, {2, -5}), MoveBy::create(0.3, {-2, 5})}))));
+    plain->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(0.3, {0, 5}), MoveBy::create(0.3, {0, -5})})));
+    eased->runAction(RepeatForever::create(EaseAction::exponentialInOut(
+        Sequence::create({MoveBy::create(0.3, {2, -5}), MoveBy::create(0.3, {-2, 5})}))));
     for (int cycle = 0; cycle < 300; ++cycle) {
         frames(18); // 0.6 s
         // The float frame interval is a hair over 1/30 s, so the sample after 18 frames
@@ -125,7 +141,8 @@ TEST_F(ActionTimingTest, ShakeCyclesReturnToTheStart) {
 
 TEST_F(ActionTimingTest, StoppingActionsCancelsThePendingChain) {
     bool fired = false;
-    layer->runAction(Sequence::create({DelayTime::create(1.0), CallFunc::create([&] { fired = true; })}));
+    layer->runAction(
+        Sequence::create({DelayTime::create(1.0), CallFunc::create([&] { fired = true; })}));
     frames(10);
     layer->stopAllActions();
     frames(60);
@@ -147,7 +164,8 @@ TEST_F(ActionTimingTest, CallThatStopsItsChainEndsItAtOnce) {
 TEST_F(ActionTimingTest, ActionsWaitWhileTheirNodeIsOffStage) {
     Node* node = Node::create();
     bool fired = false;
-    node->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { fired = true; })}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { fired = true; })}));
     node->retain();
     frames(30);
     EXPECT_FALSE(fired);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "engine/base/Create.h"
 #include "engine/base/FrameClock.h"
 #include "engine/base/Log.h"
@@ -10,6 +8,8 @@
 #include "engine/director/View.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
 
 // A scene manager at 30 frames per second on a 960 × 640 view, with a running
 // scene, torn down after each test so tests do not see each other's nodes.
@@ -39,11 +39,13 @@ protected:
     }
 
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::SceneManager::instance().mainLoop();
+        for (int i = 0; i < n; ++i)
+            engine::SceneManager::instance().mainLoop();
     }
     // Frames until simulated time reaches `seconds` (within a frame).
     static void runUntil(double seconds) {
-        while (engine::FrameClock::instance().now() + 1e-6 < seconds) frames(1);
+        while (engine::FrameClock::instance().now() + 1e-6 < seconds)
+            frames(1);
     }
     static double now() { return engine::FrameClock::instance().now(); }
 

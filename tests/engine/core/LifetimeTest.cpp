@@ -37,7 +37,8 @@ TEST_F(LifetimeTest, FailedInitialiserYieldsNothingAndLeaksNothing) {
 TEST_F(LifetimeTest, NodeRemovedWhileItsChainIsPending) {
     Probe* probe = createObject<Probe>(true);
     layer->addChild(probe);
-    probe->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([probe] { ++probe->touched; })}));
+    probe->runAction(Sequence::create(
+        {DelayTime::create(0.5), CallFunc::create([probe] { ++probe->touched; })}));
     frames(5);
     probe->removeFromParent();
     EXPECT_EQ(gLiveProbes, 0);
@@ -47,8 +48,8 @@ TEST_F(LifetimeTest, NodeRemovedWhileItsChainIsPending) {
 TEST_F(LifetimeTest, SceneReplacedWhileChainsAndListenersArePending) {
     Probe* probe = createObject<Probe>(true);
     layer->addChild(probe);
-    probe->runAction(RepeatForever::create(
-        Sequence::create({DelayTime::create(0.1), CallFunc::create([probe] { ++probe->touched; })})));
+    probe->runAction(RepeatForever::create(Sequence::create(
+        {DelayTime::create(0.1), CallFunc::create([probe] { ++probe->touched; })})));
     Scene* next = Scene::create();
     SceneManager::instance().replaceSceneWithFade(next, 0.5f);
     frames(40);
@@ -60,11 +61,12 @@ TEST_F(LifetimeTest, SceneReplacedWhileChainsAndListenersArePending) {
 TEST_F(LifetimeTest, NodeRemovingItselfFromItsOwnChain) {
     Probe* probe = createObject<Probe>(true);
     layer->addChild(probe);
-    probe->runAction(Sequence::create({DelayTime::create(0.2), CallFunc::create([probe] {
-                                           probe->removeFromParent();
-                                           ++probe->touched; // still alive: the action manager holds it
-                                       }),
-                                       CallFunc::create([probe] { ++probe->touched; })}));
+    probe->runAction(
+        Sequence::create({DelayTime::create(0.2), CallFunc::create([probe] {
+                              probe->removeFromParent();
+                              ++probe->touched; // still alive: the action manager holds it
+                          }),
+                          CallFunc::create([probe] { ++probe->touched; })}));
     frames(10);
     EXPECT_EQ(gLiveProbes, 0);
 }

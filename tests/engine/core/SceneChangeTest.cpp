@@ -1,8 +1,8 @@
-#include <string>
-#include <vector>
-
 #include "CoreFixture.h"
 #include "engine/director/FadeTransition.h"
+
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -39,8 +39,10 @@ public:
 private:
     void note(const char* hook) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%s %s %.3f", label_.c_str(), hook, FrameClock::instance().now());
-        if (gHooks) gHooks->push_back(buf);
+        std::snprintf(buf, sizeof buf, "%s %s %.3f", label_.c_str(), hook,
+                      FrameClock::instance().now());
+        if (gHooks)
+            gHooks->push_back(buf);
     }
     std::string label_;
 };
@@ -79,8 +81,8 @@ TEST_F(SceneChangeTest, FadeLastsHalfASecondAndCallsHooksInOrder) {
     frames(2);
     EXPECT_TRUE(manager.eventDispatcher().isEnabled());
     const std::vector<std::string> expected = {
-        "A enter 0.000",   "A entered 0.000", "A leaving 0.133", "B enter 0.133",
-        "A exit 0.633",    "B entered 0.633", "A freed 0.633",
+        "A enter 0.000", "A entered 0.000", "A leaving 0.133", "B enter 0.133",
+        "A exit 0.633",  "B entered 0.633", "A freed 0.633",
     };
     EXPECT_EQ(hooks, expected);
 }
@@ -94,9 +96,9 @@ TEST_F(SceneChangeTest, ReplaceWithoutFadeSwitchesAfterTheFrame) {
     EXPECT_NE(manager.runningScene(), next);
     frames(1);
     EXPECT_EQ(manager.runningScene(), next);
-    const std::vector<std::string> expected = {"A enter 0.000", "A entered 0.000", "A leaving 0.033",
-                                               "A exit 0.033",  "B enter 0.033",   "B entered 0.033",
-                                               "A freed 0.033"};
+    const std::vector<std::string> expected = {
+        "A enter 0.000", "A entered 0.000", "A leaving 0.033", "A exit 0.033",
+        "B enter 0.033", "B entered 0.033", "A freed 0.033"};
     EXPECT_EQ(hooks, expected);
 }
 

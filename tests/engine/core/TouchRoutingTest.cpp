@@ -1,11 +1,11 @@
-#include <string>
-#include <vector>
-
 #include "CoreFixture.h"
 #include "engine/input/KeyboardListener.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchAllAtOnceListener.h"
 #include "engine/input/TouchOneByOneListener.h"
+
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -14,7 +14,8 @@ protected:
     EventDispatcher& dispatcher() { return SceneManager::instance().eventDispatcher(); }
 
     // A node at z-order z with a one-by-one listener that writes what it hears.
-    TouchOneByOneListener* listen(Node* parent, const std::string& name, int z, bool claim, bool swallow) {
+    TouchOneByOneListener* listen(Node* parent, const std::string& name, int z, bool claim,
+                                  bool swallow) {
         Node* node = Node::create();
         parent->addChild(node, z, name);
         auto* l = TouchOneByOneListener::create();
@@ -32,8 +33,12 @@ protected:
         Node* node = Node::create();
         parent->addChild(node, 31, "overlay");
         auto* l = TouchAllAtOnceListener::create();
-        l->onTouchesBegan = [this](const std::vector<Touch*>&, Event*) { log.push_back("overlay began"); };
-        l->onTouchesEnded = [this](const std::vector<Touch*>&, Event*) { log.push_back("overlay ended"); };
+        l->onTouchesBegan = [this](const std::vector<Touch*>&, Event*) {
+            log.push_back("overlay began");
+        };
+        l->onTouchesEnded = [this](const std::vector<Touch*>&, Event*) {
+            log.push_back("overlay ended");
+        };
         dispatcher().addEventListenerWithSceneGraphPriority(l, node);
     }
     void tap() {
@@ -54,10 +59,20 @@ struct RoutingCase {
 TEST_F(TouchRoutingTest, ClaimSwallowAndOverlayFallback) {
     const std::vector<RoutingCase> cases = {
         {"top claims and swallows", true, true, true, {"top began", "top moved", "top ended"}},
-        {"top refuses, bottom claims and swallows", false, true, true, {"top began", "bottom began", "bottom moved", "bottom ended"}},
-        {"both refuse: the overlay hears it", false, true, false,
+        {"top refuses, bottom claims and swallows",
+         false,
+         true,
+         true,
+         {"top began", "bottom began", "bottom moved", "bottom ended"}},
+        {"both refuse: the overlay hears it",
+         false,
+         true,
+         false,
          {"top began", "bottom began", "overlay began", "overlay ended"}},
-        {"top claims without swallowing", true, false, true,
+        {"top claims without swallowing",
+         true,
+         false,
+         true,
          {"top began", "bottom began", "top moved", "bottom moved", "top ended", "bottom ended"}},
     };
     for (const auto& c : cases) {
@@ -129,7 +144,8 @@ TEST_F(TouchRoutingTest, FixedPriorityKeyboardListenersRunInOrder) {
     for (int priority : {3, -1, 1}) {
         auto* l = KeyboardListener::create();
         l->onKeyReleased = [this, priority](KeyCode key, Event*) {
-            if (key == KeyCode::Back) log.push_back(std::to_string(priority));
+            if (key == KeyCode::Back)
+                log.push_back(std::to_string(priority));
         };
         dispatcher().addEventListenerWithFixedPriority(l, priority);
     }

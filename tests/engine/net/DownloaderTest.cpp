@@ -1,10 +1,10 @@
 #include "engine/net/Downloader.h"
 
-#include "support/TestHttpServer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
 #include "engine/net/HttpClient.h"
+#include "support/TestHttpServer.h"
 
 #include <cstdlib>
 #include <filesystem>

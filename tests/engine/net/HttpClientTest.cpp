@@ -1,8 +1,8 @@
 #include "engine/net/HttpClient.h"
 
-#include "support/TestHttpServer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,12 +1,11 @@
 // The ads bridge against a real Java VM and host classes compiled by javac.
-#include <gtest/gtest.h>
-#include <jni.h>
-
-#include <string>
-
 #include "app/Root.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+
+#include <gtest/gtest.h>
+#include <jni.h>
+#include <string>
 
 using snugglevale::Root;
 
@@ -56,7 +55,8 @@ protected:
     }
     static std::string traceText() {
         std::string all;
-        for (const auto& line : engine::Trace::instance().captured()) all += line + "\n";
+        for (const auto& line : engine::Trace::instance().captured())
+            all += line + "\n";
         return all;
     }
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstddef>
-#include <unordered_map>
-#include <vector>
-
 #include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 
 // Actions made of other actions.
 
-#include <initializer_list>
-#include <vector>
-
 #include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
+
+#include <initializer_list>
+#include <vector>
 
 namespace engine {
 

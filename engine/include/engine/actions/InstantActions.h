@@ -2,9 +2,9 @@
 
 // Actions that happen at once inside a chain.
 
-#include <functional>
-
 #include "engine/actions/Action.h"
+
+#include <functional>
 
 namespace engine {
 

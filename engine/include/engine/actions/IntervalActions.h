@@ -3,10 +3,10 @@
 // The timed actions that change one property of a node. They are small and
 // read best side by side, so they share a file.
 
-#include <cstdint>
-
 #include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
+
+#include <cstdint>
 
 namespace engine {
 

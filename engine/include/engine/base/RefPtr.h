@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/base/Ref.h"
+
 #include <cstddef>
 #include <utility>
-
-#include "engine/base/Ref.h"
 
 namespace engine {
 
@@ -13,7 +13,8 @@ public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
-        if (p_) p_->retain();
+        if (p_)
+            p_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
@@ -26,7 +27,8 @@ public:
     }
 
     void reset() {
-        if (T* p = std::exchange(p_, nullptr)) p->release();
+        if (T* p = std::exchange(p_, nullptr))
+            p->release();
     }
     T* get() const { return p_; }
     T* operator->() const { return p_; }

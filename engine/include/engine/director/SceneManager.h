@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Scheduler.h"
 #include "engine/director/View.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+
+#include <functional>
 
 namespace engine {
 

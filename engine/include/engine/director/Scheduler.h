@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/actions/ActionManager.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "engine/actions/ActionManager.h"
 
 namespace engine {
 

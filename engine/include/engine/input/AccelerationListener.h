@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/input/EventListener.h"
+
+#include <functional>
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/base/RefPtr.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/KeyCode.h"
+
+#include <string>
+#include <vector>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/input/EventListener.h"
 #include "engine/input/KeyCode.h"
+
+#include <functional>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+
+#include <cstdint>
 
 namespace engine {
 

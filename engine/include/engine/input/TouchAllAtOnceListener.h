@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/input/EventListener.h"
+
 #include <functional>
 #include <vector>
-
-#include "engine/input/EventListener.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/input/EventListener.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "engine/input/EventListener.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <initializer_list>
-
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
+
+#include <initializer_list>
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+
+#include <functional>
+#include <string>
 
 namespace engine {
 

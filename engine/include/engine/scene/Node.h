@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -114,8 +114,8 @@ public:
     void sortAllChildren();
     virtual void visit(RenderQueue& queue, const AffineTransform& parentTransform,
                        float parentOpacity);
-    virtual void draw(RenderQueue& /*queue*/, const AffineTransform& /*world*/,
-                      float /*opacity*/) {}
+    virtual void draw(RenderQueue& /*queue*/, const AffineTransform& /*world*/, float /*opacity*/) {
+    }
 
 protected:
     template <class T, class... Args> friend T* createObject(Args&&... args);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/textures/Texture.h"
+
+#include <string>
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+
+#include <functional>
+#include <string>
 
 struct SDL_Surface;
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
+#include "engine/textures/Texture.h"
+
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-
-#include "engine/base/RefPtr.h"
-#include "engine/textures/Texture.h"
 
 namespace engine {
 
