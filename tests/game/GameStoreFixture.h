@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Log.h"
+#include "engine/base/ReleasePool.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
 #include "engine/settings/StoredSettings.h"
@@ -25,6 +26,8 @@ protected:
         engine::Trace::instance().setCapture(true);
     }
     void TearDown() override {
+        // No frame ran to empty the release pool: objects the test made would look leaked.
+        engine::ReleasePool::instance().drain();
         engine::Trace::instance().setCapture(false);
         engine::StoredSettings::instance().close();
         std::filesystem::remove_all(dataDir);
