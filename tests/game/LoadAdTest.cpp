@@ -48,6 +48,11 @@ struct TimingCase {
     double expectedShowAt; // < 0: never asked
 };
 
+// Test listings show the stored values rather than the case's bytes.
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << "show " << c.storedShow << ", useCase " << c.storedUseCase;
+}
+
 class LoadAdTest : public ::testing::TestWithParam<TimingCase> {
 protected:
     void SetUp() override {

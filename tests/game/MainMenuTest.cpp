@@ -288,6 +288,11 @@ struct PopupCase {
     bool tapCross;
 };
 
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const PopupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PrivacyPopupTest : public MainMenuTest, public ::testing::WithParamInterface<PopupCase> {};
 
 TEST_P(PrivacyPopupTest, PageOnlyWhileNotClosedAndOnlyTheCrossCloses) {
