@@ -15,8 +15,8 @@ namespace snuggle::contract {
 
 namespace fs = std::filesystem;
 using engine::nodetree::Document;
+using engine::nodetree::NodeDesc;
 using engine::nodetree::NodeKind;
-using engine::nodetree::NodeSpec;
 using nlohmann::json;
 
 namespace {
@@ -73,8 +73,8 @@ std::optional<std::string> contentProblem(const std::string& name, const std::st
     return std::nullopt;
 }
 
-const NodeSpec* directChild(const NodeSpec& parent, const std::string& name) {
-    for (const NodeSpec& child : parent.children)
+const NodeDesc* directChild(const NodeDesc& parent, const std::string& name) {
+    for (const NodeDesc& child : parent.children)
         if (child.name == name)
             return &child;
     return nullptr;
@@ -207,10 +207,10 @@ std::optional<Document> readTree(const std::string& path, std::vector<std::strin
     return std::nullopt;
 }
 
-void checkChildren(const NodeSpec& root, const json& children, std::vector<std::string>& problems) {
+void checkChildren(const NodeDesc& root, const json& children, std::vector<std::string>& problems) {
     for (const auto& item : children.items()) {
         for (const std::string& parentPath : ContractCheck::expand(item.key())) {
-            const NodeSpec* parent = engine::nodetree::findNode(root, parentPath);
+            const NodeDesc* parent = engine::nodetree::findNode(root, parentPath);
             if (!parent) {
                 problems.push_back("missing node " + quoted(parentPath) + " (the parent of " +
                                    std::to_string(item.value().size()) + " named children)");
@@ -225,11 +225,11 @@ void checkChildren(const NodeSpec& root, const json& children, std::vector<std::
     }
 }
 
-void checkKinds(const NodeSpec& root, const json& kinds, std::vector<std::string>& problems) {
+void checkKinds(const NodeDesc& root, const json& kinds, std::vector<std::string>& problems) {
     for (const auto& item : kinds.items()) {
         const std::string wanted = item.value().get<std::string>();
         for (const std::string& path : ContractCheck::expand(item.key())) {
-            const NodeSpec* node = engine::nodetree::findNode(root, path);
+            const NodeDesc* node = engine::nodetree::findNode(root, path);
             if (node && node->kind != kindFromName(wanted))
                 problems.push_back(quoted(path) + " must be a " + wanted + ", it is a " +
                                    engine::nodetree::kindName(node->kind));
@@ -291,7 +291,7 @@ FileResult ContractCheck::checkTree(const std::string& file, const json& expect)
             std::vector<std::string> hostProblems;
             const auto hostDocument =
                 hostPath.empty() ? std::nullopt : readTree(hostPath, hostProblems);
-            const NodeSpec* target = hostDocument && hostDocument->root
+            const NodeDesc* target = hostDocument && hostDocument->root
                                          ? engine::nodetree::findNode(*hostDocument->root, node)
                                          : nullptr;
             if (target) {

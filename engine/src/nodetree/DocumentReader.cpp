@@ -211,14 +211,14 @@ public:
     }
 
 private:
-    NodeSpec readNode(const json& j, const Path& at, int depth) {
+    NodeDesc readNode(const json& j, const Path& at, int depth) {
         if (depth > Limits::kMaxNodeDepth)
             at.fail("nodes nested deeper than " + std::to_string(Limits::kMaxNodeDepth));
         if (++nodeCount_ > Limits::kMaxNodes)
             at.fail("more than " + std::to_string(Limits::kMaxNodes) + " nodes");
         expectObject(j, at, "a node");
 
-        NodeSpec node;
+        NodeDesc node;
         if (j.contains("kind"))
             node.kind = kindValue(member(j, "kind"), Path(at, "kind"));
         checkKeys(j, allowedKeys(node.kind), at);
@@ -315,7 +315,7 @@ private:
             Path(at, "definition").fail("a particle node needs a definition file");
     }
 
-    void readChildren(const json& j, const Path& at, int depth, NodeSpec& parent) {
+    void readChildren(const json& j, const Path& at, int depth, NodeDesc& parent) {
         if (!j.is_array())
             at.fail("expected an array of nodes");
         std::set<std::string> names;
@@ -329,10 +329,10 @@ private:
         }
     }
 
-    TimelineSpec readTimeline(const json& j, const Path& at) {
+    TimelineDesc readTimeline(const json& j, const Path& at) {
         expectObject(j, at, "a timeline");
         checkKeys(j, {"lastFrame", "animations", "tracks"}, at);
-        TimelineSpec timeline;
+        TimelineDesc timeline;
         if (!j.contains("lastFrame"))
             Path(at, "lastFrame").fail("missing");
         timeline.lastFrame = static_cast<int>(
@@ -344,7 +344,7 @@ private:
         return timeline;
     }
 
-    static void readAnimations(const json& j, const Path& at, TimelineSpec& timeline) {
+    static void readAnimations(const json& j, const Path& at, TimelineDesc& timeline) {
         if (!j.is_array())
             at.fail("expected an array of animations");
         if (j.size() > Limits::kMaxAnimations)
@@ -374,7 +374,7 @@ private:
         }
     }
 
-    void readTracks(const json& j, const Path& at, TimelineSpec& timeline) {
+    void readTracks(const json& j, const Path& at, TimelineDesc& timeline) {
         if (!j.is_array())
             at.fail("expected an array of tracks");
         if (j.size() > Limits::kMaxTracks)
@@ -498,13 +498,13 @@ Document readDocument(const nlohmann::json& document) {
     return Reader().read(document);
 }
 
-const NodeSpec* findNode(const NodeSpec& root, std::string_view path) {
-    const NodeSpec* node = &root;
+const NodeDesc* findNode(const NodeDesc& root, std::string_view path) {
+    const NodeDesc* node = &root;
     while (!path.empty()) {
         const std::size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
         const auto it = std::find_if(node->children.begin(), node->children.end(),
-                                     [&](const NodeSpec& child) { return child.name == name; });
+                                     [&](const NodeDesc& child) { return child.name == name; });
         if (name.empty() || it == node->children.end())
             return nullptr;
         node = &*it;
@@ -515,11 +515,11 @@ const NodeSpec* findNode(const NodeSpec& root, std::string_view path) {
     return node;
 }
 
-void checkTrackTargets(const TimelineSpec& timeline, const NodeSpec& root) {
+void checkTrackTargets(const TimelineDesc& timeline, const NodeDesc& root) {
     for (std::size_t i = 0; i < timeline.tracks.size(); ++i) {
         const Track& track = timeline.tracks[i];
         const std::string place = "/timeline/tracks/" + std::to_string(i) + "/node";
-        const NodeSpec* node = findNode(root, track.path);
+        const NodeDesc* node = findNode(root, track.path);
         if (!node)
             throw FormatError(place, "\"" + track.path + "\" names no node");
         if (track.property == Property::Picture && node->kind != NodeKind::Sprite)

@@ -14,10 +14,10 @@ namespace engine::nodetree {
 Document readDocument(const nlohmann::json& document);
 
 // The node a track path names under `root` ("" is root itself), or nullptr.
-const NodeSpec* findNode(const NodeSpec& root, std::string_view path);
+const NodeDesc* findNode(const NodeDesc& root, std::string_view path);
 
 // Checks that every track of `timeline` names a node under `root` and that
 // picture tracks name sprites. Throws a FormatError at the track's JSON path.
-void checkTrackTargets(const TimelineSpec& timeline, const NodeSpec& root);
+void checkTrackTargets(const TimelineDesc& timeline, const NodeDesc& root);
 
 } // namespace engine::nodetree

@@ -17,7 +17,7 @@ json color(const Rgba& c, bool withAlpha) {
     return out;
 }
 
-json writeNode(const NodeSpec& node) {
+json writeNode(const NodeDesc& node) {
     json out = json::object();
     if (node.kind != NodeKind::Node)
         out["kind"] = kindName(node.kind);
@@ -65,7 +65,7 @@ json writeNode(const NodeSpec& node) {
     }
     if (!node.children.empty()) {
         json children = json::array();
-        for (const NodeSpec& child : node.children)
+        for (const NodeDesc& child : node.children)
             children.push_back(writeNode(child));
         out["children"] = std::move(children);
     }
@@ -89,7 +89,7 @@ json keyValue(const Track& track, const KeyFrame& key) {
     return nullptr;
 }
 
-json writeTimeline(const TimelineSpec& timeline) {
+json writeTimeline(const TimelineDesc& timeline) {
     json out = json::object();
     out["lastFrame"] = timeline.lastFrame;
     json animations = json::array();

@@ -214,7 +214,7 @@ Document NodeTreeCompiler::compileJson(json source, const std::string& name) {
             Document host = compile(driven);
             if (!host.root)
                 throw FormatError("", "\"" + file + "\" has no tree");
-            const NodeSpec* target = findNode(*host.root, nodePath);
+            const NodeDesc* target = findNode(*host.root, nodePath);
             if (!target)
                 throw FormatError("", "\"" + nodePath + "\" names no node in " + file);
             checkTrackTargets(*document.timeline, *target);

@@ -40,7 +40,7 @@ struct Rgba {
     bool operator==(const Rgba&) const = default;
 };
 
-struct NodeSpec {
+struct NodeDesc {
     NodeKind kind = NodeKind::Node;
     std::string name;
     Vec2 position;
@@ -61,7 +61,7 @@ struct NodeSpec {
     float fontSize = 24;
     Rgba textColor;
 
-    std::vector<NodeSpec> children;
+    std::vector<NodeDesc> children;
 };
 
 enum class Property : std::uint8_t { Position, Scale, Rotation, Opacity, Visible, Picture };
@@ -102,15 +102,15 @@ struct Animation {
     int end = 0;
 };
 
-struct TimelineSpec {
+struct TimelineDesc {
     int lastFrame = 0;
     std::vector<Animation> animations;
     std::vector<Track> tracks;
 };
 
 struct Document {
-    std::optional<NodeSpec> root;
-    std::optional<TimelineSpec> timeline;
+    std::optional<NodeDesc> root;
+    std::optional<TimelineDesc> timeline;
 };
 
 const char* kindName(NodeKind kind);

@@ -23,8 +23,8 @@ namespace engine {
 using nodetree::Document;
 using nodetree::FormatError;
 using nodetree::Limits;
+using nodetree::NodeDesc;
 using nodetree::NodeKind;
-using nodetree::NodeSpec;
 
 namespace {
 
@@ -118,23 +118,23 @@ SharedDocument readFile(const std::string& file) {
     return document;
 }
 
-Node* makeNode(const NodeSpec& spec) {
+Node* makeNode(const NodeDesc& desc) {
     Node* node = nullptr;
-    switch (spec.kind) {
+    switch (desc.kind) {
     case NodeKind::Node:
         node = Node::create();
         break;
     case NodeKind::Sprite:
-        node = Sprite::create(spec.picture);
+        node = Sprite::create(desc.picture);
         break;
     case NodeKind::Particle:
-        node = ParticleSystem::create(spec.definition);
+        node = ParticleSystem::create(desc.definition);
         break;
     case NodeKind::Label: {
-        Label* label = Label::create(spec.text, spec.font, spec.fontSize);
+        Label* label = Label::create(desc.text, desc.font, desc.fontSize);
         if (label)
             label->setTextColor(
-                {spec.textColor.r, spec.textColor.g, spec.textColor.b, spec.textColor.a});
+                {desc.textColor.r, desc.textColor.g, desc.textColor.b, desc.textColor.a});
         node = label;
         break;
     }
@@ -142,22 +142,22 @@ Node* makeNode(const NodeSpec& spec) {
     return node ? node : Node::create();
 }
 
-Node* build(const NodeSpec& spec) {
-    Node* node = makeNode(spec);
-    node->setName(spec.name);
-    node->setAnchorPoint(spec.anchor);
-    if (spec.size)
-        node->setContentSize(*spec.size);
-    node->setPosition(spec.position);
-    node->setScaleX(spec.scale.x);
-    node->setScaleY(spec.scale.y);
-    node->setRotation(spec.rotation);
-    node->setOpacity(spec.opacity);
-    node->setVisible(spec.visible);
-    node->setColor({spec.color.r, spec.color.g, spec.color.b});
-    if (spec.globalZ)
-        node->setGlobalZOrder(*spec.globalZ);
-    for (const NodeSpec& child : spec.children)
+Node* build(const NodeDesc& desc) {
+    Node* node = makeNode(desc);
+    node->setName(desc.name);
+    node->setAnchorPoint(desc.anchor);
+    if (desc.size)
+        node->setContentSize(*desc.size);
+    node->setPosition(desc.position);
+    node->setScaleX(desc.scale.x);
+    node->setScaleY(desc.scale.y);
+    node->setRotation(desc.rotation);
+    node->setOpacity(desc.opacity);
+    node->setVisible(desc.visible);
+    node->setColor({desc.color.r, desc.color.g, desc.color.b});
+    if (desc.globalZ)
+        node->setGlobalZOrder(*desc.globalZ);
+    for (const NodeDesc& child : desc.children)
         node->addChild(build(child), child.z);
     return node;
 }
@@ -180,8 +180,8 @@ Timeline* timelineOf(const SharedDocument& document, const std::string& name) {
         return Timeline::create();
     }
     // Timelines of one file share its keyframes; each has its own playhead.
-    std::shared_ptr<const nodetree::TimelineSpec> spec(document, &*document->timeline);
-    Timeline* timeline = Timeline::create(std::move(spec), name);
+    std::shared_ptr<const nodetree::TimelineDesc> desc(document, &*document->timeline);
+    Timeline* timeline = Timeline::create(std::move(desc), name);
     return timeline ? timeline : Timeline::create();
 }
 

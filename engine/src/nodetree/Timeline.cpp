@@ -16,7 +16,7 @@ namespace engine {
 using nodetree::Ease;
 using nodetree::KeyFrame;
 using nodetree::Property;
-using nodetree::TimelineSpec;
+using nodetree::TimelineDesc;
 using nodetree::Track;
 
 namespace {
@@ -109,42 +109,42 @@ Timeline::Timeline() = default;
 Timeline::~Timeline() = default;
 
 Timeline* Timeline::create() {
-    return create(std::make_shared<TimelineSpec>(), "");
+    return create(std::make_shared<TimelineDesc>(), "");
 }
 
-Timeline* Timeline::create(std::shared_ptr<const TimelineSpec> spec, const std::string& file) {
-    return createObject<Timeline>(std::move(spec), file);
+Timeline* Timeline::create(std::shared_ptr<const TimelineDesc> desc, const std::string& file) {
+    return createObject<Timeline>(std::move(desc), file);
 }
 
-bool Timeline::init(std::shared_ptr<const TimelineSpec> spec, const std::string& file) {
-    if (!spec)
+bool Timeline::init(std::shared_ptr<const TimelineDesc> desc, const std::string& file) {
+    if (!desc)
         return false;
-    spec_ = std::move(spec);
+    desc_ = std::move(desc);
     file_ = file;
-    range_ = rangeFor(0, spec_->lastFrame);
+    range_ = rangeFor(0, desc_->lastFrame);
     return true;
 }
 
 int Timeline::lastFrame() const {
-    return spec_->lastFrame;
+    return desc_->lastFrame;
 }
 
 bool Timeline::hasAnimation(std::string_view name) const {
-    return std::any_of(spec_->animations.begin(), spec_->animations.end(),
+    return std::any_of(desc_->animations.begin(), desc_->animations.end(),
                        [&](const nodetree::Animation& a) { return a.name == name; });
 }
 
 Timeline::Range Timeline::rangeFor(int start, int end) const {
     Range range{start, end, {}};
-    const bool whole = start == 0 && end == spec_->lastFrame;
-    for (std::size_t i = 0; i < spec_->tracks.size(); ++i)
-        if (whole || trackMovesIn(spec_->tracks[i], start, end))
+    const bool whole = start == 0 && end == desc_->lastFrame;
+    for (std::size_t i = 0; i < desc_->tracks.size(); ++i)
+        if (whole || trackMovesIn(desc_->tracks[i], start, end))
             range.tracks.push_back(i);
     return range;
 }
 
 void Timeline::play(const std::string& name, bool loop) {
-    const auto& animations = spec_->animations;
+    const auto& animations = desc_->animations;
     const auto it = std::find_if(animations.begin(), animations.end(),
                                  [&](const nodetree::Animation& a) { return a.name == name; });
     if (it == animations.end()) {
@@ -155,19 +155,19 @@ void Timeline::play(const std::string& name, bool loop) {
 }
 
 void Timeline::gotoFrameAndPlay(int frame, bool loop) {
-    const int clamped = std::clamp(frame, 0, spec_->lastFrame);
+    const int clamped = std::clamp(frame, 0, desc_->lastFrame);
     if (clamped != frame)
         Log::format("nodetree", "%s: frame %d is outside 0..%d", file_.c_str(), frame,
-                    spec_->lastFrame);
-    start(rangeFor(0, spec_->lastFrame), clamped, loop, "");
+                    desc_->lastFrame);
+    start(rangeFor(0, desc_->lastFrame), clamped, loop, "");
 }
 
 void Timeline::gotoFrameAndPause(int frame) {
-    const int clamped = std::clamp(frame, 0, spec_->lastFrame);
+    const int clamped = std::clamp(frame, 0, desc_->lastFrame);
     if (clamped != frame)
         Log::format("nodetree", "%s: frame %d is outside 0..%d", file_.c_str(), frame,
-                    spec_->lastFrame);
-    range_ = rangeFor(0, spec_->lastFrame);
+                    desc_->lastFrame);
+    range_ = rangeFor(0, desc_->lastFrame);
     animationName_.clear();
     frame_ = clamped;
     playing_ = false;
@@ -245,7 +245,7 @@ void Timeline::poseDriven() {
 }
 
 void Timeline::poseAll() {
-    for (std::size_t i = 0; i < spec_->tracks.size(); ++i)
+    for (std::size_t i = 0; i < desc_->tracks.size(); ++i)
         applyTrack(i, true);
 }
 
@@ -254,7 +254,7 @@ void Timeline::applyTrack(std::size_t index, bool force) {
     Node* node = binding.node;
     if (!node)
         return;
-    const Track& track = spec_->tracks[index];
+    const Track& track = desc_->tracks[index];
     const Sample s = sample(track, frame_);
     switch (track.property) {
     case Property::Position:
@@ -293,7 +293,7 @@ void Timeline::startWithTarget(Node* target) {
 void Timeline::bind(Node* target) {
     if (!target)
         return;
-    const auto& tracks = spec_->tracks;
+    const auto& tracks = desc_->tracks;
     bindings_.assign(tracks.size(), Binding{});
     std::size_t missing = 0;
     const std::string* firstMissing = nullptr;

@@ -50,9 +50,9 @@ class Workshop:
     def sox(self, *args):
         subprocess.run(["sox", "-R", *args], check=True)
 
-    def synth(self, seconds, *spec, effects=(), hint="synth"):
+    def synth(self, seconds, *tones, effects=(), hint="synth"):
         out = self.new(hint)
-        self.sox(*NULL, *FLOAT, out, "synth", str(seconds), *[str(s) for s in spec], *effects)
+        self.sox(*NULL, *FLOAT, out, "synth", str(seconds), *[str(s) for s in tones], *effects)
         return out
 
     def silence(self, seconds):
@@ -60,10 +60,10 @@ class Workshop:
         self.sox(*NULL, *FLOAT, out, "trim", "0", "%.6f" % seconds)
         return out
 
-    def samples(self, count, *spec, effects=(), hint="slot"):
+    def samples(self, count, *tones, effects=(), hint="slot"):
         """A tone exactly count samples long (so sequences never drift)."""
         out = self.new(hint)
-        self.sox(*NULL, *FLOAT, out, "synth", "%ds" % count, *[str(s) for s in spec], *effects)
+        self.sox(*NULL, *FLOAT, out, "synth", "%ds" % count, *[str(s) for s in tones], *effects)
         return out
 
     def concat(self, paths, hint="seq"):

@@ -15,7 +15,7 @@ namespace engine {
 class Node;
 class Sprite;
 namespace nodetree {
-struct TimelineSpec;
+struct TimelineDesc;
 }
 
 // The keyframe animation of a node-tree file, at a fixed 60 frames per second.
@@ -42,9 +42,9 @@ public:
 
     // An empty timeline (no frames, no animations); what a broken file gives.
     static Timeline* create();
-    static Timeline* create(std::shared_ptr<const nodetree::TimelineSpec> spec,
+    static Timeline* create(std::shared_ptr<const nodetree::TimelineDesc> desc,
                             const std::string& file);
-    bool init(std::shared_ptr<const nodetree::TimelineSpec> spec, const std::string& file);
+    bool init(std::shared_ptr<const nodetree::TimelineDesc> desc, const std::string& file);
 
     // Plays the named animation from its first frame; replaces whatever played.
     // Once: stops on the last frame and stays there. Looped: wraps from the last frame
@@ -101,7 +101,7 @@ private:
     void unbind();
     Range rangeFor(int start, int end) const;
 
-    std::shared_ptr<const nodetree::TimelineSpec> spec_;
+    std::shared_ptr<const nodetree::TimelineDesc> desc_;
     std::string file_;
     std::vector<Binding> bindings_; // one per track, filled when bound
     bool bound_ = false;
