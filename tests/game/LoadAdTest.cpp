@@ -1,6 +1,7 @@
 // The advertisement waiting overlay's timings, played through the harness.
 #include "app/loadAd.h"
 
+#include "GameTestSupport.h"
 #include "app/StoredKeys.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
@@ -30,18 +31,6 @@ public:
     loadAd music;
 };
 
-class HostApp : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        engine::Scene* scene = engine::Scene::create();
-        layer = engine::createObject<HostLayer>();
-        scene->addChild(layer);
-        engine::SceneManager::instance().runWithScene(scene);
-        return true;
-    }
-    HostLayer* layer = nullptr;
-};
-
 struct TimingCase {
     int storedShow; // 0: not stored, the default 1
     int storedUseCase;
@@ -56,24 +45,17 @@ void PrintTo(const TimingCase& c, std::ostream* os) {
 class LoadAdTest : public ::testing::TestWithParam<TimingCase> {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("snuggle-loadad-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::StoredSettings::instance().open((dir / engine::StoredSettings::kFileName).string());
-        if (GetParam().storedShow)
-            write(keys::show, GetParam().storedShow);
-        if (GetParam().storedUseCase)
-            write(keys::useCase, GetParam().storedUseCase);
-        engine::StoredSettings::instance().close();
+        dir.remember([] {
+            if (GetParam().storedShow)
+                write(keys::show, GetParam().storedShow);
+            if (GetParam().storedUseCase)
+                write(keys::useCase, GetParam().storedUseCase);
+        });
         engine::HarnessOptions options;
         options.dataDir = dir.string();
         ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
     }
-    void TearDown() override {
-        harness.shutdown();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { harness.shutdown(); }
     engine::Node* overlay() const {
         for (const auto& child : app.layer->children())
             if (child->localZOrder() == 33)
@@ -99,8 +81,8 @@ protected:
     }
 
     engine::Harness harness;
-    HostApp app;
-    std::filesystem::path dir;
+    OneLayerApp<HostLayer> app;
+    TestDataDir dir{"loadad"};
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // the real application boots, the splash hands over, and the child taps.
 #include "menus/MainMenu.h"
 
+#include "GameTestSupport.h"
 #include "app/GameApplication.h"
 #include "app/GameConfig.h"
 #include "app/StoredKeys.h"
@@ -72,22 +73,11 @@ engine::Sprite* spriteWithPicture(engine::Node* parent, const std::string& pictu
 
 class MainMenuTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("snuggle-mainmenu-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        options.dataDir = dir.string();
-    }
-    void TearDown() override {
-        harness.shutdown();
-        std::filesystem::remove_all(dir);
-    }
+    void SetUp() override { options.dataDir = dir.string(); }
+    void TearDown() override { harness.shutdown(); }
     // Stored values from earlier runs, written before the game opens the store.
     void remember(bool cookiesAnswered) {
-        engine::StoredSettings::instance().open((dir / engine::StoredSettings::kFileName).string());
-        write(keys::cookiesShow, cookiesAnswered);
-        engine::StoredSettings::instance().close();
+        dir.remember([&] { write(keys::cookiesShow, cookiesAnswered); });
     }
     // Boots the game and waits until the menu's intro is over.
     void bootToMenu() {
@@ -125,7 +115,7 @@ protected:
     engine::Harness harness;
     engine::HarnessOptions options;
     GameApplication* app = nullptr;
-    std::filesystem::path dir;
+    TestDataDir dir{"mainmenu"};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The sound button, the touch gate and the node effects, played through the harness.
 #include "services/Music.h"
 
+#include "GameTestSupport.h"
 #include "app/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Create.h"
@@ -37,44 +38,25 @@ public:
     Music music;
 };
 
-class SoundApp : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        engine::Scene* scene = engine::Scene::create();
-        layer = engine::createObject<SoundLayer>();
-        scene->addChild(layer);
-        engine::SceneManager::instance().runWithScene(scene);
-        return true;
-    }
-    SoundLayer* layer = nullptr;
-};
-
 class MusicTest : public ::testing::Test {
 protected:
     void boot(bool soundOn, bool gateOpen) {
-        dir = std::filesystem::temp_directory_path() /
-              ("snuggle-music-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::StoredSettings::instance().open((dir / engine::StoredSettings::kFileName).string());
-        write(keys::soundState, soundOn);
-        write(keys::touchState, gateOpen);
-        engine::StoredSettings::instance().close();
+        dir.remember([&] {
+            write(keys::soundState, soundOn);
+            write(keys::touchState, gateOpen);
+        });
         engine::HarnessOptions options;
         options.dataDir = dir.string();
         ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
     }
-    void TearDown() override {
-        harness.shutdown();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { harness.shutdown(); }
     Music& music() { return app.layer->music; }
     std::string face() { return music().soundItem()->normalImage()->picture(); }
     engine::RecordingAudioBackend& audio() { return *harness.recorder(); }
 
     engine::Harness harness;
-    SoundApp app;
-    std::filesystem::path dir;
+    OneLayerApp<SoundLayer> app;
+    TestDataDir dir{"music"};
 };
 
 } // namespace

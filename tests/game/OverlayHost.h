@@ -6,6 +6,7 @@
 // the selection screen and the activities do. The fixture boots it through the
 // harness on a data directory whose stored settings and files a test prepares.
 
+#include "GameTestSupport.h"
 #include "app/StoredKeys.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
@@ -88,42 +89,18 @@ public:
     GamePlay* page = nullptr;
 };
 
-class HostApp : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        engine::Scene* scene = engine::Scene::create();
-        layer = engine::createObject<HostLayer>();
-        layer->options = options;
-        scene->addChild(layer);
-        engine::SceneManager::instance().runWithScene(scene);
-        return true;
-    }
-    HostOptions options;
-    HostLayer* layer = nullptr;
-};
-
 class OverlayFixture : public ::testing::Test {
 protected:
     // `prepare` runs on the stored settings of the data directory before the game boots.
     void boot(HostOptions options, const std::function<void()>& prepare = {}) {
-        static int runs = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("snuggle-overlay-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::StoredSettings::instance().open((dir / engine::StoredSettings::kFileName).string());
         if (prepare)
-            prepare();
-        engine::StoredSettings::instance().close();
-        app.options = options;
+            data.remember(prepare);
+        app.prepare = [options](HostLayer* layer) { layer->options = options; };
         engine::HarnessOptions harnessOptions;
         harnessOptions.dataDir = dir.string();
         ASSERT_TRUE(harness.boot(app, harnessOptions)) << harness.lastError();
     }
-    void TearDown() override {
-        harness.shutdown();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { harness.shutdown(); }
 
     // A file in the data directory; returns its full path.
     std::string putFile(const std::string& name, const std::string& bytes) const {
@@ -165,8 +142,9 @@ protected:
     }
 
     engine::Harness harness;
-    HostApp app;
-    std::filesystem::path dir;
+    OneLayerApp<HostLayer> app;
+    TestDataDir data{"overlay"};
+    const std::filesystem::path& dir = data.path();
 };
 
 } // namespace overlay_test

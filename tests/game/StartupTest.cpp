@@ -1,5 +1,6 @@
 // Start-up and the splash, played through the headless harness.
 #include "GameStoreFixture.h"
+#include "GameTestSupport.h"
 #include "app/GameApplication.h"
 #include "app/StoredKeys.h"
 #include "engine/base/FrameClock.h"
@@ -41,25 +42,15 @@ protected:
     }
     // A data directory with a store that already holds values, as after earlier runs.
     void prefill(const std::function<void()>& writes) {
-        dir = std::filesystem::temp_directory_path() /
-              ("snuggle-startup-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::StoredSettings::instance().open((dir / engine::StoredSettings::kFileName).string());
-        writes();
-        engine::StoredSettings::instance().close();
+        dir.remember(writes);
         options.dataDir = dir.string();
     }
-    void TearDown() override {
-        harness.shutdown();
-        if (!dir.empty())
-            std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { harness.shutdown(); }
 
     engine::Harness harness;
     engine::HarnessOptions options;
     GameApplication* app = nullptr;
-    std::filesystem::path dir;
+    TestDataDir dir{"startup"};
 };
 
 } // namespace

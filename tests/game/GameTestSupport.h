@@ -1,0 +1,60 @@
+#pragma once
+
+// What the game's harness tests share: a data directory holding the stored
+// settings of "earlier runs", and a small application that starts on one layer.
+
+#include "engine/base/Create.h"
+#include "engine/director/SceneManager.h"
+#include "engine/runtime/Application.h"
+#include "engine/scene/Scene.h"
+#include "engine/settings/StoredSettings.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+// A fresh data directory, removed again when the test ends.
+class TestDataDir {
+public:
+    explicit TestDataDir(const std::string& name) {
+        static int made = 0;
+        path_ =
+            std::filesystem::temp_directory_path() /
+            ("snuggle-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TestDataDir() { std::filesystem::remove_all(path_); }
+    TestDataDir(const TestDataDir&) = delete;
+    TestDataDir& operator=(const TestDataDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string string() const { return path_.string(); }
+    // Stored values from earlier runs, written before the game opens the store.
+    void remember(const std::function<void()>& writes) const {
+        engine::StoredSettings::instance().open(
+            (path_ / engine::StoredSettings::kFileName).string());
+        writes();
+        engine::StoredSettings::instance().close();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// An application whose launch runs one scene holding one new layer of type L.
+template <class L> class OneLayerApp : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        engine::Scene* scene = engine::Scene::create();
+        layer = engine::createObject<L>();
+        prepare(layer);
+        scene->addChild(layer);
+        engine::SceneManager::instance().runWithScene(scene);
+        return true;
+    }
+    // Runs on the new layer before it goes on stage.
+    std::function<void(L*)> prepare = [](L*) {};
+    L* layer = nullptr;
+};
