@@ -115,10 +115,34 @@ bool Harness::play() {
 
 namespace {
 
-ScriptCommand gesture(ScriptCommand::Kind kind, double time) {
+ScriptTarget target(Vec2 point) {
+    ScriptTarget t;
+    t.point = point;
+    return t;
+}
+
+ScriptTarget target(const std::string& path) {
+    ScriptTarget t;
+    t.name = path;
+    return t;
+}
+
+ScriptCommand tapCommand(ScriptTarget where, double time) {
     ScriptCommand command;
-    command.kind = kind;
+    command.kind = ScriptCommand::Kind::Tap;
     command.time = time;
+    command.from = std::move(where);
+    return command;
+}
+
+ScriptCommand dragCommand(ScriptTarget from, ScriptTarget to, int moves, double over, double time) {
+    ScriptCommand command;
+    command.kind = ScriptCommand::Kind::Drag;
+    command.time = time;
+    command.from = std::move(from);
+    command.to = std::move(to);
+    command.moves = std::max(1, moves);
+    command.over = std::max(0.0, over);
     return command;
 }
 
@@ -127,49 +151,37 @@ ScriptCommand gesture(ScriptCommand::Kind kind, double time) {
 bool Harness::tap(Vec2 design) {
     if (!runtime_)
         return false;
-    ScriptCommand command = gesture(ScriptCommand::Kind::Tap, now());
-    command.from.point = design;
-    runtime_->input().add(command);
+    runtime_->input().add(tapCommand(target(design), now()));
     return play();
 }
 
 bool Harness::tap(const std::string& path) {
     if (!runtime_)
         return false;
-    ScriptCommand command = gesture(ScriptCommand::Kind::Tap, now());
-    command.from.name = path;
-    runtime_->input().add(command);
+    runtime_->input().add(tapCommand(target(path), now()));
     return play();
 }
 
 bool Harness::drag(Vec2 from, Vec2 to, int moves, double over) {
     if (!runtime_)
         return false;
-    ScriptCommand command = gesture(ScriptCommand::Kind::Drag, now());
-    command.from.point = from;
-    command.to.point = to;
-    command.moves = std::max(1, moves);
-    command.over = std::max(0.0, over);
-    runtime_->input().add(command);
+    runtime_->input().add(dragCommand(target(from), target(to), moves, over, now()));
     return play();
 }
 
 bool Harness::drag(const std::string& from, const std::string& to, int moves, double over) {
     if (!runtime_)
         return false;
-    ScriptCommand command = gesture(ScriptCommand::Kind::Drag, now());
-    command.from.name = from;
-    command.to.name = to;
-    command.moves = std::max(1, moves);
-    command.over = std::max(0.0, over);
-    runtime_->input().add(command);
+    runtime_->input().add(dragCommand(target(from), target(to), moves, over, now()));
     return play();
 }
 
 void Harness::key(KeyCode key) {
     if (!runtime_)
         return;
-    ScriptCommand command = gesture(ScriptCommand::Kind::Key, now());
+    ScriptCommand command;
+    command.kind = ScriptCommand::Kind::Key;
+    command.time = now();
     command.key = key;
     runtime_->input().add(command);
     play();

@@ -227,16 +227,8 @@ void WebView::draw(RenderQueue& queue, const AffineTransform& world, float opaci
     (void)world;
     (void)opacity;
 #else
-    if (opacity <= 0.0f)
-        return;
-    const Size s = contentSize();
-    const Color3B c = color();
-    const Color4B fill{c.r, c.g, c.b, static_cast<std::uint8_t>(opacity * 255.0f + 0.5f)};
-    const Vertex corners[4] = {{world.apply({0, 0}), fill},
-                               {world.apply({s.width, 0}), fill},
-                               {world.apply({s.width, s.height}), fill},
-                               {world.apply({0, s.height}), fill}};
-    queue.addQuad(globalZOrder(), nullptr, corners);
+    if (opacity > 0.0f)
+        queue.addSolidRect(globalZOrder(), world, contentSize(), color(), opacity);
 #endif
 }
 

@@ -34,6 +34,17 @@ void RenderQueue::addQuad(float globalZ, const Texture* texture, const Vertex (&
     commands_.push_back(command);
 }
 
+void RenderQueue::addSolidRect(float globalZ, const AffineTransform& world, Size size,
+                               Color3B color, float opacity) {
+    const Color4B fill{color.r, color.g, color.b,
+                       static_cast<std::uint8_t>(opacity * 255.0f + 0.5f)};
+    const Vertex corners[4] = {{world.apply({0, 0}), fill},
+                               {world.apply({size.width, 0}), fill},
+                               {world.apply({size.width, size.height}), fill},
+                               {world.apply({0, size.height}), fill}};
+    addQuad(globalZ, nullptr, corners);
+}
+
 void RenderQueue::addText(float globalZ, const Label* label, const AffineTransform& world,
                           float opacity) {
     DrawCommand command;

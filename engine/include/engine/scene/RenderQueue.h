@@ -39,6 +39,9 @@ public:
     void clear();
     // Corners in order: bottom left, bottom right, top right, top left.
     void addQuad(float globalZ, const Texture* texture, const Vertex (&corners)[4]);
+    // A rectangle of one colour over (0, 0)–size in the node's space.
+    void addSolidRect(float globalZ, const AffineTransform& world, Size size, Color3B color,
+                      float opacity);
     void addText(float globalZ, const Label* label, const AffineTransform& world, float opacity);
     void sortByGlobalZ();
 
