@@ -60,28 +60,21 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    auto cancelFirst = [tag](auto& list, auto getAction) {
-        for (auto& item : list) {
-            Action* a = getAction(item);
-            if (a->tag() == tag && !a->isCancelled()) {
-                a->cancel();
-                return true;
+    // The first live action with the tag, running ones before those still waiting to start.
+    if (Entry* entry = find(target)) {
+        for (auto& action : entry->actions) {
+            if (action->tag() == tag && !action->isCancelled()) {
+                removeAction(action.get());
+                return;
             }
         }
-        return false;
-    };
-    if (Entry* entry = find(target)) {
-        if (cancelFirst(entry->actions, [](RefPtr<Action>& a) { return a.get(); })) {
-            if (!updating_)
-                compact();
-            return;
-        }
     }
-    for (auto& p : pending_)
+    for (auto& p : pending_) {
         if (p.target.get() == target && p.action->tag() == tag && !p.action->isCancelled()) {
             p.action->cancel();
             return;
         }
+    }
 }
 
 std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
