@@ -23,19 +23,28 @@ struct PictureRow {
     int height = 0;
 };
 
-// tools/art/pictures.tsv: "asset source width height" rows, '#' comments.
+// tools/art/pictures.tsv and tools/art/pictures/*.tsv: "asset source width height"
+// rows, '#' comments.
 std::vector<PictureRow> pictureTable() {
-    std::ifstream in(std::string(SNUGGLE_SOURCE_DIR) + "/tools/art/pictures.tsv");
+    const fs::path art = fs::path(SNUGGLE_SOURCE_DIR) / "tools/art";
+    std::vector<fs::path> tables{art / "pictures.tsv"};
+    if (fs::is_directory(art / "pictures"))
+        for (const auto& entry : fs::directory_iterator(art / "pictures"))
+            if (entry.path().extension() == ".tsv")
+                tables.push_back(entry.path());
     std::vector<PictureRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        PictureRow row;
-        std::string source;
-        if (fields >> row.asset >> source >> row.width >> row.height)
-            rows.push_back(row);
+    for (const fs::path& table : tables) {
+        std::ifstream in(table);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream fields(line);
+            PictureRow row;
+            std::string source;
+            if (fields >> row.asset >> source >> row.width >> row.height)
+                rows.push_back(row);
+        }
     }
     return rows;
 }

@@ -84,8 +84,10 @@ build_picture() {
     fi
 }
 
+# pictures.tsv holds the shared pictures; pictures/*.tsv one table per scene or activity.
 build_pictures() {
-    grep -v '^#' "$ART/pictures.tsv" | grep -v '^[[:space:]]*$' | while read -r asset source width height; do
+    cat "$ART/pictures.tsv" "$ART"/pictures/*.tsv 2>/dev/null | grep -v '^#' | grep -v '^[[:space:]]*$' |
+        while read -r asset source width height; do
         build_picture "$asset" "$source" "$width" "$height"
     done
 }

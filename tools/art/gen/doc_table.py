@@ -9,6 +9,7 @@ or length (seconds, as decoded), and check-assets.sh holds assets/ to it.
 usage: doc_table.py DOC ASSET_DIR
 """
 
+import glob
 import json
 import os
 import subprocess
@@ -28,8 +29,11 @@ END = "<!-- asset-table:end -->"
 
 def picture_rows(asset_dir):
     rows = []
-    with open(os.path.join(ART, "pictures.tsv")) as f:
-        for line in f:
+    tables = [os.path.join(ART, "pictures.tsv")] + sorted(glob.glob(os.path.join(ART, "pictures", "*.tsv")))
+    for table in tables:
+        with open(table) as f:
+            lines = f.readlines()
+        for line in lines:
             if line.strip() and not line.startswith("#"):
                 asset, source = line.split()[:2]
                 w, h = pngfile.header(os.path.join(asset_dir, asset)) if asset.endswith(".png") else \

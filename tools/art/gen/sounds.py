@@ -375,6 +375,18 @@ for _i, (_what, _recipe) in enumerate(TOOL_EXPRESSIONS):
     SOUNDS["sounds/tool/expressions/%d.mp3" % _i] = ("effect", _recipe, _what)
 
 
+# The activities' and popups' sounds live beside this file as sounds_<area>.py, each
+# defining MORE_SOUNDS in the same form as SOUNDS with the recipes above at hand.
+def _load_areas():
+    import glob
+    import runpy
+    for path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sounds_*.py"))):
+        SOUNDS.update(runpy.run_path(path, init_globals=dict(globals()))["MORE_SOUNDS"])
+
+
+_load_areas()
+
+
 def main():
     asset_dir, work = sys.argv[1:3]
     only = sys.argv[3:]
