@@ -8,6 +8,7 @@
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/input/TouchOneByOneListener.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/runtime/Harness.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -120,6 +121,28 @@ TEST_F(LevelUpTest, TheRewardPlaysOutBeforeAnyButtonWakes) {
     EXPECT_EQ(scenes().size(), 1u) << "still on the host scene";
     EXPECT_EQ(app.layer->touchesHeard, 3) << "the popup never claims a touch";
     EXPECT_EQ(harness.recorder()->effectsPlayed(kFanfare).size(), 1u);
+}
+
+TEST_F(LevelUpTest, StarsBurstThenHeartsRiseWithTheFanfareAndHeart0StaysStill) {
+    boot(1);
+    auto particles = [this](const char* name) {
+        return dynamic_cast<engine::ParticleSystem*>(node(name))->particleCount();
+    };
+    harness.advance(0.3);
+    EXPECT_EQ(particles("star"), 0u);
+    harness.advance(0.1); // 0.33 s
+    EXPECT_GT(particles("star"), 0u);
+    EXPECT_EQ(particles("heart1"), 0u);
+    EXPECT_TRUE(harness.recorder()->effectsPlayed(kFanfare).empty());
+    harness.advance(0.15); // 0.48 s
+    EXPECT_GT(particles("heart1"), 0u);
+    EXPECT_EQ(harness.recorder()->effectsPlayed(kFanfare).size(), 1u);
+    harness.advance(kReward + 1.0 - harness.now());
+    EXPECT_EQ(particles("heart0"), 0u);
+    // The caption keeps bobbing: it is somewhere else a quarter of a second later.
+    const Vec2 caption = node("popup/Text")->position();
+    harness.advance(0.25);
+    EXPECT_NE(node("popup/Text")->position(), caption);
 }
 
 TEST_F(LevelUpTest, OnceReadyEveryTouchPlaysTheTapSoundEvenOffTheButtons) {
