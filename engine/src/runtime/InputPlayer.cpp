@@ -68,12 +68,13 @@ std::optional<Vec2> InputPlayer::resolve(const ScriptTarget& target, int line) {
 // A script's lines were checked when it was read; the harness's gestures are
 // checked here, when they start.
 bool InputPlayer::fits(const ScriptCommand& command) {
-    const std::string verb = Script::verbName(command.kind);
+    std::string message = Script::verbName(command.kind);
     if (command.startsTouch() && pressed_)
-        return fail(command.line, verb + " while the pressed finger is down (release or cancel "
-                                         "it first)");
+        return fail(
+            command.line,
+            message.append(" while the pressed finger is down (release or cancel it first)"));
     if (command.usesFinger() && !pressed_)
-        return fail(command.line, verb + " with no finger down (press one first)");
+        return fail(command.line, message.append(" with no finger down (press one first)"));
     return true;
 }
 

@@ -249,46 +249,42 @@ std::string seconds(double t) {
 class TouchOrder {
 public:
     std::string check(const ScriptCommand& c) {
-        const char* verb = Script::verbName(c.kind);
-        if (c.startsTouch()) {
-            if (pressLine_ > 0)
-                return std::string(verb) + " while the finger pressed by line " +
-                       std::to_string(pressLine_) + " is down (release or cancel it first)";
-            if (c.time < touchOverAt_ - kSameTime)
-                return over(verb, c.time, touchKind_, touchLine_, touchOverAt_);
-            touchKind_ = c.kind;
-            touchLine_ = c.line;
-            touchOverAt_ = c.time + (c.kind == ScriptCommand::Kind::Drag ? c.over : 0.0);
-            if (c.kind == ScriptCommand::Kind::Press) {
-                pressLine_ = c.line;
-                touchOverAt_ = c.time;
-            }
-        } else if (c.usesFinger()) {
-            if (pressLine_ == 0)
-                return std::string(verb) + " with no finger down (press one first)";
-            if (c.time < touchOverAt_ - kSameTime)
-                return over(verb, c.time, touchKind_, touchLine_, touchOverAt_);
-            touchKind_ = c.kind;
-            touchLine_ = c.line;
-            touchOverAt_ =
-                c.time + (c.kind == ScriptCommand::Kind::Move || c.kind == ScriptCommand::Kind::Rub
-                              ? c.over
-                              : 0.0);
-            if (c.kind == ScriptCommand::Kind::Release || c.kind == ScriptCommand::Kind::Cancel)
-                pressLine_ = 0;
+        using Kind = ScriptCommand::Kind;
+        if (!c.isTouch())
+            return {};
+        std::string message = Script::verbName(c.kind);
+        if (c.startsTouch() && pressLine_ > 0) {
+            message += " while the finger pressed by line ";
+            message += std::to_string(pressLine_);
+            message += " is down (release or cancel it first)";
+            return message;
         }
+        if (c.usesFinger() && pressLine_ == 0)
+            return message + " with no finger down (press one first)";
+        if (c.time < touchOverAt_ - kSameTime) {
+            message += " at ";
+            message += seconds(c.time);
+            message += " starts before the ";
+            message += Script::verbName(touchKind_);
+            message += " of line ";
+            message += std::to_string(touchLine_);
+            message += " is over (at ";
+            message += seconds(touchOverAt_);
+            message += ")";
+            return message;
+        }
+        const bool takesTime = c.kind == Kind::Drag || c.kind == Kind::Move || c.kind == Kind::Rub;
+        touchKind_ = c.kind;
+        touchLine_ = c.line;
+        touchOverAt_ = c.time + (takesTime ? c.over : 0.0);
+        if (c.kind == Kind::Press)
+            pressLine_ = c.line;
+        else if (c.kind == Kind::Release || c.kind == Kind::Cancel)
+            pressLine_ = 0;
         return {};
     }
 
 private:
-    static std::string over(const char* verb, double time, ScriptCommand::Kind kind, int line,
-                            double overAt) {
-        std::string message(verb);
-        message += " at " + seconds(time) + " starts before the " + Script::verbName(kind) +
-                   " of line " + std::to_string(line) + " is over (at " + seconds(overAt) + ")";
-        return message;
-    }
-
     int pressLine_ = 0; // the line whose finger is down, 0: none
     ScriptCommand::Kind touchKind_ = ScriptCommand::Kind::Tap;
     int touchLine_ = 0;
