@@ -36,7 +36,7 @@ BUTTON_Y = [462, 362, 262, 162, 62]  # "btn"1..5; the duster rests on button 4
 BUTTON_ICONS = ["icon-bin", "icon-brush", "icon-mop", "icon-duster", "icon-pot"]
 
 BIN_IN, BIN_OFF, BIN_OUT = (530, 130), (530, -160), (530, -200)
-ITEM_DROP_FROM, ITEM_DROP_REST = (75, 340), (75, 150)  # in the bin's picture
+ITEM_DROP_FROM, ITEM_DROP_REST = (75, 340), (75, 162)  # in the bin's picture
 BIN_ITEMS = [("trash1", (270, 40)), ("trash2", (720, 55)), ("trash3", (900, 215)), ("trash4", (760, 110))]
 
 # (picture, home on the floor, shadow picture, place on its shelf)
@@ -55,11 +55,11 @@ TOOL_REST, TOOL_OFF, TOOL_AWAY = (560, 151), (1060, 151), (523.68, -300)
 DUSTER_REST = (TOOLBAR_X, BUTTON_Y[3])
 
 PLATE_IN, PLATE_OFF, PLATE_OUT = (650, 300), (650, -260), (650, -300)
-POT_IN_TUB = (200, 175)
-POT_CENTRE = (650, 330)  # PLATE_IN + POT_IN_TUB - half the tub (400 x 290)
+POT_IN_TUB = (200, 150)
+POT_CENTRE = (650, 305)  # PLATE_IN + POT_IN_TUB - half the tub (400 x 290)
 POT_BUTTONS = [("soap", (535, 165)), ("shower", (655, 135)), ("towel", (735, 165))]
 POT_BUTTON_OFF_Y = -100
-SHOWER_NOZZLE = (44, 30)
+SHOWER_NOZZLE = (35, 24)
 
 BAR = (480, 600)
 PROMOTION = (780, 580)
@@ -208,7 +208,7 @@ def main_tree():
     children += [sprite("btn%d" % (k + 1), pic("btn"), (TOOLBAR_OFF_X, y), z=2,
                         children=[sprite("item", pic(BUTTON_ICONS[k]), (45, 46))]) for k, y in enumerate(BUTTON_Y)]
     children += [sprite("potBtn%d" % (k + 1), pic("potbtn"), (x, POT_BUTTON_OFF_Y), z=2,
-                        children=[sprite("icon", pic(tool), (50, 50))]) for k, (tool, (x, _)) in enumerate(POT_BUTTONS)]
+                        children=[sprite("icon", pic(tool), (42, 42))]) for k, (tool, (x, _)) in enumerate(POT_BUTTONS)]
     children += [
         sprite("brush", pic("brush"), TOOL_OFF, z=3),
         sprite("wiper", pic("mop"), TOOL_OFF, z=3),
