@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         for (snuggle::contract::FileResult& f : report.files)
-            if (f.status == snuggle::contract::Status::Pending && std::regex_search(f.file, finished)) {
+            if (f.status == snuggle::contract::Status::Pending &&
+                std::regex_search(f.file, finished)) {
                 f.status = snuggle::contract::Status::Fail;
                 f.problems.push_back("not made yet, and --strict-for asks for it");
             }
