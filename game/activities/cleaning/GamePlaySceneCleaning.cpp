@@ -111,6 +111,8 @@ std::string numbered(const char* text, int k) {
 }
 
 // The dropped items: four into the bin, three onto their shelves, three onto the table.
+// Item, place, how it arrives, hand, raised z while dragged, each move stops the trail.
+// clang-format off
 constexpr DraggedItemRow kBinItemRows[] = {
     {"item1", "binBack", DropTest::BoxesMeet, kBinHand, kDraggedZ, true},
     {"item2", "binBack", DropTest::BoxesMeet, kBinHand, kDraggedZ, true},
@@ -123,13 +125,11 @@ constexpr DraggedItemRow kReplaceItemRows[] = {
     {"replaceItem3", "itemShadow3", DropTest::BoxesMeet, kHintPoints[2], kDraggedZ, true},
 };
 constexpr DraggedItemRow kBeltItemRows[] = {
-    {"working/beltItem1", "working/shadow1", DropTest::BoxesMeet, kHintPoints[kBeltHint],
-     DraggedItemRow::kNoRaise, true},
-    {"working/beltItem2", "working/shadow2", DropTest::BoxesMeet, kHintPoints[kBeltHint + 1],
-     DraggedItemRow::kNoRaise, true},
-    {"working/beltItem3", "working/shadow3", DropTest::BoxesMeet, kHintPoints[kBeltHint + 2],
-     DraggedItemRow::kNoRaise, true},
+    {"working/beltItem1", "working/shadow1", DropTest::BoxesMeet, kHintPoints[kBeltHint], DraggedItemRow::kNoRaise, true},
+    {"working/beltItem2", "working/shadow2", DropTest::BoxesMeet, kHintPoints[kBeltHint + 1], DraggedItemRow::kNoRaise, true},
+    {"working/beltItem3", "working/shadow3", DropTest::BoxesMeet, kHintPoints[kBeltHint + 2], DraggedItemRow::kNoRaise, true},
 };
+// clang-format on
 
 Timeline* runTimeline(Node* node, const char* file) {
     Timeline* timeline = NodeTreeLoader::loadTimeline(file);
@@ -153,135 +153,47 @@ Action* then(std::function<void()> step) {
 }
 } // namespace
 
-// The scrubbing tools, one row each, in the order the stages offer them.
+// The scrubbing tools, one row each, in the order the stages offer them. The frame's
+// row: tool, contact node, contact target, a node that follows too, particle systems,
+// looping sound, the per-move opacity steps, hand, paused frame, returning node, rest
+// point, re-offer wait, stops the layer's actions on contact, release stops particles,
+// extra sound at the end. Then this scene's: the button the tool goes back into, the
+// blink or pulse that offers the step again, a further system an early release stops,
+// and the done chain.
+// clang-format off
 const GamePlaySceneCleaning::CleaningTool GamePlaySceneCleaning::kToolTable[kTools] = {
     {kBrushStep,
-     {"brush",
-      nullptr,
-      "dummyCarpet",
-      nullptr,
-      {"dustPart", nullptr},
-      kDustLoop,
+     {"brush", nullptr, "dummyCarpet", nullptr, {"dustPart", nullptr}, kDustLoop,
       {OpacityStep{"florDust", -1, 0}, OpacityStep{}},
-      kFloorHand,
-      kHeldToolFrame,
-      nullptr,
-      kFloorToolRest,
-      kToolReoffer,
-      false,
-      true,
-      kCarpetCleanSound},
-     nullptr,
-     "brushBlink",
-     nullptr,
-     nullptr,
-     &GamePlaySceneCleaning::carpetClean},
+      kFloorHand, kHeldToolFrame, nullptr, kFloorToolRest, kToolReoffer, false, true, kCarpetCleanSound},
+     nullptr, "brushBlink", nullptr, nullptr, &GamePlaySceneCleaning::carpetClean},
     {kWiperStep,
-     {"wiper",
-      nullptr,
-      "dummyCarpet",
-      nullptr,
-      {"waterPart", nullptr},
-      kWaterLoop,
+     {"wiper", nullptr, "dummyCarpet", nullptr, {"waterPart", nullptr}, kWaterLoop,
       {OpacityStep{"florWater", -1, 0}, OpacityStep{}},
-      kFloorHand,
-      kHeldWiperFrame,
-      nullptr,
-      kFloorToolRest,
-      kToolReoffer,
-      false,
-      true,
-      kFloorDrySound},
-     nullptr,
-     "wiperBlink",
-     nullptr,
-     nullptr,
-     &GamePlaySceneCleaning::floorDry},
+      kFloorHand, kHeldWiperFrame, nullptr, kFloorToolRest, kToolReoffer, false, true, kFloorDrySound},
+     nullptr, "wiperBlink", nullptr, nullptr, &GamePlaySceneCleaning::floorDry},
     {kDusterStep,
-     {"duster",
-      nullptr,
-      "bg/tv",
-      nullptr,
-      {"dustPart1", nullptr},
-      kDustLoop,
+     {"duster", nullptr, "bg/tv", nullptr, {"dustPart1", nullptr}, kDustLoop,
       {OpacityStep{"tvDust", -1, 0}, OpacityStep{}},
-      kTvHand,
-      ScrubToolRow::kNoPause,
-      nullptr,
-      kDusterRest,
-      kToolReoffer,
-      false,
-      true,
-      nullptr},
-     "btn4/item",
-     nullptr,
-     "btn4",
-     nullptr,
-     &GamePlaySceneCleaning::tvClean},
+      kTvHand, ScrubToolRow::kNoPause, nullptr, kDusterRest, kToolReoffer, false, true, nullptr},
+     "btn4/item", nullptr, "btn4", nullptr, &GamePlaySceneCleaning::tvClean},
     {kSoapStep,
-     {"soap",
-      nullptr,
-      "potSoap",
-      nullptr,
-      {"bubbles", nullptr},
-      kWaterLoop,
+     {"soap", nullptr, "potSoap", nullptr, {"bubbles", nullptr}, kWaterLoop,
       {OpacityStep{"potSoap", +1, 255}, OpacityStep{}},
-      kPotHand,
-      kPotToolFrame,
-      nullptr,
-      kSoapRest,
-      kToolReoffer,
-      false,
-      true,
-      nullptr},
-     "potBtn1",
-     "btn1",
-     nullptr,
-     nullptr,
-     &GamePlaySceneCleaning::soapDone},
+      kPotHand, kPotToolFrame, nullptr, kSoapRest, kToolReoffer, false, true, nullptr},
+     "potBtn1", "btn1", nullptr, nullptr, &GamePlaySceneCleaning::soapDone},
     {kShowerStep,
-     {"shower",
-      nullptr,
-      "potSoap",
-      nullptr,
-      {"bubbles", "shower/showerParticles"},
-      kShowerLoop,
+     {"shower", nullptr, "potSoap", nullptr, {"bubbles", "shower/showerParticles"}, kShowerLoop,
       {OpacityStep{"potSoap", -1, 0}, OpacityStep{"potDrop", +1, 255}},
-      kPotHand,
-      kPotToolFrame,
-      nullptr,
-      kShowerRest,
-      kToolReoffer,
-      false,
-      true,
-      nullptr},
-     "potBtn2",
-     "btn2",
-     nullptr,
-     nullptr,
-     &GamePlaySceneCleaning::showerDone},
+      kPotHand, kPotToolFrame, nullptr, kShowerRest, kToolReoffer, false, true, nullptr},
+     "potBtn2", "btn2", nullptr, nullptr, &GamePlaySceneCleaning::showerDone},
     {kTowelStep,
-     {"towel",
-      nullptr,
-      "potSoap",
-      nullptr,
-      {"bubbles", nullptr},
-      kWaterLoop,
+     {"towel", nullptr, "potSoap", nullptr, {"bubbles", nullptr}, kWaterLoop,
       {OpacityStep{"potDrop", -1, 0}, OpacityStep{}},
-      kPotHand,
-      kPotToolFrame,
-      nullptr,
-      kTowelRest,
-      kToolReoffer,
-      false,
-      true,
-      nullptr},
-     "potBtn3",
-     "btn3",
-     nullptr,
-     "shower/showerParticles",
-     &GamePlaySceneCleaning::towelDone},
+      kPotHand, kPotToolFrame, nullptr, kTowelRest, kToolReoffer, false, true, nullptr},
+     "potBtn3", "btn3", nullptr, "shower/showerParticles", &GamePlaySceneCleaning::towelDone},
 };
+// clang-format on
 
 Scene* GamePlaySceneCleaning::createScene() {
     Scene* scene = PhysicsWorld::createScene();
@@ -833,12 +745,7 @@ void GamePlaySceneCleaning::tapSound() {
 // germs does not end the tests: the later ones run with the same point, and find
 // their flags clear, since each is set only at the end of a chain.
 TouchAnswer GamePlaySceneCleaning::touchBeganOnTargets(Vec2 point) {
-    if (stepReady[kBinStep] && hits(btn_[0], point)) {
-        tapSound();
-        stepReady[kBinStep] = false;
-        btn_[0]->stopAllActions();
-        binIn();
-    }
+    startFromButton(kBinStep, 0, &GamePlaySceneCleaning::binIn, point);
     for (int k = 0; k < kBinItems; ++k)
         if (binItems_[k]->canPick(point)) {
             tapSound();
@@ -847,26 +754,10 @@ TouchAnswer GamePlaySceneCleaning::touchBeganOnTargets(Vec2 point) {
             binItems_[k]->pick();
             return TouchAnswer::Claim;
         }
-    if (stepReady[kBrushButtonStep] && hits(btn_[1], point)) {
-        tapSound();
-        stepReady[kBrushButtonStep] = false;
-        btn_[1]->stopAllActions();
-        brushIn();
-    }
-    if (stepReady[kBrushStep] && hits(brush_, point)) {
-        tapSound();
-        tool(kBrushStep).take();
-    }
-    if (stepReady[kWiperButtonStep] && hits(btn_[2], point)) {
-        tapSound();
-        stepReady[kWiperButtonStep] = false;
-        btn_[2]->stopAllActions();
-        wiperIn();
-    }
-    if (stepReady[kWiperStep] && hits(wiper_, point)) {
-        tapSound();
-        tool(kWiperStep).take();
-    }
+    startFromButton(kBrushButtonStep, 1, &GamePlaySceneCleaning::brushIn, point);
+    takeTool(kBrushStep, brush_, point);
+    startFromButton(kWiperButtonStep, 2, &GamePlaySceneCleaning::wiperIn, point);
+    takeTool(kWiperStep, wiper_, point);
     for (int k = 0; k < kReplaceItems; ++k)
         if (replaceItems_[k]->canPick(point)) {
             tapSound();
@@ -881,23 +772,14 @@ TouchAnswer GamePlaySceneCleaning::touchBeganOnTargets(Vec2 point) {
             hideHand();
             germSquashed(k);
         }
-    if (stepReady[kDusterStep] && hits(btn_[3], point)) {
-        tapSound();
+    if (takeTool(kDusterStep, btn_[3], point)) {
         btn_[3]->stopAllActions();
-        tool(kDusterStep).take();
         btnItem_[3]->setVisible(false);
         duster_->setVisible(true);
     }
-    if (stepReady[kPotButtonStep] && hits(btn_[4], point)) {
-        tapSound();
-        stepReady[kPotButtonStep] = false;
-        btn_[4]->stopAllActions();
-        potIn();
-    }
+    startFromButton(kPotButtonStep, 4, &GamePlaySceneCleaning::potIn, point);
     for (int k = 0; k < kPotButtons; ++k)
-        if (stepReady[kSoapStep + k] && hits(potBtns_[k], point)) {
-            tapSound();
-            tool(kSoapStep + k).take();
+        if (takeTool(kSoapStep + k, potBtns_[k], point)) {
             potBtns_[k]->setVisible(false);
             potTools_[k]->setVisible(true);
         }
@@ -909,6 +791,27 @@ TouchAnswer GamePlaySceneCleaning::touchBeganOnTargets(Vec2 point) {
             return TouchAnswer::Claim;
         }
     return TouchAnswer::Continue;
+}
+
+// A tool-bar button that starts its stage's chain (buttons 1, 2, 3 and 5): the step
+// is no longer on offer, the pulse stops, the chain runs.
+void GamePlaySceneCleaning::startFromButton(int step, int button,
+                                            void (GamePlaySceneCleaning::*chain)(), Vec2 point) {
+    if (!stepReady[step] || !hits(btn_[button], point))
+        return;
+    tapSound();
+    stepReady[step] = false;
+    btn_[button]->stopAllActions();
+    (this->*chain)();
+}
+
+// A tool taken by a tap on itself or on its button; its step stays on offer while it is out.
+bool GamePlaySceneCleaning::takeTool(int step, Node* tapped, Vec2 point) {
+    if (!stepReady[step] || !hits(tapped, point))
+        return false;
+    tapSound();
+    tool(step).take();
+    return true;
 }
 
 // Whatever is held follows the finger: the current bin item, the brush, the mop, the

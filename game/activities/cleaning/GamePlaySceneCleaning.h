@@ -121,6 +121,9 @@ private:
     void reaction();
     void tapSound();
     void offerToolStep(int step);
+    void startFromButton(int step, int button, void (GamePlaySceneCleaning::*chain)(),
+                         engine::Vec2 point);
+    bool takeTool(int step, engine::Node* tapped, engine::Vec2 point);
 
     // Nodes of the tree, borrowed.
     std::array<engine::Node*, kButtons> btn_{};
