@@ -60,10 +60,11 @@ PLACES = {
     8: (76, 48, None),                         # bow: centred on the collar
     9: (52, 36, None),                         # a front shoe: bottom centre on the sole
 }
-BACK_SHOES = (196, 34)
+BACK_SHOES = (196, 34)  # both back shoes in one picture, bottom centre between the feet
 # The pairs (two windows, two flower beds) show one of the two in a thumbnail,
+# a collar its middle with the tag or the bell,
 # so it reads at its size: the part of the drawing from x, this wide.
-THUMB_CROP = {1: (0, 88), 2: (0, 120)}  # both back shoes in one picture, bottom centre between the feet
+THUMB_CROP = {1: (0, 88), 2: (0, 120), 7: (22, 90)}
 
 
 def o(tag, fill, **attrs):
