@@ -213,6 +213,23 @@ TEST_F(DressUpTest, TheDropComesWhenTheFingerEntersThePlaceNotThePicture) {
     EXPECT_FALSE(harness.recorder()->effectsPlayed("sounds/completion.mp3").empty());
 }
 
+TEST_F(DressUpTest, APickDuringTheFlightPutsTheFlyingItemOnAndKeepsTheNewOneInHand) {
+    open(5);
+    press(centre(thumbnail(5, 2)));
+    moveTo(at("rect6"));
+    release(at("rect6"));
+    open(6); // the cap is still on its way
+    const Vec2 item = centre(thumbnail(6, 1));
+    press(item);
+    EXPECT_TRUE(node(kCatalogue[5].wear)->isVisible());
+    EXPECT_EQ(sprite(kCatalogue[5].wear)->picture(), itemFile(5, 2));
+    harness.advance(1.0); // long after the cap's chain would have parked the dragged item
+    EXPECT_TRUE(scene()->isDragging());
+    EXPECT_TRUE(node("selecItem")->isVisible());
+    EXPECT_EQ(node("selecItem")->position(), item);
+    EXPECT_FALSE(node(kCatalogue[6].wear)->isVisible()) << "the glasses are not on yet";
+}
+
 TEST_F(DressUpTest, AnItemLetGoElsewhereFliesToTheWardrobeAndTouchesWait) {
     open(0);
     press(centre(thumbnail(0, 3)));

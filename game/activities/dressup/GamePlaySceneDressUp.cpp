@@ -250,6 +250,8 @@ bool GamePlaySceneDressUp::testThumbnails(Vec2 point, Vec2 inGrid) {
 }
 
 void GamePlaySceneDressUp::pick(int page, int column, Vec2 point) {
+    // the dragged item is shared: one still flying to its place lands at once
+    finishFlight();
     const int c = currentCategory;
     const int n = itemAt(page, column);
     // 1: the dragged item shows the thumbnail under the finger; its hand points at the place.
@@ -295,11 +297,16 @@ void GamePlaySceneDressUp::drop(int c) {
     // 3: the drag is over.
     itemPicked = dragging = false;
     handP[c]->setVisible(false);
-    // 4: the item flies to its place, is put on, and the scene cheers.
+    // 4: the item flies to its place, is put on, and the scene cheers. What it
+    // puts on is fixed now: a new pick during the flight must not change it.
+    inFlight = {c, pickedItem + 1};
     selecItem->runAction(Sequence::create({
         MoveTo::create(kFlyToPlace, flyTo[c]),
         call([this] { ad_.playEffect(kApplySound, false); }),
-        call([this] { apply(); }),
+        call([this] {
+            apply(inFlight->first, inFlight->second);
+            inFlight.reset();
+        }),
         call([this] {
             selecItem->setVisible(false);
             selecItem->setPosition(kParking);
@@ -315,10 +322,19 @@ void GamePlaySceneDressUp::drop(int c) {
     }));
 }
 
-// Puts the picked item on: the wear node and its copies take its pictures.
-void GamePlaySceneDressUp::apply() {
-    const int c = pickedCategory;
-    const int n = pickedItem + 1;
+// A new pick while a dropped item is still flying: it is put on at once and
+// the rest of its chain (the cheer) is dropped, so the dragged item is free.
+void GamePlaySceneDressUp::finishFlight() {
+    if (!inFlight)
+        return;
+    selecItem->stopAllActions();
+    ad_.playEffect(kApplySound, false);
+    apply(inFlight->first, inFlight->second);
+    inFlight.reset();
+}
+
+// The wear node and its copies take the item's pictures.
+void GamePlaySceneDressUp::apply(int c, int n) {
     wearNode[c]->setTexture(itemFile(c, n));
     wearNode[c]->setVisible(true);
     for (int k = 0; k < kCatalogueCopies; ++k) {

@@ -4,7 +4,9 @@
 #include "activities/frame/ActivityFrame.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Node;
@@ -56,7 +58,9 @@ private:
     bool testThumbnails(engine::Vec2 point, engine::Vec2 inGrid);
     void pick(int page, int column, engine::Vec2 point);
     void drop(int c);
-    void apply();
+    // Puts item n (1..6) of category c on.
+    void apply(int c, int n);
+    void finishFlight();
     void sendBack();
     void tick();
     void takePhoto();
@@ -95,6 +99,8 @@ private:
     int pickedCategory = 0;
     // house categories not yet applied in this phase (only 0..4 are read)
     std::array<bool, kCategories> houseTodo{};
+    // a dropped item still on its way to its place: its category and item number
+    std::optional<std::pair<int, int>> inFlight;
 };
 
 } // namespace snugglevale
