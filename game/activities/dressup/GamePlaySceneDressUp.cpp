@@ -406,6 +406,8 @@ void GamePlaySceneDressUp::showButtons(bool shown) {
     nextSprite()->setVisible(shown); // at scale 0 it stays out of sight anyway
     // the more-games button is no part of a family photo either; its box still takes touches
     node("apppromotionbtn")->setVisible(shown);
+    // nor the sparkles the camera touch itself set off
+    touchTrail()->setVisible(shown);
     if (shown)
         ad_.showSoundBtn();
     else
