@@ -115,7 +115,8 @@ bool GamePlaySceneDressUp::setUpScene() {
     up = grid->getChildByName("up");
     down = grid->getChildByName("down");
 
-    // 12-17: the folders, the thumbnails, the targets and what wears the items.
+    // 12-17: the thumbnails (their files named from the catalogue's folders), the
+    // targets and what wears the items.
     makeThumbnails();
     findCatalogueNodes();
     // 18: the house starts with its door only.
@@ -125,7 +126,6 @@ bool GamePlaySceneDressUp::setUpScene() {
 
 void GamePlaySceneDressUp::makeThumbnails() {
     for (int c = 0; c < kCategories; ++c) {
-        categoryFolder[c] = categoryFolderOf(c);
         for (int p = 0; p < kPages; ++p)
             for (int j = 0; j < kItemsPerPage; ++j) {
                 const int n = itemAt(p, j);

@@ -74,7 +74,6 @@ private:
     std::array<engine::Node*, kCategories> handP{};
     std::array<engine::Node*, kCategories> categoryButton{};
     std::array<engine::Vec2, kCategories> flyTo{};
-    std::array<std::string, kCategories> categoryFolder;
     // thumbnails [category][page][column]
     std::array<std::array<std::array<engine::Sprite*, kItemsPerPage>, kPages>, kCategories>
         thumbnails{};
