@@ -22,6 +22,14 @@ void setIf(const char* variable, std::string& field) {
         field = value;
 }
 
+// "on" and "1" switch a setting on, "off" and "0" off; anything else leaves it as it was.
+void setSwitch(const std::string& value, bool& field) {
+    if (value == "on" || value == "1")
+        field = true;
+    else if (value == "off" || value == "0")
+        field = false;
+}
+
 } // namespace
 
 GameConfig& GameConfig::instance() {
@@ -53,6 +61,8 @@ void GameConfig::apply(const std::string& confText) {
             privacyPageAddress = value;
         else if (key == "host_activity")
             hostActivityClass = value;
+        else if (key == "parental_gate")
+            setSwitch(value, parentalGate);
     }
 }
 
@@ -60,6 +70,8 @@ void GameConfig::applyEnvironment() {
     setIf("SNUGGLE_FEED_HOST", promotionFeedHost);
     setIf("SNUGGLE_PRIVACY_URL", privacyPageAddress);
     setIf("SNUGGLE_HOST_ACTIVITY", hostActivityClass);
+    if (const char* value = std::getenv("SNUGGLE_PARENTAL_GATE"))
+        setSwitch(value, parentalGate);
 }
 
 } // namespace snugglevale
