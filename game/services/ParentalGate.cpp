@@ -53,6 +53,8 @@ const char* const kHeader = "For grown-ups";
 
 // The answer's two places, and the keys: 1 to 5 on the top row, 6 to 9 and 0 below.
 const Vec2 kSlotPositions[] = {{436, 376}, {524, 376}};
+// A typed digit stands on the slot's line, not across it.
+constexpr float kTypedRaise = 7;
 constexpr float kKeyRowY[] = {262, 152};
 constexpr float kKeyFirstX = 280;
 constexpr float kKeyStepX = 100;
@@ -143,8 +145,9 @@ void ParentalGate::buildCard() {
         add(makeLabel("", kQuestionSize, kCocoa), kQuestionPosition, "gateQuestion"));
     for (std::size_t i = 0; i < typedLabels_.size(); ++i) {
         add(Sprite::create(kSlot), kSlotPositions[i]);
-        typedLabels_[i] = static_cast<Label*>(add(
-            makeLabel("", kDigitSize, kCocoa), kSlotPositions[i], "gateTyped" + std::to_string(i)));
+        typedLabels_[i] = static_cast<Label*>(add(makeLabel("", kDigitSize, kCocoa),
+                                                  kSlotPositions[i] + Vec2{0, kTypedRaise},
+                                                  "gateTyped" + std::to_string(i)));
     }
     for (int digit = 0; digit < kKeys; ++digit)
         addKey(digit);
