@@ -11,7 +11,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchOneByOneListener.h"
-#include "engine/net/AddressOpener.h"
 #include "engine/nodetree/NodeTreeLoader.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/scene/Scene.h"
@@ -22,6 +21,7 @@
 #include "menus/torvikPolicy.h"
 #include "promotion/GamePlay.h"
 #include "promotion/Promotion.h"
+#include "services/ParentalGate.h"
 
 #include <functional>
 #include <string>
@@ -437,9 +437,12 @@ void MainMenu::checkRateUs(Vec2 point) {
 void MainMenu::checkRateYes(Vec2 point) {
     if (!rateYesArmed_ || !hit(rateYes_, point))
         return;
-    AddressOpener::instance().open(std::string(kStorePagePrefix) + kPackageIdentifier);
-    closeRatePanel();
-    rateYesArmed_ = false; // the "no" answer keeps its own flag
+    // With the grown-up gate on, the panel stays up with both answers armed until the gate is
+    // passed, and a refusal leaves it so.
+    ParentalGate::openAddress(std::string(kStorePagePrefix) + kPackageIdentifier, [this] {
+        closeRatePanel();
+        rateYesArmed_ = false; // the "no" answer keeps its own flag
+    });
 }
 
 void MainMenu::checkRateNo(Vec2 point) {

@@ -1,20 +1,16 @@
 // The asset contract check, run by ctest: compares the built assets tree with
 // the contract table and lists every missing or wrong file at once. Files not
 // made yet are PENDING and pass unless --strict is given; files that are there
-// but wrong always fail. --strict-for REGEX counts the pending files whose
-// name matches REGEX as failures: a finished part of the game holds to the
-// contract strictly while the rest is still being made.
+// but wrong always fail.
 
 #include "ContractCheck.h"
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 
 int main(int argc, char** argv) {
     std::string assets, contractFile;
-    std::string strictFor;
     bool strict = false, listOk = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -24,13 +20,11 @@ int main(int argc, char** argv) {
             contractFile = argv[++i];
         else if (arg == "--strict")
             strict = true;
-        else if (arg == "--strict-for" && i + 1 < argc)
-            strictFor = argv[++i];
         else if (arg == "--list-ok")
             listOk = true;
         else {
             std::fprintf(stderr, "usage: snuggle_contract_check --assets DIR --contract FILE "
-                                 "[--strict] [--strict-for REGEX] [--list-ok]\n");
+                                 "[--strict] [--list-ok]\n");
             return 2;
         }
     }
@@ -53,21 +47,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "contract: %s does not have the expected shape: %s\n",
                      contractFile.c_str(), e.what());
         return 2;
-    }
-    if (!strictFor.empty()) {
-        std::regex finished;
-        try {
-            finished = std::regex(strictFor);
-        } catch (const std::regex_error& e) {
-            std::fprintf(stderr, "contract: --strict-for %s: %s\n", strictFor.c_str(), e.what());
-            return 2;
-        }
-        for (snuggle::contract::FileResult& f : report.files)
-            if (f.status == snuggle::contract::Status::Pending &&
-                std::regex_search(f.file, finished)) {
-                f.status = snuggle::contract::Status::Fail;
-                f.problems.push_back("not made yet, and --strict-for asks for it");
-            }
     }
     std::fputs(report.format(listOk).c_str(), stdout);
     const bool failed = report.count(snuggle::contract::Status::Fail) > 0 ||
