@@ -170,13 +170,14 @@ def feeding():
     ]}
 
 
+# The more-games button stays above the feeding table (z 5), where it is still live.
 def level2_tree():
     clips = [sprite("clip%d" % k, "tuft.png", [400 + 30 * k, 470], opacity=0, z=2) for k in (1, 2, 3, 4)]
     return {"name": "Level2", "size": [960, 640], "children": [
         room(),
         sprite("toolBar", "toolbar.png", [BAR_X, 315]),
         *buttons(),
-        {"kind": "sprite", "name": "apppromotionbtn", "picture": "selection/moreGames.png", "position": [66, 576], "z": 1},
+        {"kind": "sprite", "name": "apppromotionbtn", "picture": "selection/moreGames.png", "position": [66, 576], "z": 6},
         {"name": "dummy", "size": [250, 230], "anchor": [0.5, 0.5], "position": [465, 380]},
         {"name": "teethDummy", "size": [110, 80], "anchor": [0.5, 0.5], "position": TEETH_AT},
         particle("showerPart", "showerPart.plist", [615, 555], z=2),
