@@ -185,7 +185,7 @@ def level2_tree():
         *teeth(),
         *tools(),
         {"kind": "sprite", "name": "bar", "picture": "misc/progressBar.png", "size": [320, 44],
-         "position": [465, 598], "visible": False, "children": [
+         "position": [370, 600], "visible": False, "children": [
              {"kind": "sprite", "name": "inner", "picture": "misc/progressInner.png", "size": [300, 28],
               "anchor": [0, 0.5], "position": [10, 22], "scale": [0, 1]}]},
         {"kind": "sprite", "name": "tickBtn", "picture": "misc/btn-yes.png", "position": [700, 300], "visible": False},
