@@ -53,7 +53,7 @@ ITEM_HOMES = [[419, 130], [419, 130], [411, 155], [385, 112], [456, 125]]
 FRUIT_AT = [[590, 170], [665, 170], [740, 170], [815, 170], [890, 170]]
 CUP_AT = [440, 185]          # where the pot and the juice glass stand to be tapped
 CUP_AWAY = [-120, 185]
-SIP_AT = [500, 330]          # the pot and the glass at the puppy's mouth
+SIP_AT = [512, 345]          # the pot and the glass at the puppy's mouth
 
 
 def sprite(name, picture, position, **more):
@@ -159,7 +159,7 @@ def feeding():
     fruits = [sprite("fruit%d" % (k + 1), "fruit%d.png" % (k + 1), FRUIT_AT[k], z=1) for k in range(5)]
     return {"name": "Fruits", "size": [960, 640], "visible": False, "z": 5, "children": [
         sprite("bgEat", "kitchen.png", [480, 320], children=[
-            {"kind": "sprite", "name": "butterfly", "picture": "menus/butterfly.png", "position": [120, 520]},
+            {"kind": "sprite", "name": "butterfly", "picture": "menus/butterfly.png", "position": [200, 500]},
             {"kind": "include", "file": "Level2Dog1.csb", "name": "Dog1", "position": EATING_DOG_AT},
         ]),
         sprite("table", "table.png", [480, 130]),
@@ -299,7 +299,7 @@ def spa_bubbles():
 def kitchen_butterfly():
     t = Timeline()
     t.animation("ani", 0, 300)
-    path = [(0, [120, 520]), (75, [210, 470]), (150, [280, 530]), (225, [190, 560]), (300, [120, 520])]
+    path = [(0, [200, 500]), (75, [270, 460]), (150, [330, 510]), (225, [250, 545]), (300, [200, 500])]
     t.keys("butterfly", "position", path, "easeInOut")
     t.keys("butterfly", "scale", [(f, [1, 1] if (f // 6) % 2 == 0 else [0.55, 1]) for f in range(0, 301, 6)])
     return t.done(300, {"file": "Level2.csb", "node": "Fruits/bgEat"})
