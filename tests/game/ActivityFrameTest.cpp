@@ -397,4 +397,18 @@ INSTANTIATE_TEST_SUITE_P(
                                &showing<MainMenu>, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ActivityFrameTest, TheBackKeyOpensTheExitDialogOnEveryActivity) {
+    for (engine::Scene* (*make)() :
+         {&GamePlaySceneCleaning::createScene, &GamePlaySceneHairSpa::createScene,
+          &GamePlayScenePlay::createScene, &GamePlaySceneDressUp::createScene}) {
+        boot(make);
+        bannerClosed();
+        EXPECT_FALSE(read(keys::exitVisible));
+        harness.key(engine::KeyCode::Back);
+        harness.advanceFrames(1);
+        EXPECT_TRUE(read(keys::exitVisible));
+        harness.shutdown();
+    }
+}
+
 } // namespace
