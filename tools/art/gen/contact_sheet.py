@@ -190,9 +190,24 @@ def main():
                     sheet.tile(picture, label=os.path.basename(picture))
         sheet.newline()
         sheet.assembled(os.path.join(ART, "rigs", character + ".json"))
+    grooming(sheet)
     dress_up(sheet)
     with open(out, "w") as f:
         f.write(sheet.svg())
+
+
+def grooming(sheet):
+    """The grooming level: the two rooms at half size, then every other picture of its table."""
+    with open(os.path.join(ART, "pictures", "grooming.tsv")) as f:
+        rows = [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
+    rooms = ["grooming/bg.png", "grooming/kitchen.png", "grooming/table.png"]
+    sheet.heading("Grooming: the spa, the kitchen and the feeding table (at half size)")
+    for name in rooms:
+        sheet.tile(name, 0.5, label=os.path.basename(name))
+    sheet.heading("Grooming: the tool bar, its icons, the tools, the teeth, the food, the particles")
+    for name in rows:
+        if name not in rooms:
+            sheet.tile(name, label=os.path.basename(name))
 
 
 DRESS_UP_CATEGORIES = ["doors", "windows", "flower beds", "roofs", "mailboxes",
