@@ -191,6 +191,7 @@ def main():
         sheet.newline()
         sheet.assembled(os.path.join(ART, "rigs", character + ".json"))
     house_cleaning(sheet)
+    grooming(sheet)
     dress_up(sheet)
     with open(out, "w") as f:
         f.write(sheet.svg())
@@ -217,6 +218,20 @@ def house_cleaning(sheet):
     sheet.newline()
     for name in ("table", "belt", "vase", "shadow-vase", "cup", "shadow-cup", "bowl", "shadow-bowl"):
         sheet.tile(f"cleaning/{name}.png", label=name)
+
+
+def grooming(sheet):
+    """The grooming level: the two rooms at half size, then every other picture of its table."""
+    with open(os.path.join(ART, "pictures", "grooming.tsv")) as f:
+        rows = [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
+    rooms = ["grooming/bg.png", "grooming/kitchen.png", "grooming/table.png"]
+    sheet.heading("Grooming: the spa, the kitchen and the feeding table (at half size)")
+    for name in rooms:
+        sheet.tile(name, 0.5, label=os.path.basename(name))
+    sheet.heading("Grooming: the tool bar, its icons, the tools, the teeth, the food, the particles")
+    for name in rows:
+        if name not in rooms:
+            sheet.tile(name, label=os.path.basename(name))
 
 
 DRESS_UP_CATEGORIES = ["doors", "windows", "flower beds", "roofs", "mailboxes",

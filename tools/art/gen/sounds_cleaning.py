@@ -1,10 +1,12 @@
 """The house-cleaning activity's sounds (level 1), run by sounds.py with its recipes at hand.
 
-The three tool loops (dust-clean, water-clean, shower) play for as long as a tool
-rubs, so each is a texture whose end is cross-faded into its start: the last
-0.25 s is mixed, with equal-power fades, over the first 0.25 s that follow the
-cut, and the result is as continuous at the loop point as anywhere inside. A
-4 ms fade at both ends keeps a decoder's few samples of padding from clicking.
+House cleaning shares "sounds/tool/water-clean.mp3", "shower.mp3" and "drag.mp3"
+with grooming, which makes them (sounds_grooming.py). Its own tool loop,
+dust-clean, plays for as long as a brush or the duster rubs, so it is a texture
+whose end is cross-faded into its start: the last 0.25 s is mixed, with
+equal-power fades, over the first 0.25 s that follow the cut, and the result is
+as continuous at the loop point as anywhere inside. A 4 ms fade at both ends
+keeps a decoder's few samples of padding from clicking.
 """
 
 LOOP_SECONDS = 1.2
@@ -30,19 +32,6 @@ def brushing(ws, seconds):
     return ws.apply(noise, "tremolo", "4.1667", "70")
 
 
-def wiping(ws, seconds):
-    """A wet mop: low, soft noise swishing back and forth, with a bubbly gurgle."""
-    swish = ws.synth(seconds, "brownnoise", effects=("bandpass", "700", "1q", "tremolo", "2.5", "80"))
-    gurgle = ws.synth(seconds, "sine", "300", effects=("tremolo", "10", "90", "lowpass", "900"))
-    return ws.mix([(swish, 0, 1.0), (gurgle, 0, 0.25)], hint="wipe")
-
-
-def spraying(ws, seconds):
-    """A shower: steady bright hiss with a gentle flutter."""
-    hiss = ws.synth(seconds, "whitenoise", effects=("gain", "-9", "highpass", "1500", "lowpass", "9000"))
-    return ws.apply(hiss, "tremolo", "7.5", "15")
-
-
 def start_house(ws):
     chime = arpeggio(ws, ["C5", "E5", "G5", "C6"], 0.11, ring=0.8)
     return spoken(ws, "Let's clean the house!", chime=chime, delay=0.2)
@@ -53,13 +42,6 @@ def bin_arrives(ws):
     whoosh = ws.synth(0.35, "pinknoise", effects=("bandpass", "1200", "1.5q", "fade", "q", "0.25", "0.35", "0.08"))
     boing = ws.synth(0.3, "sine", "220-440", effects=("fade", "q", "0.005", "0.3", "0.2"))
     return ws.mix([(whoosh, 0, 1.0), (boing, 0.28, 0.9), (bell(ws, "G5", 0.4), 0.3, 0.4)])
-
-
-def drop_in(ws):
-    """Something landing in its place: a soft falling plop and a little bell."""
-    plop = ws.synth(0.16, "sine", "700-180", effects=("fade", "q", "0.003", "0.16", "0.1"))
-    thud = ws.synth(0.1, "sine", "140", effects=("fade", "q", "0.002", "0.1", "0.08"))
-    return ws.mix([(plop, 0, 1.0), (thud, 0.1, 0.6), (bell(ws, "E6", 0.35, bright=0.2), 0.14, 0.35)])
 
 
 def all_placed(ws):
@@ -83,14 +65,9 @@ def floor_dry(ws):
 MORE_SOUNDS = {
     "sounds/tool/startHouse.mp3": ("voice", start_house, '"Let\'s clean the house!" over a chime'),
     "sounds/tool/binItem.mp3": ("effect", bin_arrives, "a whoosh and a bouncy pop: the bin rolls in"),
-    "sounds/tool/drag.mp3": ("effect", drop_in, "a soft plop and a little bell: a thing lands in its place"),
     "sounds/tool/placed.mp3": ("effect", all_placed, "a rising run and a sparkle: everything is back in place"),
     "sounds/tool/dust-clean.mp3": ("effect", lambda ws: seamless(ws, lambda s: brushing(ws, s)),
                                    "1.2 s loop: a brush sweeping a rug, four strokes a second"),
-    "sounds/tool/water-clean.mp3": ("effect", lambda ws: seamless(ws, lambda s: wiping(ws, s)),
-                                    "1.2 s loop: a wet mop swishing with a gurgle"),
-    "sounds/tool/shower.mp3": ("effect", lambda ws: seamless(ws, lambda s: spraying(ws, s)),
-                               "1.2 s loop: the hiss of a shower"),
     "sounds/tool/flor.mp3": ("effect", carpet_clean, "a glissando up and two bells: the rug is clean"),
     "sounds/tool/flor1.mp3": ("effect", floor_dry, "a squeaky-clean double squeak and a bell: the floor is dry"),
 }
