@@ -224,35 +224,4 @@ TEST_F(SelectionTest, ThePromotionButtonOpensMoreAppsAndBlocksTouchesUntilItIsCl
     EXPECT_TRUE(showing<GamePlaySceneCleaning>(harness));
 }
 
-// The stand-ins' home buttons already lead where the finished activities' will.
-struct HomeCase {
-    const char* name;
-    std::function<engine::Scene*()> make;
-    std::function<bool(const engine::Harness&)> home;
-    int handPointer;
-};
-
-class StandInHomeTest : public SelectionTest, public ::testing::WithParamInterface<HomeCase> {};
-
-TEST_P(StandInHomeTest, HomeLeadsWhereTheActivityWill) {
-    boot(GetParam().make);
-    harness.advance(0.1);
-    ASSERT_TRUE(tap("home"));
-    EXPECT_EQ(taps(), 1u);
-    EXPECT_EQ(read(keys::HandPointerPosition), GetParam().handPointer);
-    harness.advance(kFade + 0.1);
-    EXPECT_TRUE(GetParam().home(harness));
-}
-
-INSTANTIATE_TEST_SUITE_P(Activities, StandInHomeTest,
-                         ::testing::Values(HomeCase{"cleaning", &GamePlaySceneCleaning::createScene,
-                                                    &showing<MainMenu>, 1},
-                                           HomeCase{"grooming", &GamePlaySceneHairSpa::createScene,
-                                                    &showing<GamePlaySceneSelection>, 0},
-                                           HomeCase{"playground", &GamePlayScenePlay::createScene,
-                                                    &showing<MainMenu>, 1},
-                                           HomeCase{"dressup", &GamePlaySceneDressUp::createScene,
-                                                    &showing<MainMenu>, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 } // namespace

@@ -1,26 +1,16 @@
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 
+#include "activities/frame/ActivityLevels.h"
 #include "engine/base/Create.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
-#include "menus/MainMenu.h"
 
 namespace snugglevale {
 
 using namespace engine;
 
 namespace {
-// The activity is not built yet; this row is the stand-in screen's.
-const ActivityStandInRow kStandIn{
-    .picture = "selection/choice1.png",
-    .home = {860, 35},
-    .soundButton = {925, 35},
-    .homeScene = &MainMenu::createScene,
-    .homeTransition = &Music::runWithInterScene,
-    .homeClosesGate = true,
-    .handPointerPosition = 1,
-    .homeRefusesTouch = false,
-};
+constexpr int kLevel = 1;
 } // namespace
 
 Scene* GamePlaySceneCleaning::createScene() {
@@ -35,7 +25,7 @@ GamePlaySceneCleaning* GamePlaySceneCleaning::create(PhysicsWorld* world) {
 }
 
 bool GamePlaySceneCleaning::init(PhysicsWorld* world) {
-    return initStandIn(kStandIn, world);
+    return initFrame(activityLevel(kLevel), world);
 }
 
 } // namespace snugglevale

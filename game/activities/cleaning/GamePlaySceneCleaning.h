@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activities/ActivityStandIn.h"
+#include "activities/frame/ActivityFrame.h"
 
 namespace engine {
 class PhysicsWorld;
@@ -9,9 +9,8 @@ class Scene;
 
 namespace snugglevale {
 
-// House cleaning (level 1). The activity itself is not built yet: for now the scene is
-// the stand-in screen with this activity's card, its home and sound buttons.
-class GamePlaySceneCleaning : public ActivityStandIn {
+// House cleaning (level 1): the child tidies an untidy house, one chore at a time.
+class GamePlaySceneCleaning : public ActivityFrame {
 public:
     // A scene with a physics world, holding a new layer made with that world.
     static engine::Scene* createScene();

@@ -1,25 +1,15 @@
 #include "activities/dressup/GamePlaySceneDressUp.h"
 
+#include "activities/frame/ActivityLevels.h"
 #include "engine/base/Create.h"
 #include "engine/scene/Scene.h"
-#include "menus/MainMenu.h"
 
 namespace snugglevale {
 
 using namespace engine;
 
 namespace {
-// The activity is not built yet; this row is the stand-in screen's.
-const ActivityStandInRow kStandIn{
-    .picture = "selection/choice4.png",
-    .home = {30, 160},
-    .soundButton = {30, 34},
-    .homeScene = &MainMenu::createScene,
-    .homeTransition = &Music::runScene,
-    .homeClosesGate = false,
-    .handPointerPosition = 2,
-    .homeRefusesTouch = true,
-};
+constexpr int kLevel = 4;
 } // namespace
 
 Scene* GamePlaySceneDressUp::createScene() {
@@ -34,7 +24,7 @@ GamePlaySceneDressUp* GamePlaySceneDressUp::create() {
 }
 
 bool GamePlaySceneDressUp::init() {
-    return initStandIn(kStandIn, nullptr);
+    return initFrame(activityLevel(kLevel), nullptr);
 }
 
 } // namespace snugglevale

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "activities/ActivityStandIn.h"
+#include "activities/frame/ActivityFrame.h"
 
 namespace engine {
-class PhysicsWorld;
 class Scene;
 } // namespace engine
 
 namespace snugglevale {
 
-// Dress-up (level 4). The activity itself is not built yet: for now the scene is
-// the stand-in screen with this activity's card, its home and sound buttons.
-class GamePlaySceneDressUp : public ActivityStandIn {
+// Dress-up (level 4): the house and the puppy dressed up, and a photo.
+class GamePlaySceneDressUp : public ActivityFrame {
 public:
     // A plain scene (no physics) holding a new layer.
     static engine::Scene* createScene();

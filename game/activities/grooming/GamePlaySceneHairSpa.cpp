@@ -1,26 +1,16 @@
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 
+#include "activities/frame/ActivityLevels.h"
 #include "engine/base/Create.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
-#include "menus/GamePlaySceneSelection.h"
 
 namespace snugglevale {
 
 using namespace engine;
 
 namespace {
-// The activity is not built yet; this row is the stand-in screen's.
-const ActivityStandInRow kStandIn{
-    .picture = "selection/choice2.png",
-    .home = {860, 35},
-    .soundButton = {925, 35},
-    .homeScene = &GamePlaySceneSelection::createScene,
-    .homeTransition = &Music::runWithInterScene,
-    .homeClosesGate = true,
-    .handPointerPosition = ActivityStandInRow::kNoHandPointer,
-    .homeRefusesTouch = false,
-};
+constexpr int kLevel = 2;
 } // namespace
 
 Scene* GamePlaySceneHairSpa::createScene() {
@@ -35,7 +25,7 @@ GamePlaySceneHairSpa* GamePlaySceneHairSpa::create(PhysicsWorld* world) {
 }
 
 bool GamePlaySceneHairSpa::init(PhysicsWorld* world) {
-    return initStandIn(kStandIn, world);
+    return initFrame(activityLevel(kLevel), world);
 }
 
 } // namespace snugglevale

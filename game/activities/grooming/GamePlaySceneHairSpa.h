@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activities/ActivityStandIn.h"
+#include "activities/frame/ActivityFrame.h"
 
 namespace engine {
 class PhysicsWorld;
@@ -9,9 +9,8 @@ class Scene;
 
 namespace snugglevale {
 
-// The grooming spa (level 2). The activity itself is not built yet: for now the scene is
-// the stand-in screen with this activity's card, its home and sound buttons.
-class GamePlaySceneHairSpa : public ActivityStandIn {
+// Grooming and feeding (level 2): the puppy's spa, then its meal.
+class GamePlaySceneHairSpa : public ActivityFrame {
 public:
     // A scene with a physics world, holding a new layer made with that world.
     static engine::Scene* createScene();

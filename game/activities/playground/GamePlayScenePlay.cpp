@@ -1,26 +1,16 @@
 #include "activities/playground/GamePlayScenePlay.h"
 
+#include "activities/frame/ActivityLevels.h"
 #include "engine/base/Create.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
-#include "menus/MainMenu.h"
 
 namespace snugglevale {
 
 using namespace engine;
 
 namespace {
-// The activity is not built yet; this row is the stand-in screen's.
-const ActivityStandInRow kStandIn{
-    .picture = "selection/choice3.png",
-    .home = {30, 160},
-    .soundButton = {30, 34},
-    .homeScene = &MainMenu::createScene,
-    .homeTransition = &Music::runWithInterScene,
-    .homeClosesGate = true,
-    .handPointerPosition = 1,
-    .homeRefusesTouch = false,
-};
+constexpr int kLevel = 3;
 } // namespace
 
 Scene* GamePlayScenePlay::createScene() {
@@ -35,7 +25,7 @@ GamePlayScenePlay* GamePlayScenePlay::create(PhysicsWorld* world) {
 }
 
 bool GamePlayScenePlay::init(PhysicsWorld* world) {
-    return initStandIn(kStandIn, world);
+    return initFrame(activityLevel(kLevel), world);
 }
 
 } // namespace snugglevale

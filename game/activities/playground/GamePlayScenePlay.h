@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activities/ActivityStandIn.h"
+#include "activities/frame/ActivityFrame.h"
 
 namespace engine {
 class PhysicsWorld;
@@ -9,9 +9,8 @@ class Scene;
 
 namespace snugglevale {
 
-// The playground (level 3). The activity itself is not built yet: for now the scene is
-// the stand-in screen with this activity's card, its home and sound buttons.
-class GamePlayScenePlay : public ActivityStandIn {
+// The playground (level 3): five rides and a dance.
+class GamePlayScenePlay : public ActivityFrame {
 public:
     // A scene with a physics world, holding a new layer made with that world.
     static engine::Scene* createScene();

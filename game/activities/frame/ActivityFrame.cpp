@@ -1,0 +1,408 @@
+#include "activities/frame/ActivityFrame.h"
+
+#include "app/StoredKeys.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/director/SceneManager.h"
+#include "engine/input/AccelerationListener.h"
+#include "engine/input/Device.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchOneByOneListener.h"
+#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/Timeline.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContactListener.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/TextureCache.h"
+#include "menus/exitMenu.h"
+#include "promotion/BigBannerPromotion.h"
+#include "promotion/GamePlay.h"
+#include "services/LevelUp.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace snugglevale {
+
+using namespace engine;
+
+namespace {
+constexpr int kBackdropZ = 20;
+constexpr Vec2 kBackdropCorner{0, 640}; // its top left corner, at the top of the screen
+constexpr int kFrameSpriteZ = 1;
+constexpr int kPromoOverlayZ = 31;
+constexpr int kExitMenuZ = 30;
+constexpr float kExitMenuGlobalZ = 10;
+constexpr int kLevelUpZ = 20;
+constexpr Vec2 kCentre{480, 320};
+constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
+constexpr float kWallBorder = 3;
+constexpr double kPollSeconds = 2.0;
+constexpr double kBarStep = 0.004;
+constexpr int kReactionSounds = 9;
+const char* const kStarBurstFile = "particles/expN3.plist";
+const char* const kHandPicture = "hand-XS.png";
+const char* const kFinaleSparkle = "sounds/star-particles-2.mp3";
+const char* const kFinaleFanfare = "sounds/congratulation.mp3";
+
+EventDispatcher& dispatcher() {
+    return SceneManager::instance().eventDispatcher();
+}
+
+Sprite* frameSprite(const char* picture, const char* name, Vec2 at) {
+    Sprite* sprite = Sprite::create(picture);
+    sprite->setName(name);
+    sprite->setPosition(at);
+    return sprite;
+}
+} // namespace
+
+ActivityFrame::~ActivityFrame() = default;
+
+bool ActivityFrame::initFrame(const ActivityLevel& row, PhysicsWorld* world) {
+    // 1-3: the layer itself, the previous scene's pictures dropped, nothing open.
+    if (!Layer::init())
+        return false;
+    row_ = &row;
+    TextureCache::instance().removeAllTextures();
+    promoOverlayOpen = false;
+    // 4-7: the vignette, the walls, the listeners.
+    addBackdrop();
+    if (world)
+        setPhyWorld(world);
+    addListeners();
+    // 8-10: the tree, the effects, the buttons.
+    loadTree();
+    makeEffects();
+    if (row.buttonsMade == MadeAt::SetUp)
+        makeButtons();
+    if (row.handMade == MadeAt::SetUp)
+        makeHand();
+    return setUpScene();
+}
+
+void ActivityFrame::addBackdrop() {
+    Sprite* backdrop = Sprite::create("black.png");
+    backdrop->setAnchorPoint({0, 1});
+    backdrop->setScale(1);
+    backdrop->setPosition(kBackdropCorner);
+    addChild(backdrop, kBackdropZ);
+}
+
+void ActivityFrame::setPhyWorld(PhysicsWorld* world) {
+    world_ = world;
+    const Size visible = SceneManager::instance().visibleSize();
+    Node* walls = Node::create();
+    walls->setPosition(visible.width / 2, visible.height / 2);
+    world_->addBody(PhysicsBody::createEdgeBox(visible, kWallMaterial, kWallBorder, {0, 0}), walls);
+    addChild(walls);
+
+    auto* contacts = PhysicsContactListener::create();
+    contacts->onContactBegin = [this](PhysicsContact& c) { return onContactBegin(c); };
+    contacts->onContactPreSolve = [this](PhysicsContact& c) { return onContactPreSolve(c); };
+    contacts->onContactPostSolve = [this](PhysicsContact& c) { onContactPostSolve(c); };
+    dispatcher().addEventListenerWithSceneGraphPriority(contacts, this);
+}
+
+void ActivityFrame::addListeners() {
+    // The accelerometer is switched on and heard, and nothing uses it.
+    Device::setAccelerometerEnabled(true);
+    dispatcher().addEventListenerWithSceneGraphPriority(
+        AccelerationListener::create(
+            [this](const Acceleration& a, Event* e) { onAcceleration(a, e); }),
+        this);
+    auto* touches = TouchOneByOneListener::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touches->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    dispatcher().addEventListenerWithSceneGraphPriority(touches, this);
+}
+
+void ActivityFrame::loadTree() {
+    root_ = NodeTreeLoader::load(row_->treeFile);
+    if (row_->rootPlacement == RootPlacement::CentredAnchor) {
+        root_->setAnchorPoint({0.5f, 0.5f});
+        root_->setPosition(kCentre);
+    } else if (row_->rootPlacement == RootPlacement::AtOrigin) {
+        root_->setPosition(0, 0);
+    }
+    addChild(root_, 0);
+    mainTimeline_ = NodeTreeLoader::loadTimeline(row_->treeFile);
+    root_->runAction(mainTimeline_);
+    if (row_->mainTimelineStopsAtZero)
+        mainTimeline_->gotoFrameAndPause(0);
+
+    bg_ = root_->getChildByName("bg");
+    if (bg_) { // a timeline that runs on nothing would be freed with the frame
+        backgroundTimeline_ = NodeTreeLoader::loadTimeline(row_->backgroundFile);
+        bg_->runAction(backgroundTimeline_);
+        backgroundTimeline_->play("ani", true);
+    }
+    apppromotionbtn_ = root_->getChildByName("apppromotionbtn");
+    bar_ = root_->getChildByName("bar");
+    barInner_ = bar_ ? bar_->getChildByName("inner") : nullptr;
+}
+
+void ActivityFrame::makeEffects() {
+    starBurst_ = ParticleSystem::create(kStarBurstFile);
+    starBurst_->setPosition(kCentre);
+    addChild(starBurst_, row_->starBurstZ);
+    starBurst_->stopSystem();
+    touchTrail_ = ParticleSystem::create(row_->touchTrailFile);
+    touchTrail_->setPosition(kCentre);
+    addChild(touchTrail_, row_->touchTrailZ);
+    touchTrail_->stopSystem();
+}
+
+void ActivityFrame::makeButtons() {
+    home_ = frameSprite("home.png", "home", row_->home);
+    addChild(home_, kFrameSpriteZ);
+    ad_.addSoundButton(row_->soundButton, this);
+    if (row_->camera) {
+        camera_ = frameSprite("camera.png", "camera", row_->cameraAt);
+        camera_->setScale(1);
+        addChild(camera_, kFrameSpriteZ);
+    }
+    next_ = frameSprite("next.png", "next", row_->next);
+    next_->setScale(row_->nextScale);
+    addChild(next_, kFrameSpriteZ);
+}
+
+void ActivityFrame::makeHand() {
+    hand_ = frameSprite(kHandPicture, "hand", row_->handAt);
+    const HandWiggle& w = row_->handWiggle;
+    if (w.eased)
+        ad_.shakeNodeEase(hand_, w.dx, w.dy, w.seconds);
+    else
+        ad_.shakeNode(hand_, w.dx, w.dy, w.seconds);
+    hand_->setVisible(false);
+    addChild(hand_, row_->handZ);
+}
+
+void ActivityFrame::makeExitMenu() {
+    exitMenu_ = exitMenu::createExitMenu(nullptr, this);
+    exitMenu_->setGlobalZOrder(kExitMenuGlobalZ);
+    addChild(exitMenu_, kExitMenuZ);
+}
+
+void ActivityFrame::onEnter() {
+    // 1-2: the advertisement's waiting overlay, the big banner and its poll.
+    ad_.loadInterAd(this, nullptr);
+    addChild(BigBannerPromotion::scene(1, 2), kPromoOverlayZ);
+    loadBigBanner();
+    if (row_->buttonsMade == MadeAt::Entering)
+        makeButtons();
+    // 3: the pointer hand, hidden until the gameplay needs it.
+    if (row_->handMade == MadeAt::Entering)
+        makeHand();
+    // 4-5: the exit menu, and the platform's own enter processing.
+    if (row_->entersBeforeExitMenu) {
+        Layer::onEnter();
+        makeExitMenu();
+    } else {
+        makeExitMenu();
+        Layer::onEnter();
+    }
+}
+
+void ActivityFrame::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    startOpening();
+}
+
+void ActivityFrame::loadBigBanner() {
+    promoOverlayOpen = true;
+    if (read(keys::BigBannerCross)) {
+        promoOverlayOpen = false;
+        onBannerClosed();
+        return;
+    }
+    runAction(Sequence::create(
+        {DelayTime::create(kPollSeconds), CallFunc::create([this] { loadBigBanner(); })}));
+}
+
+void ActivityFrame::moreappCheck() {
+    if (read(keys::MoreAppClick)) {
+        promoOverlayOpen = false;
+        return;
+    }
+    runAction(Sequence::create(
+        {DelayTime::create(kPollSeconds), CallFunc::create([this] { moreappCheck(); })}));
+}
+
+Vec2 ActivityFrame::touchPoint(const Touch* touch) const {
+    return convertToNodeSpace(touch->location());
+}
+
+bool ActivityFrame::hits(const Node* node, Vec2 point) const {
+    return node && node->boundingBox().containsPoint(point);
+}
+
+bool ActivityFrame::touches(const Node* a, const Node* b) {
+    return a && b && a->boundingBox().intersectsRect(b->boundingBox());
+}
+
+bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
+    // 1: a closed gate or an open overlay refuses every touch, home and next too.
+    if (!ad_.isSceneTouchEnable() || promoOverlayOpen)
+        return false;
+    const Vec2 point = touchPoint(touch);
+    // 2-3: the touch trail at the finger, and the frame's buttons in the scene's order.
+    if (!row_->trailAfterButtons)
+        restartTrailAt(point);
+    for (FrameButton button : row_->buttonOrder)
+        if (!testFrameButton(button, point))
+            return false;
+    if (row_->trailAfterButtons)
+        restartTrailAt(point);
+    // 4-5: the scene's own targets; a touch nothing took still drags the trail along.
+    switch (touchBeganOnTargets(point)) {
+    case TouchAnswer::Claim:
+        return true;
+    case TouchAnswer::Decline:
+        return false;
+    case TouchAnswer::Continue:
+        break;
+    }
+    restartTrailAt(point);
+    return true;
+}
+
+bool ActivityFrame::testFrameButton(FrameButton button, Vec2 point) {
+    switch (button) {
+    case FrameButton::Promotion:
+        if (hits(apppromotionbtn_, point))
+            openMoreApps();
+        return true;
+    case FrameButton::Home:
+        if (!hits(home_, point))
+            return true;
+        leave(row_->homeExit);
+        return !row_->homeExit.declinesTouch;
+    case FrameButton::Next:
+        if (!hits(next_, point))
+            return true;
+        leave(row_->nextExit);
+        return !row_->nextExit.declinesTouch;
+    }
+    return true;
+}
+
+void ActivityFrame::openMoreApps() {
+    promoOverlayOpen = true;
+    ad_.stopAllEffect();
+    ad_.playEffect(kTapSound, false);
+    write(keys::MoreAppClick, false);
+    moreappCheck();
+    addChild(GamePlay::scene(1, 2), kPromoOverlayZ);
+}
+
+// Every way out: the listeners, chains and sounds go, then the change to the new scene.
+void ActivityFrame::leave(const SceneExit& exit) {
+    if (exit.closesGate)
+        ad_.disableSceneTouch();
+    stopAllActions();
+    ad_.stopAllEffect();
+    ad_.playEffect(kTapSound, false);
+    dispatcher().removeAllEventListeners();
+    if (exit.handPointerPosition != SceneExit::kNoHandPointer)
+        write(keys::HandPointerPosition, exit.handPointerPosition);
+    (ad_.*exit.transition)(exit.makeScene());
+}
+
+void ActivityFrame::onTouchMoved(Touch* touch, Event*) {
+    const Vec2 point = touchPoint(touch);
+    touchTrail_->setPosition(point);
+    touchMovedOnTargets(point);
+}
+
+void ActivityFrame::onTouchEnded(Touch* touch, Event*) {
+    touchTrail_->stopSystem();
+    touchEndedOnTargets(touchPoint(touch));
+}
+
+void ActivityFrame::onTouchCancelled(Touch* touch, Event* event) {
+    onTouchEnded(touch, event);
+}
+
+void ActivityFrame::onAcceleration(const Acceleration&, Event*) {}
+
+bool ActivityFrame::onContactBegin(PhysicsContact&) {
+    return false;
+}
+
+bool ActivityFrame::onContactPreSolve(PhysicsContact&) {
+    return false;
+}
+
+void ActivityFrame::onContactPostSolve(PhysicsContact&) {}
+
+void ActivityFrame::restartTrailAt(Vec2 point) {
+    touchTrail_->setPosition(point);
+    touchTrail_->resetSystem();
+}
+
+Node* ActivityFrame::node(std::string_view path) const {
+    Node* at = root_;
+    while (at && !path.empty()) {
+        const std::size_t slash = path.find('/');
+        at = at->getChildByName(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return at;
+}
+
+void ActivityFrame::showHandAt(Vec2 point) {
+    hand_->setPosition(point);
+    hand_->setVisible(true);
+}
+
+void ActivityFrame::hideHand() {
+    hand_->setVisible(false);
+}
+
+void ActivityFrame::restartStarBurst() {
+    starBurst_->resetSystem();
+}
+
+void ActivityFrame::stopTouchTrail() {
+    touchTrail_->stopSystem();
+}
+
+void ActivityFrame::playReaction(const char* folder) {
+    const int n = std::rand() % kReactionSounds;
+    ad_.playEffect(std::string(folder) + std::to_string(n) + ".mp3", false);
+}
+
+bool ActivityFrame::barFull() const {
+    return barInner_->scaleX() >= 1.0f;
+}
+
+void ActivityFrame::advanceBar() {
+    barInner_->setScaleX(static_cast<float>(static_cast<double>(barInner_->scaleX()) + kBarStep));
+    bar_->setVisible(true);
+}
+
+void ActivityFrame::resetBar() {
+    barInner_->setScaleX(0);
+    bar_->setVisible(false);
+}
+
+void ActivityFrame::finale() {
+    ad_.playEffect(kFinaleSparkle, false);
+    ad_.playEffect(kFinaleFanfare, false);
+    if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, row_->levelUp)) {
+        addChild(popup, kLevelUpZ);
+        popup->showLevel();
+    }
+    next_->setScale(0);
+    home_->setScale(0);
+    ad_.hideSoundBtn();
+}
+
+} // namespace snugglevale

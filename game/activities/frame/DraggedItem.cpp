@@ -1,0 +1,80 @@
+#include "activities/frame/DraggedItem.h"
+
+#include "activities/frame/ActivityFrame.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/scene/Node.h"
+
+namespace snugglevale {
+
+using namespace engine;
+
+namespace {
+void call(const std::function<void()>& hook) {
+    if (hook)
+        hook();
+}
+} // namespace
+
+DraggedItem::DraggedItem(const DraggedItemRow& row, ActivityFrame& frame, bool& ready, bool& held,
+                         DraggedItemHooks hooks)
+    : row_(row), frame_(frame), ready_(ready), held_(held), hooks_(std::move(hooks)) {}
+
+void DraggedItem::bind() {
+    item_ = frame_.node(row_.item);
+    target_ = frame_.node(row_.target);
+    home_ = item_->position();
+}
+
+bool DraggedItem::canPick(Vec2 point) const {
+    return ready_ && item_->boundingBox().containsPoint(point);
+}
+
+void DraggedItem::pick() {
+    held_ = true;
+    frame_.showHandAt(row_.handAt);
+    call(hooks_.onPick);
+}
+
+bool DraggedItem::drag(Vec2 point) {
+    if (!ready_ || !held_)
+        return false;
+    item_->setPosition(point);
+    if (row_.raisedZ != DraggedItemRow::kNoRaise)
+        item_->setLocalZOrder(row_.raisedZ);
+    if (row_.stopsTrail)
+        frame_.stopTouchTrail();
+    if (!arrived(point))
+        return false;
+    frame_.hideHand();
+    ready_ = false;
+    held_ = false;
+    call(hooks_.onDrop);
+    return true;
+}
+
+bool DraggedItem::arrived(Vec2 point) const {
+    if (row_.dropTest == DropTest::PointInTarget)
+        return target_->boundingBox().containsPoint(point);
+    return item_->boundingBox().intersectsRect(target_->boundingBox());
+}
+
+void DraggedItem::release() {
+    if (!held_)
+        return;
+    frame_.music().stopAllEffect();
+    held_ = false;
+    frame_.hideHand();
+    frame_.music().disableSceneTouch();
+    item_->runAction(MoveTo::create(kReturnSeconds, home_));
+    frame_.runAction(Sequence::create({
+        DelayTime::create(kReturnSeconds),
+        CallFunc::create([this] {
+            call(hooks_.reoffer);
+            frame_.music().enableSceneTouch();
+        }),
+    }));
+}
+
+} // namespace snugglevale

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <functional>
+
+namespace engine {
+class Node;
+} // namespace engine
+
+namespace snugglevale {
+
+class ActivityFrame;
+
+// How a dragged item knows it has arrived.
+enum class DropTest {
+    BoxesMeet,     // the item's box meets the target's
+    PointInTarget, // the finger is inside the target's box, wherever the item is
+};
+
+// One item that is dragged to a place, as its activity's item table gives it.
+struct DraggedItemRow {
+    static constexpr int kNoRaise = -1;
+
+    const char* item;   // slash path from the root
+    const char* target; // slash path from the root
+    DropTest dropTest;
+    engine::Vec2 handAt; // where the pointer hand points while it is held
+    int raisedZ;         // local z-order while dragged, or kNoRaise
+    bool stopsTrail;     // each move stops the touch trail
+};
+
+// What a scene adds to an item; every hook may be left empty.
+struct DraggedItemHooks {
+    std::function<void()> onPick = {};  // picked up (pause a timeline, show its shadow)
+    std::function<void()> onDrop = {};  // arrived: the scene's chain
+    std::function<void()> reoffer = {}; // back home: offered again (pulse, blink)
+};
+
+// An item the child drags to its place: picked up while ready, follows the finger,
+// dropped when it arrives; lifted early, it flies home in 0.2 s with the scene-touch
+// gate closed and is offered again 0.2 s later. The flags are the scene's own.
+class DraggedItem {
+public:
+    static constexpr double kReturnSeconds = 0.2;
+
+    DraggedItem(const DraggedItemRow& row, ActivityFrame& frame, bool& ready, bool& held,
+                DraggedItemHooks hooks = {});
+
+    // Finds the nodes and remembers the item's home; call once the tree is loaded.
+    void bind();
+
+    bool ready() const { return ready_; }
+    bool held() const { return held_; }
+    engine::Node* itemNode() const { return item_; }
+    engine::Node* targetNode() const { return target_; }
+    engine::Vec2 home() const { return home_; }
+    // A ready item under the finger.
+    bool canPick(engine::Vec2 point) const;
+
+    // Held, with the hand at its target; the scene has played the tap and stopped any pulse.
+    void pick();
+    // One move of the finger; true when this move dropped the item.
+    bool drag(engine::Vec2 point);
+    // The finger lifted while the item is held; nothing otherwise.
+    void release();
+
+private:
+    bool arrived(engine::Vec2 point) const;
+
+    const DraggedItemRow& row_;
+    ActivityFrame& frame_;
+    bool& ready_;
+    bool& held_;
+    DraggedItemHooks hooks_;
+    // Borrowed from the frame's tree.
+    engine::Node* item_ = nullptr;
+    engine::Node* target_ = nullptr;
+    engine::Vec2 home_;
+};
+
+} // namespace snugglevale

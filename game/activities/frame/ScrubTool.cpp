@@ -1,0 +1,145 @@
+#include "activities/frame/ScrubTool.h"
+
+#include "activities/frame/ActivityFrame.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/nodetree/Timeline.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Node.h"
+
+#include <cstdint>
+
+namespace snugglevale {
+
+using namespace engine;
+
+namespace {
+constexpr double kReturnSeconds = 0.2;
+
+void call(const std::function<void()>& hook) {
+    if (hook)
+        hook();
+}
+
+// Opacities are 8-bit: a step past either end wraps round.
+void stepOpacity(Node* node, int delta) {
+    node->setOpacity(static_cast<std::uint8_t>(node->opacity() + delta));
+}
+} // namespace
+
+ScrubTool::ScrubTool(const ScrubToolRow& row, ActivityFrame& frame, bool& ready, bool& held,
+                     bool& toolSoundOn, ScrubToolHooks hooks)
+    : row_(row), frame_(frame), ready_(ready), held_(held), toolSoundOn_(toolSoundOn),
+      hooks_(std::move(hooks)) {}
+
+void ScrubTool::bind() {
+    tool_ = frame_.node(row_.tool);
+    contact_ = row_.contactNode ? frame_.node(row_.contactNode) : tool_;
+    target_ = frame_.node(row_.contactTarget);
+    follower_ = row_.alsoFollows ? frame_.node(row_.alsoFollows) : nullptr;
+    returning_ = row_.returnNode ? frame_.node(row_.returnNode) : tool_;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        particles_[i] = row_.particles[i]
+                            ? dynamic_cast<ParticleSystem*>(frame_.node(row_.particles[i]))
+                            : nullptr;
+        dirt_[i] = row_.perMove[i].node ? frame_.node(row_.perMove[i].node) : nullptr;
+    }
+}
+
+void ScrubTool::take() {
+    held_ = true;
+    if (row_.pauseFrame != ScrubToolRow::kNoPause)
+        frame_.mainTimeline()->gotoFrameAndPause(row_.pauseFrame);
+    frame_.showHandAt(row_.handAt);
+}
+
+void ScrubTool::drag(Vec2 point) {
+    if (!ready_ || !held_)
+        return;
+    tool_->setPosition(point);
+    if (follower_)
+        follower_->setPosition(point);
+    frame_.stopTouchTrail();
+    if (contact_ && target_ && contact_->boundingBox().intersectsRect(target_->boundingBox()))
+        scrub();
+}
+
+// A move in contact: the bar shows, the sound and particles run, and the dirt fades
+// one step, until the move after the bar is full completes the step.
+void ScrubTool::scrub() {
+    if (row_.stopsSceneActionsOnContact)
+        frame_.stopAllActions();
+    call(hooks_.onContact);
+    frame_.bar()->setVisible(true);
+    frame_.hideHand();
+    restartParticles();
+    if (!toolSoundOn_) {
+        toolSoundOn_ = true;
+        frame_.music().playEffect(row_.loopSound, true);
+        call(hooks_.onFirstContact);
+    }
+    if (frame_.barFull()) {
+        complete();
+        return;
+    }
+    for (std::size_t i = 0; i < dirt_.size(); ++i)
+        if (dirt_[i])
+            stepOpacity(dirt_[i], row_.perMove[i].delta);
+    frame_.advanceBar();
+}
+
+void ScrubTool::complete() {
+    frame_.music().stopAllEffect();
+    frame_.resetBar();
+    for (std::size_t i = 0; i < dirt_.size(); ++i)
+        if (dirt_[i])
+            dirt_[i]->setOpacity(static_cast<std::uint8_t>(row_.perMove[i].final));
+    toolSoundOn_ = false;
+    stopParticles();
+    frame_.music().playEffect(ActivityFrame::kCompletionSound, false);
+    frame_.restartStarBurst();
+    ready_ = false;
+    held_ = false;
+    if (row_.extraSound)
+        frame_.music().playEffect(row_.extraSound, false);
+    call(hooks_.onComplete);
+}
+
+void ScrubTool::release() {
+    if (!held_)
+        return;
+    held_ = false;
+    frame_.hideHand();
+    frame_.music().stopAllEffect();
+    if (row_.releaseStopsParticles)
+        stopParticles();
+    toolSoundOn_ = false;
+    frame_.music().disableSceneTouch();
+    call(hooks_.onRelease);
+    returning_->runAction(Sequence::create({
+        MoveTo::create(kReturnSeconds, row_.rest),
+        CallFunc::create([this] { call(hooks_.afterReturn); }),
+        DelayTime::create(row_.reofferAfter),
+        CallFunc::create([this] {
+            call(hooks_.reoffer);
+            frame_.music().enableSceneTouch();
+        }),
+    }));
+}
+
+void ScrubTool::restartParticles() {
+    if (!particles_[0] || particles_[0]->isActive())
+        return;
+    for (ParticleSystem* system : particles_)
+        if (system)
+            system->resetSystem();
+}
+
+void ScrubTool::stopParticles() {
+    for (ParticleSystem* system : particles_)
+        if (system)
+            system->stopSystem();
+}
+
+} // namespace snugglevale

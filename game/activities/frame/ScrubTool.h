@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <array>
+#include <functional>
+
+namespace engine {
+class Node;
+class ParticleSystem;
+} // namespace engine
+
+namespace snugglevale {
+
+class ActivityFrame;
+
+// One change a scrubbing move makes to a dirt layer: its 8-bit opacity goes up or
+// down by one per move in contact, and is set to `final` when the step completes.
+struct OpacityStep {
+    const char* node = nullptr; // slash path from the root; null: no change
+    int delta = 0;              // +1 or -1
+    int final = 0;
+};
+
+// One tool of a scrubbing step, as its activity's tool table gives it.
+struct ScrubToolRow {
+    static constexpr int kNoPause = -1;
+
+    const char* tool;          // the node that follows the finger (slash path from the root)
+    const char* contactNode;   // the node whose box is tested (null: the tool itself)
+    const char* contactTarget; // the box it must meet
+    const char* alsoFollows;   // a second node placed at the finger too, or null
+    std::array<const char*, 2> particles; // restarted on contact while the first is not active
+    const char* loopSound;                // started once per hold, at the first contact
+    std::array<OpacityStep, 2> perMove;
+    engine::Vec2 handAt;    // where the pointer hand points once the tool is taken
+    int pauseFrame;         // the main timeline's frame shown while it is held, or kNoPause
+    const char* returnNode; // the node that flies back on an early release (null: the tool)
+    engine::Vec2 rest;      // where it flies back to
+    double reofferAfter;    // seconds between arriving back and being offered again
+    bool stopsSceneActionsOnContact; // every move in contact stops the layer's actions
+    bool releaseStopsParticles;      // an early release also stops the particle systems
+    const char* extraSound;          // played when the step completes, or null
+};
+
+// What a scene adds to a tool step; every hook may be left empty.
+struct ScrubToolHooks {
+    std::function<void()> onFirstContact = {}; // with the looping sound, once per hold
+    std::function<void()> onContact = {};      // every move in contact, before the bar advances
+    std::function<void()> onRelease = {};      // an early release, before the flight back
+    std::function<void()> afterReturn = {};    // the tool has arrived back (swap it for its button)
+    std::function<void()> reoffer = {};        // the step is offered again (blink, pulse)
+    std::function<void()> onComplete = {};     // the bar was full: the scene's done chain
+};
+
+// One step of the common shape: offered, taken, dragged over its target while the
+// progress bar fills and the dirt fades, completed, or released early with its
+// progress kept. The ready and held flags are the scene's own (its `stepReady` and
+// `toolHeld` entries), so the scene's state machine stays where its readers look.
+class ScrubTool {
+public:
+    ScrubTool(const ScrubToolRow& row, ActivityFrame& frame, bool& ready, bool& held,
+              bool& toolSoundOn, ScrubToolHooks hooks = {});
+
+    // Finds the row's nodes in the frame's tree; call once the tree is loaded.
+    void bind();
+
+    bool ready() const { return ready_; }
+    bool held() const { return held_; }
+    engine::Node* toolNode() const { return tool_; }
+
+    // Taken: held, the timeline paused at the row's frame, the hand at the target.
+    // Sounds and the swap of a button for its tool are the scene's.
+    void take();
+    // One move of the finger that holds the tool; nothing unless ready and held.
+    void drag(engine::Vec2 point);
+    // The finger lifted while the tool is held; nothing otherwise.
+    void release();
+
+private:
+    void scrub();
+    void complete();
+    void restartParticles();
+    void stopParticles();
+
+    const ScrubToolRow& row_;
+    ActivityFrame& frame_;
+    bool& ready_;
+    bool& held_;
+    bool& toolSoundOn_;
+    ScrubToolHooks hooks_;
+    // Borrowed from the frame's tree.
+    engine::Node* tool_ = nullptr;
+    engine::Node* contact_ = nullptr;
+    engine::Node* target_ = nullptr;
+    engine::Node* follower_ = nullptr;
+    engine::Node* returning_ = nullptr;
+    std::array<engine::ParticleSystem*, 2> particles_{};
+    std::array<engine::Node*, 2> dirt_{};
+};
+
+} // namespace snugglevale

@@ -1,0 +1,394 @@
+// The frame the four activities stand on, played through the headless harness:
+// on a small fixture activity (one scrubbing tool, one dragged item) and on the
+// four real activity scenes.
+#include "activities/frame/ActivityFrame.h"
+
+#include "activities/cleaning/GamePlaySceneCleaning.h"
+#include "activities/dressup/GamePlaySceneDressUp.h"
+#include "activities/frame/ActivityLevels.h"
+#include "activities/frame/DraggedItem.h"
+#include "activities/frame/ScrubTool.h"
+#include "activities/grooming/GamePlaySceneHairSpa.h"
+#include "activities/playground/GamePlayScenePlay.h"
+#include "app/StoredKeys.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Create.h"
+#include "engine/director/SceneManager.h"
+#include "engine/director/View.h"
+#include "engine/files/FileSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Harness.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "menus/GamePlaySceneSelection.h"
+#include "menus/MainMenu.h"
+#include "promotion/GamePlay.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+using namespace snugglevale;
+using engine::Vec2;
+
+namespace {
+
+const char* const kLoopSound = "sounds/star-particles-2.mp3"; // any shipped sound will do
+const char* const kCompletionSound = "sounds/completion.mp3";
+constexpr double kPoll = 2.0;
+constexpr double kFade = 0.5;
+constexpr Vec2 kToolRest{200, 400};
+constexpr Vec2 kOnTarget{600, 400};
+constexpr Vec2 kItemHome{200, 150};
+
+// The fixture runs on level 1's row with its own node trees.
+const ActivityLevel& fixtureRow() {
+    static const ActivityLevel row = [] {
+        ActivityLevel r = activityLevel(1);
+        r.treeFile = "FixtureLevel.csb";
+        r.backgroundFile = "FixtureLevelBg.csb";
+        return r;
+    }();
+    return row;
+}
+
+constexpr ScrubToolRow kTool{
+    .tool = "tool",
+    .contactNode = nullptr,
+    .contactTarget = "target",
+    .alsoFollows = nullptr,
+    .particles = {"toolParticles", nullptr},
+    .loopSound = kLoopSound,
+    .perMove = {OpacityStep{"dirt", -1, 0}, OpacityStep{}},
+    .handAt = {600, 300},
+    .pauseFrame = ScrubToolRow::kNoPause,
+    .returnNode = nullptr,
+    .rest = kToolRest,
+    .reofferAfter = 0.2,
+    .stopsSceneActionsOnContact = false,
+    .releaseStopsParticles = true,
+    .extraSound = nullptr,
+};
+
+constexpr DraggedItemRow kItem{
+    .item = "item",
+    .target = "itemTarget",
+    .dropTest = DropTest::BoxesMeet,
+    .handAt = {700, 250},
+    .raisedZ = 1,
+    .stopsTrail = true,
+};
+
+// One tool and one item, both offered as soon as the opening runs.
+class FixtureActivity : public ActivityFrame {
+public:
+    static engine::Scene* createScene() {
+        engine::Scene* scene = engine::PhysicsWorld::createScene();
+        if (auto* layer = engine::createObject<FixtureActivity>(scene->physicsWorld()))
+            scene->addChild(layer);
+        return scene;
+    }
+    bool init(engine::PhysicsWorld* world) { return initFrame(fixtureRow(), world); }
+
+    bool stepReady[1] = {};
+    bool toolHeld[1] = {};
+    bool toolSoundOn = false;
+    bool itemReady = false;
+    bool itemHeld = false;
+    int toolOffers = 0;
+    int completions = 0;
+    int itemOffers = 0;
+    int drops = 0;
+
+protected:
+    bool setUpScene() override {
+        tool_.bind();
+        item_.bind();
+        return true;
+    }
+    void startOpening() override {
+        stepReady[0] = true;
+        itemReady = true;
+    }
+    TouchAnswer touchBeganOnTargets(Vec2 point) override {
+        if (stepReady[0] && hits(tool_.toolNode(), point)) {
+            tool_.take();
+            return TouchAnswer::Claim;
+        }
+        if (item_.canPick(point)) {
+            item_.pick();
+            return TouchAnswer::Claim;
+        }
+        return TouchAnswer::Continue;
+    }
+    void touchMovedOnTargets(Vec2 point) override {
+        tool_.drag(point);
+        item_.drag(point);
+    }
+    void touchEndedOnTargets(Vec2) override {
+        tool_.release();
+        item_.release();
+    }
+
+private:
+    ScrubTool tool_{kTool,
+                    *this,
+                    stepReady[0],
+                    toolHeld[0],
+                    toolSoundOn,
+                    {.reoffer = [this] { ++toolOffers; }, .onComplete = [this] { ++completions; }}};
+    DraggedItem item_{kItem,
+                      *this,
+                      itemReady,
+                      itemHeld,
+                      {.onDrop = [this] { ++drops; }, .reoffer = [this] { ++itemOffers; }}};
+};
+
+// Starts straight on the scene `make` builds, as the game does after a fade.
+class SceneApp : public engine::Application {
+public:
+    explicit SceneApp(std::function<engine::Scene*()> make) : make_(std::move(make)) {}
+    bool applicationDidFinishLaunching() override {
+        engine::FileSystem::instance().addSearchPath(SNUGGLE_FIXTURE_ASSETS);
+        engine::SceneManager::instance().setAnimationInterval(1.0f / 30);
+        engine::SceneManager::instance().runWithScene(make_());
+        return true;
+    }
+
+private:
+    std::function<engine::Scene*()> make_;
+};
+
+template <class T> bool showing(const engine::Harness& harness) {
+    return dynamic_cast<T*>(harness.runningLayer()) != nullptr;
+}
+
+class ActivityFrameTest : public ::testing::Test {
+protected:
+    void boot(std::function<engine::Scene*()> make = &FixtureActivity::createScene) {
+        app = std::make_unique<SceneApp>(std::move(make));
+        ASSERT_TRUE(harness.boot(*app)) << harness.lastError();
+    }
+    // The child has closed the big banner, and the scene's next poll has seen it.
+    void bannerClosed() {
+        write(keys::BigBannerCross, true);
+        harness.advance(kPoll + 0.1);
+    }
+    std::size_t gateClosings() const {
+        std::size_t n = 0;
+        for (const std::string& record : harness.trace())
+            n += record.find(R"("key":"touchState","type":"bool","value":false)") !=
+                 std::string::npos;
+        return n;
+    }
+    FixtureActivity* fixture() const {
+        return dynamic_cast<FixtureActivity*>(harness.runningLayer());
+    }
+    engine::Node* node(const std::string& path) const { return fixture()->node(path); }
+    std::size_t played(const char* sound) const {
+        return harness.recorder()->effectsPlayed(sound).size();
+    }
+
+    // One finger that stays down: each call is one frame.
+    void press(Vec2 at) { input(&engine::View::handleTouchBegan, at); }
+    void moveTo(Vec2 at) { input(&engine::View::handleTouchMoved, at); }
+    void release(Vec2 at) { input(&engine::View::handleTouchEnded, at); }
+    // `moves` moves that stay on the target, a hair to and fro.
+    void rubOnTarget(int moves) {
+        for (int i = 0; i < moves; ++i)
+            moveTo({kOnTarget.x + static_cast<float>(i % 2), kOnTarget.y});
+    }
+
+    void TearDown() override { harness.shutdown(); }
+
+    engine::Harness harness;
+    std::unique_ptr<SceneApp> app;
+
+private:
+    void input(void (engine::View::*phase)(int, float, float), Vec2 design) {
+        engine::View* view = engine::SceneManager::instance().view();
+        const Vec2 at = view->convertToView(design);
+        (view->*phase)(1, at.x, at.y);
+        harness.advanceFrames(1);
+    }
+};
+
+TEST_F(ActivityFrameTest, TouchesAreRefusedUntilTheBannerIsClosedAndTheNextPollHasSeenIt) {
+    boot();
+    harness.advance(1.0);
+    ASSERT_TRUE(harness.tap("home"));
+    harness.advance(kFade + 0.1);
+    EXPECT_TRUE(showing<FixtureActivity>(harness));
+
+    write(keys::BigBannerCross, true); // at 1.7 s; the poll runs at 2 s
+    ASSERT_TRUE(harness.tap("home"));
+    EXPECT_TRUE(fixture()->isPromoOverlayOpen());
+    harness.advance(0.4);
+    ASSERT_FALSE(fixture()->isPromoOverlayOpen());
+    ASSERT_TRUE(harness.tap("home"));
+    EXPECT_EQ(read(keys::HandPointerPosition), 1);
+    harness.advance(kFade + 0.1);
+    EXPECT_TRUE(showing<MainMenu>(harness));
+}
+
+TEST_F(ActivityFrameTest, MoreAppsKeepsTouchesRefusedUntilItHasStoredItsClick) {
+    boot();
+    bannerClosed();
+    write(keys::MoreAppClick, true);
+    ASSERT_TRUE(harness.tap("apppromotionbtn"));
+    EXPECT_FALSE(read(keys::MoreAppClick));
+    EXPECT_TRUE(fixture()->isPromoOverlayOpen());
+    press(kToolRest); // the tool is offered, but nothing is taken while the screen is up
+    release(kToolRest);
+    EXPECT_FALSE(fixture()->toolHeld[0]);
+
+    write(keys::MoreAppClick, true);
+    harness.advance(kPoll);
+    EXPECT_FALSE(fixture()->isPromoOverlayOpen());
+    press(kToolRest);
+    EXPECT_TRUE(fixture()->toolHeld[0]);
+}
+
+TEST_F(ActivityFrameTest, AClosedGateRefusesHomeAndNext) {
+    boot();
+    bannerClosed();
+    fixture()->music().disableSceneTouch();
+    ASSERT_TRUE(harness.tap("home"));
+    ASSERT_TRUE(harness.tap("next"));
+    harness.advance(kFade + 0.1);
+    EXPECT_TRUE(showing<FixtureActivity>(harness));
+    EXPECT_EQ(read(keys::HandPointerPosition), 0);
+}
+
+TEST_F(ActivityFrameTest, AReleasedToolKeepsItsProgressAndThe251stMoveInContactCompletes) {
+    boot();
+    bannerClosed();
+    press(kToolRest);
+    rubOnTarget(100);
+    release(kOnTarget);
+    EXPECT_EQ(node("dirt")->opacity(), 155);
+    EXPECT_NEAR(node("bar/inner")->scaleX(), 0.4f, 1e-5f);
+    EXPECT_TRUE(node("bar")->isVisible());
+    EXPECT_FALSE(fixture()->toolSoundOn);
+    EXPECT_FALSE(fixture()->music().isSceneTouchEnable()); // closed while it flies back
+
+    harness.advance(0.45); // 0.2 s back to its rest, 0.2 s before it is offered again
+    EXPECT_EQ(node("tool")->position(), kToolRest);
+    EXPECT_EQ(fixture()->toolOffers, 1);
+    EXPECT_TRUE(fixture()->music().isSceneTouchEnable());
+
+    press(kToolRest);
+    rubOnTarget(150);
+    EXPECT_EQ(fixture()->completions, 0);
+    EXPECT_EQ(node("dirt")->opacity(), 5);
+    EXPECT_GE(node("bar/inner")->scaleX(), 1.0f);
+    const std::size_t chimes = played(kCompletionSound);
+    rubOnTarget(1);
+    EXPECT_EQ(fixture()->completions, 1);
+    EXPECT_EQ(played(kCompletionSound), chimes + 1);
+    EXPECT_EQ(node("dirt")->opacity(), 0);
+    EXPECT_EQ(node("bar/inner")->scaleX(), 0.0f);
+    EXPECT_FALSE(node("bar")->isVisible());
+    EXPECT_FALSE(fixture()->stepReady[0]);
+    EXPECT_FALSE(fixture()->toolHeld[0]);
+
+    rubOnTarget(5); // a done step takes no more moves
+    release(kOnTarget);
+    EXPECT_EQ(fixture()->completions, 1);
+    EXPECT_EQ(fixture()->toolOffers, 1);
+}
+
+TEST_F(ActivityFrameTest, LeavingTheTargetAndComingBackKeepsTheOneLoopingSound) {
+    boot();
+    bannerClosed();
+    press(kToolRest);
+    moveTo({400, 400}); // held, not yet on the target: the tool only follows
+    EXPECT_EQ(played(kLoopSound), 0u);
+    EXPECT_EQ(node("tool")->position(), Vec2(400, 400));
+    rubOnTarget(3);
+    moveTo({300, 400});
+    rubOnTarget(3);
+    EXPECT_EQ(played(kLoopSound), 1u);
+    EXPECT_EQ(node("dirt")->opacity(), 249);
+    release(kOnTarget);
+    press(kToolRest);
+    EXPECT_EQ(fixture()->toolHeld[0], false); // the gate is closed while it flies back
+    release(kToolRest);
+    harness.advance(0.45);
+    press(kToolRest);
+    rubOnTarget(1);
+    EXPECT_EQ(played(kLoopSound), 2u); // a new hold starts its sound again
+}
+
+TEST_F(ActivityFrameTest, AnItemLetGoAwayFromItsPlaceGoesHomeAndIsOfferedAgain) {
+    boot();
+    bannerClosed();
+    press(kItemHome);
+    moveTo({400, 300});
+    EXPECT_EQ(node("item")->position(), Vec2(400, 300));
+    release({400, 300});
+    EXPECT_FALSE(fixture()->itemHeld);
+    EXPECT_TRUE(fixture()->itemReady);
+    EXPECT_FALSE(fixture()->music().isSceneTouchEnable());
+    harness.advance(0.25);
+    EXPECT_EQ(node("item")->position(), kItemHome);
+    EXPECT_EQ(fixture()->itemOffers, 1);
+    EXPECT_TRUE(fixture()->music().isSceneTouchEnable());
+
+    press(kItemHome);
+    moveTo({650, 150}); // its box now meets its place's
+    EXPECT_EQ(fixture()->drops, 1);
+    EXPECT_FALSE(fixture()->itemReady);
+    EXPECT_FALSE(fixture()->itemHeld);
+    release({650, 150});
+    EXPECT_EQ(fixture()->itemOffers, 1);
+}
+
+// Home and next of the four activities: where they lead, what they store, whether
+// they close the gate on the way.
+struct ExitCase {
+    const char* name;
+    engine::Scene* (*make)();
+    const char* button;
+    bool (*arrived)(const engine::Harness&);
+    int handPointer;
+    bool gateClosed;
+};
+
+class ActivityExitTest : public ActivityFrameTest,
+                         public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ActivityExitTest, LeadsWhereTheLevelsRowSays) {
+    const ExitCase& c = GetParam();
+    boot(c.make);
+    bannerClosed();
+    const std::size_t before = gateClosings();
+    ASSERT_TRUE(harness.tap(c.button));
+    EXPECT_EQ(read(keys::HandPointerPosition), c.handPointer);
+    EXPECT_EQ(gateClosings() - before, c.gateClosed ? 1u : 0u);
+    harness.advance(kFade + 0.1);
+    EXPECT_TRUE(c.arrived(harness));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FourLevels, ActivityExitTest,
+    ::testing::Values(ExitCase{"cleaningHome", &GamePlaySceneCleaning::createScene, "home",
+                               &showing<MainMenu>, 1, true},
+                      ExitCase{"cleaningNext", &GamePlaySceneCleaning::createScene, "next",
+                               &showing<GamePlaySceneHairSpa>, 0, false},
+                      ExitCase{"groomingHome", &GamePlaySceneHairSpa::createScene, "home",
+                               &showing<GamePlaySceneSelection>, 0, true},
+                      ExitCase{"groomingNext", &GamePlaySceneHairSpa::createScene, "next",
+                               &showing<GamePlayScenePlay>, 0, true},
+                      ExitCase{"playgroundHome", &GamePlayScenePlay::createScene, "home",
+                               &showing<MainMenu>, 1, true},
+                      ExitCase{"playgroundNext", &GamePlayScenePlay::createScene, "next",
+                               &showing<GamePlaySceneDressUp>, 0, false},
+                      ExitCase{"dressupHome", &GamePlaySceneDressUp::createScene, "home",
+                               &showing<MainMenu>, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
