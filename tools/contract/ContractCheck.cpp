@@ -139,10 +139,10 @@ ContractCheck::ContractCheck(json contract, fs::path assets)
                    "the contract");
     if (contract_.contains("nodeTrees"))
         for (const auto& item : contract_.at("nodeTrees").items())
-            checkTableKeys(item.value(),
-                           {"usedBy", "children", "kinds", "animations", "frames", "runsOn",
-                            "atOrigin"},
-                           item.key());
+            checkTableKeys(
+                item.value(),
+                {"usedBy", "children", "kinds", "animations", "frames", "runsOn", "atOrigin"},
+                item.key());
     if (contract_.contains("searchPaths"))
         for (const auto& p : contract_.at("searchPaths"))
             searchPaths_.push_back(p.get<std::string>());
@@ -271,8 +271,8 @@ void checkAtOrigin(const Document& document, const json& paths,
         for (const std::string& path : ContractCheck::expand(pattern.get<std::string>())) {
             const NodeDesc* node =
                 document.root ? engine::nodetree::findNode(*document.root, path) : nullptr;
-            if (node && (node->position.x != 0 || node->position.y != 0 ||
-                         node->scale.x != 1 || node->scale.y != 1 || node->rotation != 0))
+            if (node && (node->position.x != 0 || node->position.y != 0 || node->scale.x != 1 ||
+                         node->scale.y != 1 || node->rotation != 0))
                 problems.push_back(parentName(path) +
                                    " must stand at the origin without scale or rotation");
             if (!document.timeline)
