@@ -59,8 +59,8 @@ EMPTY = "Armatures/dressup/empty.png"
 TOYS = {"ball": "playground/ball.png", "frisbee": "playground/frisbee.png"}
 # Where a toy waits, in the frame: on the lid of the toy chest beside the
 # puppy, as the playground's stations place puppy and chest (puppy at design
-# (400, 60) at scale 0.85, the toy at design (630, 342)).
-TOY_REST = [431, 332]
+# (400, 60) at scale 0.85, the toy at design (630, 334)).
+TOY_REST = [431, 322]
 
 
 # --- the rigs -------------------------------------------------------------
@@ -369,11 +369,11 @@ def puppy_wag_ball():
     # The toy game with the ball: it hops from the chest onto the puppy's
     # head, bounces there three times and is nosed back onto the chest.
     m = puppy_wag()
-    on_head = [-271, 6]  # the ball resting on the crown
+    on_head = [-271, 16]  # the ball resting on the crown
     m.keys_at(P_TOY, "position", [(25, [-140, 150])], "easeIn")
     m.key(P_TOY, "position", 45, on_head, "easeOut")
     for up in (45, 75, 105):
-        m.key(P_TOY, "position", up + 15, [-271, 110], "easeIn")
+        m.key(P_TOY, "position", up + 15, [-271, 120], "easeIn")
         m.key(P_TOY, "position", up + 30, on_head, "easeOut")
     m.key(P_TOY, "position", 135, on_head, "easeOut")
     m.key(P_TOY, "position", 150, [-120, 150], "easeIn")
@@ -387,8 +387,8 @@ def puppy_wag_frisbee():
     m = puppy_wag()
     m.key(P_TOY, "position", 30, [-700, 170], "easeOut")
     m.key(P_TOY, "position", 55, [-430, 260])
-    m.key(P_TOY, "position", 80, [-271, -182], "easeOut")
-    m.key(P_TOY, "position", 115, [-271, -182])
+    m.key(P_TOY, "position", 80, [-271, -172], "easeOut")
+    m.key(P_TOY, "position", 115, [-271, -172])
     m.key(P_TOY, "position", 140, [-110, 130], "easeIn")
     m.keys_at(P_TOY, "rotation", [(30, -20), (55, 15), (80, 0), (115, 0), (140, -15)])
     return m

@@ -40,10 +40,15 @@ RADIO_SIZE = [160, 140]
 PLAY_AGAIN_AT = [885, 330]
 DONE_AT = [885, 190]
 PROMO_AT = [75, 570]
+# Two small clouds drifting above the bunting.
+CLOUD1_AT = [250, 624]
+CLOUD1_TO = [340, 624]
+CLOUD2_AT = [760, 626]
+CLOUD2_TO = [680, 626]
 
 SLIDE_AT = [390, 270]  # slideBack and slideFront share the frame
 DOG1_AT = [305, 362]   # on the top of the chute
-GIRL1_AT = [760, 60]
+GIRL1_AT = [745, 60]
 SLIDE_FOOT = [700, 60]  # where the puppy lands off the chute
 # The chute's top edge (slideFront.svg's curve, in design units): two quadratic pieces.
 CHUTE = [([300, 372], [420, 368], [476, 244]), ([476, 244], [528, 124], [642, 118])]
@@ -119,8 +124,8 @@ def scene_tree():
     children = [
         {"name": "bg", "size": SCREEN, "children": [
             sprite("park", PIC + "bg.png", CENTRE),
-            sprite("cloud1", "menus/cloud.png", [250, 604], scale=0.55),
-            sprite("cloud2", "menus/cloud.png", [760, 612], scale=0.45)]},
+            sprite("cloud1", "menus/cloud.png", CLOUD1_AT, scale=0.4),
+            sprite("cloud2", "menus/cloud.png", CLOUD2_AT, scale=0.36)]},
         sprite("grid", PIC + "grid.png", GRID_AT),
     ]
     children += [sprite("btn%d" % (k + 1), PIC + "btn%d.png" % (k + 1), at) for k, at in enumerate(BUTTONS)]
@@ -215,10 +220,9 @@ def main_timeline():
 
 def background_timeline():
     t = Tracks()
-    t.key("cloud1", "position", 0, [250, 604], "easeInOut").key("cloud1", "position", 600, [340, 604], "easeInOut")
-    t.key("cloud1", "position", 1200, [250, 604])
-    t.key("cloud2", "position", 0, [760, 612], "easeInOut").key("cloud2", "position", 600, [680, 612], "easeInOut")
-    t.key("cloud2", "position", 1200, [760, 612])
+    for cloud, start, turn in (("cloud1", CLOUD1_AT, CLOUD1_TO), ("cloud2", CLOUD2_AT, CLOUD2_TO)):
+        t.key(cloud, "position", 0, start, "easeInOut").key(cloud, "position", 600, turn, "easeInOut")
+        t.key(cloud, "position", 1200, start)
     return {"drives": {"file": "Level3.csb", "node": "bg"}, "lastFrame": 1200,
             "animations": [{"name": "ani", "start": 0, "end": 1200}], "tracks": t.done()}
 
