@@ -37,6 +37,11 @@ public:
     // Each call starts another loop; only stopping the layer's actions ends them.
     void girlAni();
 
+    // Station k's own timeline and its characters' (null where it has no girl).
+    engine::Timeline* stationTimeline(int k) const { return stations_[k - 1].timeline; }
+    engine::Timeline* dogTimeline(int k) const { return stations_[k - 1].dogTimeline; }
+    engine::Timeline* girlTimeline(int k) const { return stations_[k - 1].girlTimeline; }
+
     // The stage flags, indexed by station k - 1; exactly one is set at a time,
     // except that a station's againReady and doneReady come and go together.
     std::array<bool, kStations> buttonReady{};
