@@ -367,30 +367,36 @@ P_TOY = "toy"
 
 def puppy_wag_ball():
     # The toy game with the ball: it hops from the chest onto the puppy's
-    # head, bounces there three times and is nosed back onto the chest.
+    # head, bounces there twice and is nosed back onto the chest. A thrown toy
+    # moves at an even pace (linear keys), at most about 13 units a frame.
     m = puppy_wag()
     on_head = [-271, 16]  # the ball resting on the crown
-    m.keys_at(P_TOY, "position", [(25, [-140, 150])], "easeIn")
-    m.key(P_TOY, "position", 45, on_head, "easeOut")
-    for up in (45, 75, 105):
-        m.key(P_TOY, "position", up + 15, [-271, 120], "easeIn")
-        m.key(P_TOY, "position", up + 30, on_head, "easeOut")
-    m.key(P_TOY, "position", 135, on_head, "easeOut")
-    m.key(P_TOY, "position", 150, [-120, 150], "easeIn")
-    m.keys_at(P_TOY, "rotation", [(45, -360), (135, -360)])
+    over = [-135, 90]     # the top of its hop between chest and head
+    m.key(P_TOY, "position", 0, [0, 0], "linear")
+    m.key(P_TOY, "position", 20, over, "linear")
+    m.key(P_TOY, "position", 40, on_head, "linear")
+    for up in (40, 64):
+        m.key(P_TOY, "position", up + 12, [-271, 116], "linear")
+        m.key(P_TOY, "position", up + 24, on_head, "linear")
+    m.key(P_TOY, "position", 100, on_head, "linear")
+    m.key(P_TOY, "position", 120, over, "linear")
+    m.key(P_TOY, "position", 140, [0, 0], "linear")
+    m.keys_at(P_TOY, "rotation", [(40, -360), (100, -360), (140, 0)])
     return m
 
 
 def puppy_wag_frisbee():
-    # The toy game with the disc: it sails off to the left, turns and comes
+    # The toy game with the disc: it sails up and round to the left and comes
     # back into the puppy's mouth, is chewed a little and tossed back.
     m = puppy_wag()
-    m.key(P_TOY, "position", 30, [-700, 170], "easeOut")
-    m.key(P_TOY, "position", 55, [-430, 260])
-    m.key(P_TOY, "position", 80, [-271, -172], "easeOut")
-    m.key(P_TOY, "position", 115, [-271, -172])
-    m.key(P_TOY, "position", 140, [-110, 130], "easeIn")
-    m.keys_at(P_TOY, "rotation", [(30, -20), (55, 15), (80, 0), (115, 0), (140, -15)])
+    mouth = [-271, -172]
+    m.key(P_TOY, "position", 0, [0, 0], "linear")
+    m.key(P_TOY, "position", 25, [-150, 230], "linear")
+    m.key(P_TOY, "position", 50, [-430, 230], "linear")
+    m.key(P_TOY, "position", 85, mouth, "linear")
+    m.key(P_TOY, "position", 115, mouth, "linear")
+    m.key(P_TOY, "position", 140, [-110, 130], "linear")
+    m.keys_at(P_TOY, "rotation", [(25, -20), (50, 15), (85, 0), (115, 0), (140, -15)])
     return m
 
 

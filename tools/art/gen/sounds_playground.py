@@ -103,7 +103,7 @@ def frispey(ws):
 
 def lets_play(ws):
     chime = arpeggio(ws, ["C5", "E5", "G5", "C6"], 0.1, ring=0.7)
-    return spoken(ws, "Let's go to the playground!", chime=chime, delay=0.2)
+    return spoken(ws, "Let's go and play!", chime=chime, delay=0.2)
 
 
 def start_play(ws):
@@ -112,7 +112,7 @@ def start_play(ws):
 
 
 MORE_SOUNDS = {
-    "sounds/rescueFish.mp3": ("voice", lets_play, '"Let\'s go to the playground!" over a chime'),
+    "sounds/rescueFish.mp3": ("voice", lets_play, '"Let\'s go and play!" over a chime'),
     "sounds/tool/startPlay.mp3": ("voice", start_play, '"Pick a ride!" over a chime'),
     "sounds/tool/slide.mp3": ("effect", slide, "a whistling slide down, for looping"),
     "sounds/tool/seesaw.mp3": ("effect", seesaw, "a swing creaking to and fro, for looping"),
