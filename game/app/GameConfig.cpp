@@ -22,6 +22,11 @@ void setIf(const char* variable, std::string& field) {
         field = value;
 }
 
+// "false", "no", "off" and "0" turn a switch off; anything else turns it on.
+bool isOn(const std::string& value) {
+    return value != "false" && value != "no" && value != "off" && value != "0";
+}
+
 } // namespace
 
 GameConfig& GameConfig::instance() {
@@ -53,6 +58,8 @@ void GameConfig::apply(const std::string& confText) {
             privacyPageAddress = value;
         else if (key == "host_activity")
             hostActivityClass = value;
+        else if (key == "keep_photos")
+            keepPhotos = isOn(value);
     }
 }
 
@@ -60,6 +67,8 @@ void GameConfig::applyEnvironment() {
     setIf("SNUGGLE_FEED_HOST", promotionFeedHost);
     setIf("SNUGGLE_PRIVACY_URL", privacyPageAddress);
     setIf("SNUGGLE_HOST_ACTIVITY", hostActivityClass);
+    if (const char* value = std::getenv("SNUGGLE_KEEP_PHOTOS"); value && *value)
+        keepPhotos = isOn(value);
 }
 
 } // namespace snugglevale
