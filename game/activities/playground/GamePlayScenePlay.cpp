@@ -252,31 +252,9 @@ void GamePlayScenePlay::ride(int k) {
     stopAllActions();
     // 2: the ride's own steps, then the common tail.
     std::vector<Action*> steps{wait(kChainStart)};
-    for (const RideStep& step : r.ride) {
-        const char* name = step.name;
-        switch (step.kind) {
-        case RideStep::None:
-            break;
-        case RideStep::StationOnce:
-            steps.push_back(call([&s, name] { s.timeline->play(name, false); }));
-            break;
-        case RideStep::SoundLoop:
-            steps.push_back(call([this, name] { ad_.playEffect(name, true); }));
-            break;
-        case RideStep::DogOnce:
-            steps.push_back(call([&s, name] { s.dogTimeline->play(name, false); }));
-            break;
-        case RideStep::DogLoop:
-            steps.push_back(call([&s, name] { s.dogTimeline->play(name, true); }));
-            break;
-        case RideStep::GirlLoop:
-            steps.push_back(call([&s, name] { s.girlTimeline->play(name, true); }));
-            break;
-        case RideStep::Wait:
-            steps.push_back(wait(step.seconds));
-            break;
-        }
-    }
+    for (const RideStep& step : r.ride)
+        if (step.kind != RideStep::None)
+            steps.push_back(rideAction(step, s));
     // The tail: the reaction also ends the ride's looping sounds.
     steps.push_back(call([this] { reaction(); }));
     steps.push_back(wait(kRideTailAfter));
@@ -292,6 +270,27 @@ void GamePlayScenePlay::ride(int k) {
         doneBtn_->setVisible(true);
     }));
     s.node->runAction(Sequence::create(steps));
+}
+
+// One step of a ride's table as one action of its sequence.
+Action* GamePlayScenePlay::rideAction(const RideStep& step, Station& s) {
+    const char* name = step.name;
+    switch (step.kind) {
+    case RideStep::StationOnce:
+        return call([&s, name] { s.timeline->play(name, false); });
+    case RideStep::SoundLoop:
+        return call([this, name] { ad_.playEffect(name, true); });
+    case RideStep::DogOnce:
+        return call([&s, name] { s.dogTimeline->play(name, false); });
+    case RideStep::DogLoop:
+        return call([&s, name] { s.dogTimeline->play(name, true); });
+    case RideStep::GirlLoop:
+        return call([&s, name] { s.girlTimeline->play(name, true); });
+    case RideStep::Wait:
+    case RideStep::None:
+        break;
+    }
+    return wait(step.seconds);
 }
 
 void GamePlayScenePlay::playAgain(int k) {

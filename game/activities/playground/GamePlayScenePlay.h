@@ -5,6 +5,7 @@
 #include <array>
 
 namespace engine {
+class Action;
 class Node;
 class ParticleSystem;
 class PhysicsWorld;
@@ -15,6 +16,7 @@ class Timeline;
 namespace snugglevale {
 
 struct PlayStation;
+struct RideStep;
 
 // The playground (level 3): five stations opened one after another from a grid
 // of buttons, each a timed ride of the puppy (and a girl at three of them) that
@@ -80,6 +82,7 @@ private:
     void findStation(int k);
     void makeStageTests();
     void reaction();
+    engine::Action* rideAction(const RideStep& step, Station& station);
 
     // The chains, each started by one touch test (k = 1..5).
     void stationIn(int k);
