@@ -22,9 +22,13 @@ void setIf(const char* variable, std::string& field) {
         field = value;
 }
 
-// "false", "no", "off" and "0" turn a switch off; anything else turns it on.
-bool isOn(const std::string& value) {
-    return value != "false" && value != "no" && value != "off" && value != "0";
+// "on", "1", "true", "yes" switch a setting on and "off", "0", "false", "no" off;
+// anything else leaves it as it was.
+void setSwitch(const std::string& value, bool& field) {
+    if (value == "on" || value == "1" || value == "true" || value == "yes")
+        field = true;
+    else if (value == "off" || value == "0" || value == "false" || value == "no")
+        field = false;
 }
 
 } // namespace
@@ -59,7 +63,9 @@ void GameConfig::apply(const std::string& confText) {
         else if (key == "host_activity")
             hostActivityClass = value;
         else if (key == "keep_photos")
-            keepPhotos = isOn(value);
+            setSwitch(value, keepPhotos);
+        else if (key == "parental_gate")
+            setSwitch(value, parentalGate);
     }
 }
 
@@ -67,8 +73,10 @@ void GameConfig::applyEnvironment() {
     setIf("SNUGGLE_FEED_HOST", promotionFeedHost);
     setIf("SNUGGLE_PRIVACY_URL", privacyPageAddress);
     setIf("SNUGGLE_HOST_ACTIVITY", hostActivityClass);
-    if (const char* value = std::getenv("SNUGGLE_KEEP_PHOTOS"); value && *value)
-        keepPhotos = isOn(value);
+    if (const char* value = std::getenv("SNUGGLE_KEEP_PHOTOS"))
+        setSwitch(value, keepPhotos);
+    if (const char* value = std::getenv("SNUGGLE_PARENTAL_GATE"))
+        setSwitch(value, parentalGate);
 }
 
 } // namespace snugglevale

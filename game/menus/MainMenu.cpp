@@ -11,7 +11,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchOneByOneListener.h"
-#include "engine/net/AddressOpener.h"
 #include "engine/nodetree/NodeTreeLoader.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/scene/Scene.h"
@@ -22,6 +21,8 @@
 #include "menus/torvikPolicy.h"
 #include "promotion/GamePlay.h"
 #include "promotion/Promotion.h"
+#include "services/ParentalGate.h"
+#include "services/StoredFlagPoll.h"
 
 #include <functional>
 #include <string>
@@ -95,7 +96,6 @@ constexpr double kCookiesArmDelay = 1.0;
 constexpr double kPlayLeaveDelay = 1.5;
 constexpr double kTitleRearmDelay = 2.0;
 constexpr double kRatePanelDelay = 0.5;
-constexpr double kPollInterval = 2.0;
 
 // A node's bounding box (in its parent) holds the point; the menu's trees keep
 // every tested node's parent in line with the layer.
@@ -437,9 +437,12 @@ void MainMenu::checkRateUs(Vec2 point) {
 void MainMenu::checkRateYes(Vec2 point) {
     if (!rateYesArmed_ || !hit(rateYes_, point))
         return;
-    AddressOpener::instance().open(std::string(kStorePagePrefix) + kPackageIdentifier);
-    closeRatePanel();
-    rateYesArmed_ = false; // the "no" answer keeps its own flag
+    // With the grown-up gate on, the panel stays up with both answers armed until the gate is
+    // passed, and a refusal leaves it so.
+    ParentalGate::openAddress(std::string(kStorePagePrefix) + kPackageIdentifier, [this] {
+        closeRatePanel();
+        rateYesArmed_ = false; // the "no" answer keeps its own flag
+    });
 }
 
 void MainMenu::checkRateNo(Vec2 point) {
@@ -461,24 +464,19 @@ void MainMenu::armButtons() {
 
 void MainMenu::privacyload() {
     busy_ = true;
-    if (read(keys::privacyload)) {
-        busy_ = false;
-        music_.enableSceneTouch();
-        armButtons();
-        return;
-    }
-    runAction(after(kPollInterval, [this] { privacyload(); }));
+    pollStoredFlag(this, keys::privacyload, [this] { wakeUp(); });
 }
 
 void MainMenu::morefunload() {
     busy_ = true;
-    if (read(keys::MoreAppClick)) {
-        busy_ = false;
-        music_.enableSceneTouch();
-        armButtons();
-        return;
-    }
-    runAction(after(kPollInterval, [this] { morefunload(); }));
+    pollStoredFlag(this, keys::MoreAppClick, [this] { wakeUp(); });
+}
+
+// A popup over the menu has closed: the menu takes touches again.
+void MainMenu::wakeUp() {
+    busy_ = false;
+    music_.enableSceneTouch();
+    armButtons();
 }
 
 } // namespace snugglevale
