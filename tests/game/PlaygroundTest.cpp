@@ -1,15 +1,14 @@
 // The playground (level 3) played through the headless harness the way a child
 // plays it: the grid's buttons, the toys, play again and done, the radio and the
 // last done button, with time passing between the touches.
+#include "GameTestSupport.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/playground/GamePlayScenePlay.h"
 #include "activities/playground/PlayStations.h"
 #include "app/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/director/SceneManager.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/runtime/Application.h"
 #include "engine/runtime/Harness.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -72,15 +71,6 @@ const StationCase kCases[] = {
     {5, "plane", true, {810, 500}, {810, 500}, 11.6, true, {}},
 };
 
-class PlaygroundApp : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        engine::SceneManager::instance().setAnimationInterval(1.0f / 30);
-        engine::SceneManager::instance().runWithScene(GamePlayScenePlay::createScene());
-        return true;
-    }
-};
-
 class PlaygroundTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -133,7 +123,7 @@ public:
         }
     }
 
-    PlaygroundApp app;
+    SceneApp app{&GamePlayScenePlay::createScene};
     engine::Harness harness;
 };
 
@@ -296,7 +286,7 @@ TEST_P(PlaygroundNextTest, NextOpensDressUp) {
     GetParam().reach(*this);
     tap("next");
     harness.advance(kFade + 0.1);
-    EXPECT_NE(dynamic_cast<GamePlaySceneDressUp*>(harness.runningLayer()), nullptr);
+    EXPECT_TRUE(showing<GamePlaySceneDressUp>(harness));
 }
 
 INSTANTIATE_TEST_SUITE_P(
