@@ -116,7 +116,8 @@ std::string RuntimeOptions::usage(const std::string& program) {
            "  --seed N          seed for particles and rand() (default 1)\n"
            "  --offline         every network transfer fails at once\n"
            "  --help            this text\n"
-           "exit status: 0 ok, 1 the platform did not start, 2 bad options or script,\n"
+           "exit status: 0 ok, 1 the platform did not start or the installation is damaged,\n"
+           "             2 bad options or script,\n"
            "             3 the script named a node that is not there\n";
 }
 

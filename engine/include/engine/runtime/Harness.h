@@ -23,7 +23,8 @@ struct HarnessOptions {
     int windowHeight = 640;
     bool offline = true;
     std::uint64_t seed = 1;
-    std::string traceFile; // the trace is captured in memory either way
+    std::string traceFile;    // the trace is captured in memory either way
+    bool checkAssets = false; // check the asset root's manifest at boot, as the game does
 };
 
 // Boots the real application headless (offscreen window, silent recorder,
