@@ -1,12 +1,19 @@
 #include "app/GameApplication.h"
 
+#include "activities/cleaning/GamePlaySceneCleaning.h"
+#include "activities/dressup/GamePlaySceneDressUp.h"
+#include "activities/grooming/GamePlaySceneHairSpa.h"
+#include "activities/playground/GamePlayScenePlay.h"
 #include "app/Splash.h"
 #include "app/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"
 #include "engine/files/FileSystem.h"
+#include "menus/GamePlaySceneSelection.h"
+#include "menus/MainMenu.h"
 #include "promotion/Promotion.h"
+#include "services/Music.h"
 
 #include <memory>
 
@@ -26,6 +33,20 @@ constexpr float kDesignHeight = 640;
 constexpr float kFrameInterval = 1.0f / 30; // stored as the float 0.033333335
 const char* const kSearchPaths[] = {"Armatures", "misc",     "scenes",
                                     "sounds",    "starsPop", "promotion"};
+
+// The scenes a run can start at (--scene NAME), each by its class's name.
+struct StartScene {
+    const char* name;
+    Scene* (*create)();
+};
+constexpr StartScene kStartScenes[] = {
+    {"MainMenu", &MainMenu::createScene},
+    {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
+    {"GamePlaySceneCleaning", &GamePlaySceneCleaning::createScene},
+    {"GamePlaySceneHairSpa", &GamePlaySceneHairSpa::createScene},
+    {"GamePlayScenePlay", &GamePlayScenePlay::createScene},
+    {"GamePlaySceneDressUp", &GamePlaySceneDressUp::createScene},
+};
 
 } // namespace
 
@@ -62,8 +83,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     // 4: where assets are looked for when a name is not found directly.
     for (const char* folder : kSearchPaths)
         FileSystem::instance().addSearchPath(folder);
-    // 5: the splash; its initialiser already resets its own per-run keys.
-    Scene* splash = Splash::createScene();
+    // 5: the splash; its initialiser already resets its own per-run keys. A
+    // run asked to start elsewhere has no splash at all.
+    const bool straight = !startScene().empty();
+    Scene* splash = straight ? nullptr : Splash::createScene();
     // 6: the per-run flags.
     write(keys::downloadBigBanner, false);
     write(keys::downloadmoreapps, false);
@@ -72,9 +95,33 @@ bool GameApplication::applicationDidFinishLaunching() {
     // 7: both feeds, on every launch, since step 6 cleared their guards.
     Promotion::instance()->callforMoreApps();
     Promotion::instance()->callForLinks();
-    // 8: the first scene, without a transition.
-    manager.runWithScene(splash);
+    // 8: the first scene, without a transition; a start scene finds the gate
+    // open, as the splash's hand-over leaves it.
+    if (straight) {
+        Scene* first = createStartScene(startScene());
+        if (!first)
+            return false;
+        Music gate;
+        gate.enableSceneTouch();
+        manager.runWithScene(first);
+    } else {
+        manager.runWithScene(splash);
+    }
     return true;
+}
+
+std::vector<std::string> GameApplication::startSceneNames() const {
+    std::vector<std::string> names;
+    for (const StartScene& scene : kStartScenes)
+        names.emplace_back(scene.name);
+    return names;
+}
+
+Scene* GameApplication::createStartScene(const std::string& name) {
+    for (const StartScene& scene : kStartScenes)
+        if (name == scene.name)
+            return scene.create();
+    return nullptr;
 }
 
 void GameApplication::applicationDidEnterBackground() {

@@ -2,17 +2,30 @@
 
 #include "engine/runtime/Application.h"
 
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
 namespace snugglevale {
 
 // The application object the platform drives: it configures the view, the
 // search paths and the per-run stored flags at launch, asks for the promotion
 // feeds and runs the splash scene; in the background the frame loop stops.
+// Asked for a start scene (--scene), the launch hook runs that scene in the
+// splash's place, with the scene-touch gate open as the splash leaves it.
 class GameApplication : public engine::Application {
 public:
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // "MainMenu", "GamePlaySceneSelection" and the four activity scenes.
+    std::vector<std::string> startSceneNames() const override;
+    // The named scene built by its class's createScene(), or nullptr.
+    static engine::Scene* createStartScene(const std::string& name);
 };
 
 // The native initialisation entry: makes the one application object, replacing

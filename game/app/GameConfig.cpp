@@ -22,6 +22,15 @@ void setIf(const char* variable, std::string& field) {
         field = value;
 }
 
+// "on", "1", "true", "yes" switch a setting on and "off", "0", "false", "no" off;
+// anything else leaves it as it was.
+void setSwitch(const std::string& value, bool& field) {
+    if (value == "on" || value == "1" || value == "true" || value == "yes")
+        field = true;
+    else if (value == "off" || value == "0" || value == "false" || value == "no")
+        field = false;
+}
+
 } // namespace
 
 GameConfig& GameConfig::instance() {
@@ -53,6 +62,10 @@ void GameConfig::apply(const std::string& confText) {
             privacyPageAddress = value;
         else if (key == "host_activity")
             hostActivityClass = value;
+        else if (key == "keep_photos")
+            setSwitch(value, keepPhotos);
+        else if (key == "parental_gate")
+            setSwitch(value, parentalGate);
     }
 }
 
@@ -60,6 +73,10 @@ void GameConfig::applyEnvironment() {
     setIf("SNUGGLE_FEED_HOST", promotionFeedHost);
     setIf("SNUGGLE_PRIVACY_URL", privacyPageAddress);
     setIf("SNUGGLE_HOST_ACTIVITY", hostActivityClass);
+    if (const char* value = std::getenv("SNUGGLE_KEEP_PHOTOS"))
+        setSwitch(value, keepPhotos);
+    if (const char* value = std::getenv("SNUGGLE_PARENTAL_GATE"))
+        setSwitch(value, parentalGate);
 }
 
 } // namespace snugglevale

@@ -88,7 +88,8 @@ void Root::askDeviceIdentifier() {
 }
 
 void Root::callHost(const char* method, int kind) {
-    engine::Trace::instance().emit("ads", {{"method", method}, {"kind", kind}});
+    // "kind" is the record's own kind; the advertisement's goes under "adKind".
+    engine::Trace::instance().emit("ads", {{"method", method}, {"adKind", kind}});
     JNIEnv* env = environment(vm_);
     if (!env)
         return;

@@ -22,6 +22,7 @@
 #include "menus/torvikPolicy.h"
 #include "promotion/GamePlay.h"
 #include "promotion/Promotion.h"
+#include "services/ParentalGate.h"
 
 #include <functional>
 #include <string>
@@ -437,9 +438,12 @@ void MainMenu::checkRateUs(Vec2 point) {
 void MainMenu::checkRateYes(Vec2 point) {
     if (!rateYesArmed_ || !hit(rateYes_, point))
         return;
-    AddressOpener::instance().open(std::string(kStorePagePrefix) + kPackageIdentifier);
-    closeRatePanel();
-    rateYesArmed_ = false; // the "no" answer keeps its own flag
+    // With the grown-up gate on, the panel stays up with both answers armed until the gate is
+    // passed, and a refusal leaves it so.
+    ParentalGate::openAddress(std::string(kStorePagePrefix) + kPackageIdentifier, [this] {
+        closeRatePanel();
+        rateYesArmed_ = false; // the "no" answer keeps its own flag
+    });
 }
 
 void MainMenu::checkRateNo(Vec2 point) {

@@ -10,6 +10,7 @@
 #include "engine/runtime/WebView.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "services/ParentalGate.h"
 
 namespace snugglevale {
 
@@ -70,6 +71,8 @@ void torvikPolicy::showpolicyBg() {
         webView_->setPosition(kWebViewPosition);
         webView_->setContentSize(kWebViewSize);
         webView_->setScalesPageToFit(true);
+        // A tap on the desktop stand-in hands the page to a browser: past the grown-up gate.
+        webView_->setOpener([](const std::string& url) { ParentalGate::openAddress(url); });
         addChild(webView_, kWebViewZ, "webView");
     }
 

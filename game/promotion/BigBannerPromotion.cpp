@@ -4,10 +4,10 @@
 #include "app/StoredKeys.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
-#include "engine/net/AddressOpener.h"
 #include "engine/nodetree/Timeline.h"
 #include "promotion/Promotion.h"
 #include "promotion/PromotionPicture.h"
+#include "services/ParentalGate.h"
 
 namespace snugglevale {
 
@@ -71,7 +71,7 @@ void BigBannerPromotion::openLink() {
     Log::write("BigBanner", "Big 7");
     // The link came from the network: the opener lets only web and store addresses through.
     if (!link.empty())
-        AddressOpener::instance().open(link);
+        ParentalGate::openAddress(link);
     Log::write("BigBanner", "Big 9");
 }
 

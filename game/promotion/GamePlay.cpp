@@ -4,10 +4,10 @@
 #include "app/StoredKeys.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
-#include "engine/net/AddressOpener.h"
 #include "engine/nodetree/Timeline.h"
 #include "promotion/Promotion.h"
 #include "promotion/PromotionPicture.h"
+#include "services/ParentalGate.h"
 
 #include <string>
 
@@ -85,7 +85,7 @@ void GamePlay::openTile(int k) {
     if (k >= kFirstTileCheckedForEmptyLink && link.empty())
         return;
     // An empty or foreign address stops at the opener's allowlist.
-    AddressOpener::instance().open(link);
+    ParentalGate::openAddress(link);
 }
 
 } // namespace snugglevale

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string.h> // memmem
 
 namespace snugglevale {
 
@@ -24,6 +25,16 @@ constexpr int kSecondFailure = 2;
 const char* const kBannerFeed = "mobileGameAd.xml";
 const char* const kMoreAppsFeed = "mobileGameAd2.xml";
 const char* const kRequestTag = "Get Response";
+
+// Where `what` first occurs at or after `from`. memmem skips ahead on a mismatch, so a
+// feed made of nothing but '<' costs no more to search than any other text.
+std::size_t findText(std::string_view text, std::string_view what, std::size_t from) {
+    if (from > text.size())
+        return std::string_view::npos;
+    const void* found = ::memmem(text.data() + from, text.size() - from, what.data(), what.size());
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                 : std::string_view::npos;
+}
 
 // The reply text up to its first zero byte, as a C string would read it.
 std::string replyText(const HttpResponse& reply) {
@@ -86,25 +97,46 @@ void Promotion::callforMoreApps() {
 }
 
 std::vector<std::string> Promotion::getData(const std::string& text, const std::string& tag) {
+    return getData(std::string_view(text), std::string_view(tag), std::string::npos);
+}
+
+std::vector<std::string> Promotion::getData(std::string_view text, std::string_view tag,
+                                            std::size_t limit) {
     std::vector<std::string> values;
-    const std::string open = "<" + tag;
-    const std::string close = "</" + tag;
+    const std::string open = "<" + std::string(tag);
+    const std::string close = "</" + std::string(tag);
     std::size_t pos = 0;
-    while (true) {
-        const std::size_t start = text.find(open, pos);
-        if (start == std::string::npos)
+    // Every search starts where the one before ended, so no byte is looked at twice.
+    while (values.size() < limit) {
+        const std::size_t start = findText(text, open, pos);
+        if (start == std::string_view::npos)
             break;
         const std::size_t gt = text.find('>', start + open.size());
-        if (gt == std::string::npos)
+        if (gt == std::string_view::npos)
             break;
         const std::size_t valueStart = gt + 1;
-        const std::size_t end = text.find(close, valueStart);
-        if (end == std::string::npos)
+        const std::size_t end = findText(text, close, valueStart);
+        if (end == std::string_view::npos)
             break;
-        values.push_back(text.substr(valueStart, end - valueStart));
+        values.emplace_back(text.substr(valueStart, end - valueStart));
         pos = end + close.size();
     }
     return values;
+}
+
+std::vector<std::string> Promotion::readField(std::string_view text, std::string_view tag,
+                                              bool& more) {
+    std::vector<std::string> values = getData(text, tag, kMaxStoredGames + 1);
+    if (values.size() > kMaxStoredGames) {
+        values.resize(kMaxStoredGames);
+        more = true;
+    }
+    return values;
+}
+
+void Promotion::logCut(const char* feed) {
+    Log::format("Promotion", "%s lists more than %zu games; keeping the first %zu", feed,
+                kMaxStoredGames, kMaxStoredGames);
 }
 
 void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, const HttpResponse& reply) {
@@ -113,10 +145,13 @@ void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, const HttpResponse&
         return;
     write(keys::rulesloadBiggerBannerResponce, text);
     const std::string stored = read(keys::rulesloadBiggerBannerResponce);
-    bannerNames_ = getData(stored, "name");
-    bannerPortraits_ = getData(stored, "portrait");
-    bannerLandscapes_ = getData(stored, "landscape");
-    bannerLinks_ = getData(stored, "link");
+    bool more = false;
+    bannerNames_ = readField(stored, "name", more);
+    bannerPortraits_ = readField(stored, "portrait", more);
+    bannerLandscapes_ = readField(stored, "landscape", more);
+    bannerLinks_ = readField(stored, "link", more);
+    if (more)
+        logCut(kBannerFeed);
     if (bannerNames_.empty() || bannerPortraits_.empty() || bannerLandscapes_.empty() ||
         bannerLinks_.empty())
         return;
@@ -138,9 +173,12 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, const HttpResponse& 
     Log::write("Promotion", "p 2");
     write(keys::rulesloadMoreAppResponce, text);
     const std::string stored = read(keys::rulesloadMoreAppResponce);
-    moreNames_ = getData(stored, "name");
-    moreImages_ = getData(stored, "image");
-    moreLinks_ = getData(stored, "link");
+    bool more = false;
+    moreNames_ = readField(stored, "name", more);
+    moreImages_ = readField(stored, "image", more);
+    moreLinks_ = readField(stored, "link", more);
+    if (more)
+        logCut(kMoreAppsFeed);
     Log::write("Promotion", "p 21");
     if (moreNames_.empty() || moreImages_.empty() || moreLinks_.empty())
         return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,13 @@ public:
     // The values of every element whose name starts with `tag`, in document order:
     // the raw text between the opening tag's '>' and the next "</tag".
     static std::vector<std::string> getData(const std::string& text, const std::string& tag);
+    // The same, stopping after the first `limit` values. One pass over the text at most.
+    static std::vector<std::string> getData(std::string_view text, std::string_view tag,
+                                            std::size_t limit);
+
+    // The most games of one feed kept in memory and in the stored settings: the
+    // overlays show 11, and a feed is not trusted to say how many there are.
+    static constexpr std::size_t kMaxStoredGames = 64;
 
     void onHttpRequestCompletedBigBanner(engine::HttpClient* client,
                                          const engine::HttpResponse& reply);
@@ -57,6 +65,10 @@ private:
     void onBannerFileDone(const std::string& storagePath);
     void onMoreAppsFileDone(const std::string& storagePath);
     void onFileFailed(const char* variantLine);
+    // At most kMaxStoredGames values of one field; sets `more` when the feed lists further ones.
+    static std::vector<std::string> readField(std::string_view text, std::string_view tag,
+                                              bool& more);
+    static void logCut(const char* feed);
     static void forgetOldPicture(const std::string& storagePath);
 
     engine::HttpClient& client_;

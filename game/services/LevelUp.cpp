@@ -1,24 +1,184 @@
 #include "services/LevelUp.h"
 
+#include "activities/cleaning/GamePlaySceneCleaning.h"
+#include "activities/dressup/GamePlaySceneDressUp.h"
+#include "activities/grooming/GamePlaySceneHairSpa.h"
+#include "activities/playground/GamePlayScenePlay.h"
+#include "app/StoredKeys.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Create.h"
+#include "engine/director/SceneManager.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchOneByOneListener.h"
+#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/Timeline.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Menu.h"
+#include "menus/GamePlaySceneSelection.h"
+
+#include <array>
 
 namespace snugglevale {
 
-LevelUp* LevelUp::createLevelUp(engine::Menu* menu, engine::Layer* host, int activityNumber) {
-    return create(menu, host, activityNumber);
+using namespace engine;
+
+namespace {
+const char* const kTreeFile = "levelUpMenu_0.csb";
+const char* const kRewardAnimation = "ToyRewardGiven";
+const char* const kCaptionAnimation = "TextAni";
+const char* const kTapSound = "sounds/selection.mp3";
+const char* const kFanfare = "sounds/congratulation.mp3";
+const Vec2 kCentre{480, 320};
+constexpr int kPopupZ = 15;
+constexpr float kPopupGlobalZ = 10;
+// The reward chain: the stars burst, then the fanfare and the hearts, then the buttons wake.
+constexpr double kStarBurstDelay = 0.33;
+constexpr double kFanfareDelay = 0.15;
+constexpr double kButtonsDelay = 1.0;
+
+// Which scene each activity number opens.
+struct ActivityRow {
+    int number;
+    Scene* (*createScene)();
+};
+constexpr std::array<ActivityRow, 4> kActivities{{
+    {1, &GamePlaySceneCleaning::createScene},
+    {2, &GamePlaySceneHairSpa::createScene},
+    {3, &GamePlayScenePlay::createScene},
+    {4, &GamePlaySceneDressUp::createScene},
+}};
+
+const ActivityRow* activityRow(int number) {
+    for (const ActivityRow& row : kActivities)
+        if (row.number == number)
+            return &row;
+    return nullptr;
 }
 
-LevelUp* LevelUp::create(engine::Menu* menu, engine::Layer* host, int activityNumber) {
-    return engine::createObject<LevelUp>(menu, host, activityNumber);
+ParticleSystem* findParticles(Node* root, const char* name) {
+    return dynamic_cast<ParticleSystem*>(root->getChildByName(name));
 }
 
-bool LevelUp::init(engine::Menu*, engine::Layer*, int activityNumber) {
+EventDispatcher& dispatcher() {
+    return SceneManager::instance().eventDispatcher();
+}
+} // namespace
+
+LevelUp* LevelUp::createLevelUp(Menu* menu, Layer* layer, int activityNumber) {
+    return create(menu, layer, activityNumber);
+}
+
+LevelUp* LevelUp::create(Menu* menu, Layer* layer, int activityNumber) {
+    return createObject<LevelUp>(menu, layer, activityNumber);
+}
+
+// The host layer is the scene that adds the popup; the popup needs nothing from it.
+bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
+    // 1: the layer, the activity, the touch listener; nothing takes taps yet.
+    if (!Layer::init())
+        return false;
     activityNumber_ = activityNumber;
-    return Layer::init();
+    touchListener_ = TouchOneByOneListener::create();
+    touchListener_->setSwallowTouches(true);
+    touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
+    buttonsReady = false;
+
+    // 2: a menu of the creator's goes quiet under the popup.
+    if (menu) {
+        menu->setEnabled(false);
+        menu->setVisible(false);
+    }
+    loadPopup();
+    return true;
 }
 
-void LevelUp::showLevel() {}
+void LevelUp::loadPopup() {
+    // 3: the tree over the middle of the screen, drawn above the scene's own nodes.
+    popupRoot_ = NodeTreeLoader::load(kTreeFile);
+    popupRoot_->setPosition(kCentre);
+    popupRoot_->setAnchorPoint({0.5f, 0.5f});
+    popupRoot_->setScale(1.0f);
+    addChild(popupRoot_, kPopupZ);
+    popupRoot_->setGlobalZOrder(kPopupGlobalZ);
 
-void LevelUp::runSceneNumber(int) {}
+    // 4
+    popupTimeline_ = NodeTreeLoader::loadTimeline(kTreeFile);
+    popupRoot_->runAction(popupTimeline_);
+
+    // 5: the buttons, the caption and the particles, which wait for the reward.
+    home_ = popupRoot_->getChildByName("home");
+    next_ = popupRoot_->getChildByName("next_btn");
+    replay_ = popupRoot_->getChildByName("replay");
+    capture_ = popupRoot_->getChildByName("capture");
+    if (Node* popup = popupRoot_->getChildByName("popup"))
+        text_ = popup->getChildByName("Text");
+    heart0_ = findParticles(popupRoot_, "heart0");
+    heart1_ = findParticles(popupRoot_, "heart1");
+    star_ = findParticles(popupRoot_, "star");
+    for (ParticleSystem* particles : {heart0_, heart1_, star_})
+        if (particles)
+            particles->stopSystem();
+}
+
+void LevelUp::showLevel() {
+    popupTimeline_->play(kRewardAnimation, false);
+    runAction(Sequence::create({
+        DelayTime::create(kStarBurstDelay),
+        CallFunc::create([this] {
+            if (star_)
+                star_->resetSystem();
+        }),
+        DelayTime::create(kFanfareDelay),
+        CallFunc::create([this] {
+            music_.playEffect(kFanfare, false);
+            if (heart1_)
+                heart1_->resetSystem();
+        }),
+        DelayTime::create(kButtonsDelay),
+        CallFunc::create([this] {
+            popupTimeline_->play(kCaptionAnimation, true);
+            buttonsReady = true;
+        }),
+    }));
+}
+
+void LevelUp::runSceneNumber(int n) {
+    if (const ActivityRow* row = activityRow(n))
+        music_.runScene(row->createScene());
+}
+
+bool LevelUp::pressed(const Node* button, Vec2 point) {
+    return button && button->isVisible() && button->boundingBox().containsPoint(point);
+}
+
+// Never claimed: the scene below hears every touch too and keeps itself still.
+bool LevelUp::onTouchBegan(Touch* touch, Event*) {
+    if (!buttonsReady)
+        return false;
+    const Vec2 point = popupRoot_->convertToNodeSpace(touch->location());
+    music_.playEffect(kTapSound, false);
+    if (pressed(home_, point)) {
+        write(keys::HandPointerPosition, activityNumber_);
+        dispatcher().removeAllEventListeners();
+        music_.runScene(GamePlaySceneSelection::createScene());
+        return false;
+    }
+    if (pressed(replay_, point)) {
+        dispatcher().removeAllEventListeners();
+        runSceneNumber(activityNumber_);
+        return false;
+    }
+    // After the last activity there is nothing to go on to: the popup stays
+    // alive rather than dropping every listener and leaving the child stuck.
+    if (pressed(next_, point) && activityRow(activityNumber_ + 1)) {
+        dispatcher().removeAllEventListeners();
+        runSceneNumber(activityNumber_ + 1);
+    }
+    return false;
+}
 
 } // namespace snugglevale

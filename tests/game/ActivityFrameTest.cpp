@@ -192,28 +192,19 @@ protected:
         return harness.recorder()->effectsPlayed(sound).size();
     }
 
-    // One finger that stays down: each call is one frame.
-    void press(Vec2 at) { input(&engine::View::handleTouchBegan, at); }
-    void moveTo(Vec2 at) { input(&engine::View::handleTouchMoved, at); }
-    void release(Vec2 at) { input(&engine::View::handleTouchEnded, at); }
+    // The finger that stays down, one move a frame.
+    void press(Vec2 at) { ASSERT_TRUE(harness.press(at)) << harness.lastError(); }
+    void moveTo(Vec2 at) { ASSERT_TRUE(harness.moveTo(at, 1, 0)) << harness.lastError(); }
+    void release() { ASSERT_TRUE(harness.release()) << harness.lastError(); }
     // `moves` moves that stay on the target, a hair to and fro.
     void rubOnTarget(int moves) {
-        for (int i = 0; i < moves; ++i)
-            moveTo({kOnTarget.x + static_cast<float>(i % 2), kOnTarget.y});
+        ASSERT_TRUE(harness.rub(kOnTarget, moves, moves / 30.0, 2)) << harness.lastError();
     }
 
     void TearDown() override { harness.shutdown(); }
 
     engine::Harness harness;
     std::unique_ptr<SceneApp> app;
-
-private:
-    void input(void (engine::View::*phase)(int, float, float), Vec2 design) {
-        engine::View* view = engine::SceneManager::instance().view();
-        const Vec2 at = view->convertToView(design);
-        (view->*phase)(1, at.x, at.y);
-        harness.advanceFrames(1);
-    }
 };
 
 TEST_F(ActivityFrameTest, TouchesAreRefusedUntilTheBannerIsClosedAndTheNextPollHasSeenIt) {
@@ -242,7 +233,7 @@ TEST_F(ActivityFrameTest, MoreAppsKeepsTouchesRefusedUntilItHasStoredItsClick) {
     EXPECT_FALSE(read(keys::MoreAppClick));
     EXPECT_TRUE(fixture()->isPromoOverlayOpen());
     press(kToolRest); // the tool is offered, but nothing is taken while the screen is up
-    release(kToolRest);
+    release();
     EXPECT_FALSE(fixture()->toolHeld[0]);
 
     write(keys::MoreAppClick, true);
@@ -268,7 +259,7 @@ TEST_F(ActivityFrameTest, AReleasedToolKeepsItsProgressAndThe251stMoveInContactC
     bannerClosed();
     press(kToolRest);
     rubOnTarget(100);
-    release(kOnTarget);
+    release();
     EXPECT_EQ(node("dirt")->opacity(), 155);
     EXPECT_NEAR(node("bar/inner")->scaleX(), 0.4f, 1e-5f);
     EXPECT_TRUE(node("bar")->isVisible());
@@ -296,9 +287,24 @@ TEST_F(ActivityFrameTest, AReleasedToolKeepsItsProgressAndThe251stMoveInContactC
     EXPECT_FALSE(fixture()->toolHeld[0]);
 
     rubOnTarget(5); // a done step takes no more moves
-    release(kOnTarget);
+    release();
     EXPECT_EQ(fixture()->completions, 1);
     EXPECT_EQ(fixture()->toolOffers, 1);
+}
+
+TEST_F(ActivityFrameTest, ARubOverTheTargetFillsTheBarAndCompletesTheStep) {
+    boot();
+    bannerClosed();
+    ASSERT_TRUE(harness.press("tool"));
+    ASSERT_TRUE(harness.moveTo("target"));
+    ASSERT_TRUE(harness.rub("target", 120, 4.0));
+    EXPECT_TRUE(node("bar")->isVisible());
+    EXPECT_GT(node("bar/inner")->scaleX(), 0.4f);
+    ASSERT_TRUE(harness.rub("target", 200, 6.0));
+    ASSERT_TRUE(harness.release());
+    EXPECT_EQ(fixture()->completions, 1);
+    EXPECT_EQ(node("dirt")->opacity(), 0);
+    EXPECT_FALSE(node("bar")->isVisible());
 }
 
 TEST_F(ActivityFrameTest, LeavingTheTargetAndComingBackKeepsTheOneLoopingSound) {
@@ -313,10 +319,10 @@ TEST_F(ActivityFrameTest, LeavingTheTargetAndComingBackKeepsTheOneLoopingSound) 
     rubOnTarget(3);
     EXPECT_EQ(played(kLoopSound), 1u);
     EXPECT_EQ(node("dirt")->opacity(), 249);
-    release(kOnTarget);
+    release();
     press(kToolRest);
     EXPECT_EQ(fixture()->toolHeld[0], false); // the gate is closed while it flies back
-    release(kToolRest);
+    release();
     harness.advance(0.45);
     press(kToolRest);
     rubOnTarget(1);
@@ -329,7 +335,7 @@ TEST_F(ActivityFrameTest, AnItemLetGoAwayFromItsPlaceGoesHomeAndIsOfferedAgain) 
     press(kItemHome);
     moveTo({400, 300});
     EXPECT_EQ(node("item")->position(), Vec2(400, 300));
-    release({400, 300});
+    release();
     EXPECT_FALSE(fixture()->itemHeld);
     EXPECT_TRUE(fixture()->itemReady);
     EXPECT_FALSE(fixture()->music().isSceneTouchEnable());
@@ -343,7 +349,7 @@ TEST_F(ActivityFrameTest, AnItemLetGoAwayFromItsPlaceGoesHomeAndIsOfferedAgain) 
     EXPECT_EQ(fixture()->drops, 1);
     EXPECT_FALSE(fixture()->itemReady);
     EXPECT_FALSE(fixture()->itemHeld);
-    release({650, 150});
+    release();
     EXPECT_EQ(fixture()->itemOffers, 1);
 }
 
@@ -390,5 +396,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"dressupHome", &GamePlaySceneDressUp::createScene, "home",
                                &showing<MainMenu>, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ActivityFrameTest, TheBackKeyOpensTheExitDialogOnEveryActivity) {
+    for (engine::Scene* (*make)() :
+         {&GamePlaySceneCleaning::createScene, &GamePlaySceneHairSpa::createScene,
+          &GamePlayScenePlay::createScene, &GamePlaySceneDressUp::createScene}) {
+        boot(make);
+        bannerClosed();
+        EXPECT_FALSE(read(keys::exitVisible));
+        harness.key(engine::KeyCode::Back);
+        harness.advanceFrames(1);
+        EXPECT_TRUE(read(keys::exitVisible));
+        harness.shutdown();
+    }
+}
 
 } // namespace

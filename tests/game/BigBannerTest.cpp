@@ -50,7 +50,7 @@ TEST_F(BigBannerTest, WithoutThisLaunchsPicturesTheCardShowsItsOwnArtAndItsPictu
     EXPECT_TRUE(white()->isVisible());
     EXPECT_EQ(white()->picture(), kOwnPicture);
     EXPECT_EQ(records("ads").size(), 1u); // the bottom banner is hidden
-    EXPECT_NE(records("ads")[0].find(R"("method":"hideAd","kind":1)"), std::string::npos);
+    EXPECT_NE(records("ads")[0].find(R"("method":"hideAd","adKind":1)"), std::string::npos);
 
     ASSERT_TRUE(harness.tap(kWhite));
     EXPECT_EQ(taps(), 1u);
@@ -69,8 +69,8 @@ TEST_F(BigBannerTest, CrossClosesTheCardAndTheGateOpensHalfASecondLater) {
     EXPECT_EQ(taps(), 1u);
     const auto ads = records("ads");
     ASSERT_EQ(ads.size(), 3u);
-    EXPECT_NE(ads[1].find(R"("method":"loadAd","kind":1)"), std::string::npos);
-    EXPECT_NE(ads[2].find(R"("method":"showAd","kind":1)"), std::string::npos);
+    EXPECT_NE(ads[1].find(R"("method":"loadAd","adKind":1)"), std::string::npos);
+    EXPECT_NE(ads[2].find(R"("method":"showAd","adKind":1)"), std::string::npos);
     harness.advance(0.4 - (harness.now() - tappedAt));
     EXPECT_FALSE(read(keys::touchState));
     harness.advance(0.6 - (harness.now() - tappedAt));

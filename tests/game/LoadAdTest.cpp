@@ -113,12 +113,12 @@ TEST_P(LoadAdTest, CoverBarAndInterstitialRequestKeepTheirTimes) {
     harness.advance(3.0);
     const auto calls = adsCalls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_NE(calls[0].find(R"({"t":0.000,"kind":"ads","method":"loadAd","kind":2})"),
+    EXPECT_NE(calls[0].find(R"({"t":0.000,"kind":"ads","method":"loadAd","adKind":2})"),
               std::string::npos)
         << calls[0];
     char expected[96];
     std::snprintf(expected, sizeof expected,
-                  R"({"t":%.3f,"kind":"ads","method":"showAd","kind":2})", c.expectedShowAt);
+                  R"({"t":%.3f,"kind":"ads","method":"showAd","adKind":2})", c.expectedShowAt);
     EXPECT_NE(calls[1].find(expected), std::string::npos) << calls[1];
 }
 

@@ -85,9 +85,9 @@ TEST_F(MoreAppsTest, CrossClosesThePageAndTheGateOpensHalfASecondLater) {
     EXPECT_FALSE(read(keys::hidetestbaanner));
     const auto ads = records("ads");
     ASSERT_EQ(ads.size(), 3u);
-    EXPECT_NE(ads[0].find(R"("method":"hideAd","kind":1)"), std::string::npos);
-    EXPECT_NE(ads[1].find(R"("method":"loadAd","kind":1)"), std::string::npos);
-    EXPECT_NE(ads[2].find(R"("method":"showAd","kind":1)"), std::string::npos);
+    EXPECT_NE(ads[0].find(R"("method":"hideAd","adKind":1)"), std::string::npos);
+    EXPECT_NE(ads[1].find(R"("method":"loadAd","adKind":1)"), std::string::npos);
+    EXPECT_NE(ads[2].find(R"("method":"showAd","adKind":1)"), std::string::npos);
     harness.advance(0.4 - (harness.now() - tappedAt));
     EXPECT_FALSE(read(keys::touchState));
     harness.advance(0.6 - (harness.now() - tappedAt));

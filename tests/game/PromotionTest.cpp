@@ -4,6 +4,7 @@
 #include "GameStoreFixture.h"
 #include "app/GameConfig.h"
 #include "app/StoredKeys.h"
+#include "engine/base/Trace.h"
 #include "engine/net/HttpClient.h"
 #include "engine/textures/TextureCache.h"
 #include "support/TestHttpServer.h"
@@ -38,13 +39,27 @@ TEST(PromotionGetDataTest, PlainTextSearchAsTheFeedsAreRead) {
         {"attributes are skipped", "<image kind=\"big\">u</image>", "image", {"u"}},
         {"empty value", "<name></name><name>B</name>", "name", {"", "B"}},
         {"missing closing tag stops", "<name>A</name><name>B", "name", {"A"}},
+        {"missing closing tag runs on to the next one",
+         "<name>A<name>B</name><name>C</name>",
+         "name",
+         {"A<name>B", "C"}},
         {"no opening '>' stops", "<name", "name", {}},
         {"nothing there", "hello", "name", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Promotion::getData(c.text, c.tag), c.expected);
+        // Read with a bound the game never reaches here, the results are the same.
+        EXPECT_EQ(Promotion::getData(c.text, c.tag, 100), c.expected);
     }
+}
+
+TEST(PromotionGetDataTest, ABoundStopsTheReadingAfterThatManyValues) {
+    const std::string text = "<name>A</name><name>B</name><name>C";
+    EXPECT_EQ(Promotion::getData(text, "name", 1), std::vector<std::string>{"A"});
+    EXPECT_EQ(Promotion::getData(text, "name", 2), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Promotion::getData(text, "name", 3), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(Promotion::getData(text, "name", 0).empty());
 }
 
 std::string bannerFeed(const TestHttpServer& server, int games) {
@@ -72,6 +87,15 @@ std::string moreAppsFeed(const TestHttpServer& server, int games, int images) {
 
 const std::string kPicture = "\xFF\xD8\xFF\xE0 a small jpeg stand-in";
 
+constexpr std::size_t kReplyCap = engine::HttpClient::kDefaultMaxBodyBytes;
+constexpr int kKept = static_cast<int>(Promotion::kMaxStoredGames);
+
+// `feed` grown with `filler` between its last element and the cap, to exactly the cap.
+std::string padToCap(std::string feed, char filler = ' ') {
+    feed.resize(kReplyCap, filler);
+    return feed;
+}
+
 } // namespace
 
 class PromotionTest : public GameStoreFixture {
@@ -87,6 +111,22 @@ protected:
         }
     }
     void settle() { ASSERT_TRUE(client.drainForTests(10)); }
+    // The stored-setting writes of one key family ("moregameName" matches "moregameName7" but
+    // not "moregameName7.jpg" paths, which start with "ImagePath").
+    int writesOf(const std::string& family) const {
+        int n = 0;
+        for (const auto& line : engine::Trace::instance().captured())
+            n += line.find("\"kind\":\"setting\",\"key\":\"" + family) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> logLines(const std::string& text) const {
+        std::vector<std::string> found;
+        for (const auto& line : engine::Trace::instance().captured())
+            if (line.find("\"kind\":\"log\"") != std::string::npos &&
+                line.find(text) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
     std::string file(const std::string& name) {
         std::ifstream in(dataDir / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -235,4 +275,107 @@ TEST_F(PromotionTest, ANewDownloadReplacesTheCachedPictureOfThatFile) {
     settle();
     EXPECT_EQ(file("gameName1.jpg"), kPicture);
     EXPECT_EQ(engine::TextureCache::instance().textureForKey(path), nullptr);
+}
+
+// A server can send up to the reply cap. Whatever it lists, the client keeps the first games
+// only, says so in one line, and the overlays' entries are what they always were.
+TEST_F(PromotionTest, FeedsAtTheReplyCapKeepOnlyTheFirstGames) {
+    int games = 0;
+    std::string more = "<games>";
+    while (more.size() < kReplyCap - 400) {
+        const std::string n = std::to_string(games++);
+        more += "<name>More " + n + "</name><image>" +
+                server.url("/m" + std::to_string(games % 12) + ".jpg") +
+                "</image><link>https://example.org/m" + n + "</link>";
+    }
+    more = padToCap(more + "</games>");
+    ASSERT_EQ(more.size(), kReplyCap);
+    ASSERT_GT(games, 5000);
+    std::string banner = bannerFeed(server, 2);
+    for (int i = 2; banner.size() < kReplyCap - 400; ++i)
+        banner += "<name>Extra " + std::to_string(i) + "</name><link>https://example.org/x</link>";
+    banner = padToCap(banner);
+    server.setFile("/mobileGameAd2.xml", more);
+    server.setFile("/mobileGameAd.xml", banner);
+    promotion.callforMoreApps();
+    promotion.callForLinks();
+    settle();
+
+    EXPECT_EQ(read(keys::rulesloadMoreAppResponce).size(), kReplyCap);
+    EXPECT_EQ(read(keys::moregameName(kKept - 1)), "More " + std::to_string(kKept - 1));
+    EXPECT_EQ(read(keys::moregamelinkget(kKept - 1)),
+              "https://example.org/m" + std::to_string(kKept - 1));
+    EXPECT_EQ(writesOf("moregameName"), kKept);
+    EXPECT_EQ(writesOf("moregamelinkget"), kKept);
+    EXPECT_EQ(promotion.downloadCallbackCount(), 11 + 2);
+    EXPECT_EQ(read(keys::gameName(1)), "Game 1");
+    EXPECT_EQ(read(keys::BiggBannerlinkget0), "https://example.org/g0");
+    EXPECT_EQ(logLines("mobileGameAd2.xml lists more than 64 games; keeping the first 64").size(),
+              1u);
+    EXPECT_EQ(logLines("mobileGameAd.xml lists more than 64 games; keeping the first 64").size(),
+              1u);
+}
+
+TEST_F(PromotionTest, TenThousandTinyEntriesStoreTheBoundAndAFeedAtTheBoundSaysNothing) {
+    struct Case {
+        int games;
+        int stored;
+        std::size_t logged;
+    };
+    for (const Case c : {Case{10000, kKept, 1}, Case{kKept, kKept, 0}}) {
+        SCOPED_TRACE(c.games);
+        engine::Trace::instance().clearCaptured();
+        write(keys::downloadmoreapps, false);
+        std::string feed;
+        for (int i = 0; i < c.games; ++i)
+            feed += "<name></name><image>" + server.url("/m0.jpg") + "</image><link></link>";
+        server.setFile("/mobileGameAd2.xml", feed);
+        promotion.callforMoreApps();
+        settle();
+        EXPECT_EQ(writesOf("moregameName"), c.stored);
+        EXPECT_EQ(writesOf("moregamelinkget"), c.stored);
+        EXPECT_EQ(writesOf("ImagePathmoregameName"), 11);
+        EXPECT_EQ(logLines("lists more than").size(), c.logged);
+    }
+}
+
+// Each field is read on its own: a name without its closing tag runs on to the next "</name"
+// and takes the next game's name with it, exactly as the plain text search has always read it.
+TEST_F(PromotionTest, ANameMissingItsClosingTagRunsOnToTheNextOne) {
+    std::string feed;
+    for (int i = 0; i < 12; ++i) {
+        const std::string n = std::to_string(i);
+        feed += (i == 3 ? "<name>Broken " : "<name>More " + n + "</name>") +
+                std::string("<image>") + server.url("/m" + n + ".jpg") +
+                "</image><link>https://example.org/m" + n + "</link>";
+    }
+    server.setFile("/mobileGameAd2.xml", feed + "<name>no end");
+    promotion.callforMoreApps();
+    settle();
+    EXPECT_EQ(writesOf("moregameName"), 11);
+    EXPECT_EQ(read(keys::moregameName(2)), "More 2");
+    EXPECT_TRUE(read(keys::moregameName(3)).starts_with("Broken <image>"));
+    EXPECT_TRUE(read(keys::moregameName(3)).ends_with("<name>More 4"));
+    EXPECT_EQ(read(keys::moregameName(4)), "More 5");
+    EXPECT_EQ(writesOf("moregamelinkget"), 11) << "links are stored beside names only";
+    EXPECT_EQ(read(keys::moregamelinkget(10)), "https://example.org/m10");
+    EXPECT_EQ(promotion.downloadCallbackCount(), 11);
+}
+
+// Bytes of every value but zero go through as they came; the text ends at the first zero byte.
+TEST_F(PromotionTest, BinaryBytesAreKeptAsTheyCameAndAZeroByteEndsTheText) {
+    std::string junk;
+    for (int b = 1; b < 256; ++b)
+        junk += static_cast<char>(b == '<' ? 'x' : b);
+    const std::string feed = "\x89PNG\r\n\x1a\n" + junk + "<name>" + junk + "</name><image>" +
+                             server.url("/m0.jpg") + "</image><link>https://example.org/\x07" +
+                             "</link>" + std::string(1, '\0') + "<name>after the zero</name>";
+    server.setFile("/mobileGameAd2.xml", feed);
+    promotion.callforMoreApps();
+    settle();
+    EXPECT_EQ(read(keys::rulesloadMoreAppResponce), feed.substr(0, feed.find('\0')));
+    EXPECT_EQ(read(keys::moregameName(0)), junk);
+    EXPECT_EQ(read(keys::moregamelinkget(0)), "https://example.org/\x07");
+    EXPECT_EQ(writesOf("moregameName"), 1);
+    EXPECT_TRUE(read(keys::downloadmoreapps));
 }

@@ -149,6 +149,41 @@ TEST_F(StartupTest, BackgroundHoldsTheSplashStill) {
     EXPECT_NE(layerClass(harness).find("MainMenu"), std::string::npos);
 }
 
+TEST_F(StartupTest, ASceneAskedForStartsInsteadOfTheSplashWithTheGateOpen) {
+    const char* const scenes[] = {"MainMenu",
+                                  "GamePlaySceneSelection",
+                                  "GamePlaySceneCleaning",
+                                  "GamePlaySceneHairSpa",
+                                  "GamePlayScenePlay",
+                                  "GamePlaySceneDressUp"};
+    for (const char* scene : scenes) {
+        SCOPED_TRACE(scene);
+        options.scene = scene;
+        boot();
+        const std::string first = std::string(R"({"t":0.000,"kind":"scene","class":")") + scene;
+        EXPECT_TRUE(traceHas(harness, first));
+        EXPECT_FALSE(traceHas(harness, R"("class":"Splash")"));
+        EXPECT_TRUE(read(keys::touchState));
+        // The launch hook's other steps still run: the per-run flags and both feeds.
+        EXPECT_TRUE(traceHas(harness, R"("key":"exitVisible","type":"bool","value":false)"));
+        EXPECT_TRUE(traceHas(harness, "mobileGameAd2.xml"));
+        EXPECT_TRUE(traceHas(harness, "mobileGameAd.xml\""));
+        // No splash hands over to the main menu later on.
+        harness.advance(4.0);
+        EXPECT_NE(layerClass(harness).find(scene), std::string::npos) << layerClass(harness);
+        harness.shutdown();
+    }
+}
+
+TEST_F(StartupTest, AnUnknownSceneIsRefusedWithTheListOfScenes) {
+    options.scene = "GamePlaySceneBath";
+    app = nativeInit();
+    EXPECT_FALSE(harness.boot(*app, options));
+    EXPECT_EQ(harness.lastError(),
+              "unknown scene 'GamePlaySceneBath'; the scenes are: MainMenu GamePlaySceneSelection "
+              "GamePlaySceneCleaning GamePlaySceneHairSpa GamePlayScenePlay GamePlaySceneDressUp");
+}
+
 TEST(NativeInitTest, SecondCallReplacesTheApplicationObject) {
     GameApplication* first = nativeInit();
     GameApplication* second = nativeInit();

@@ -4,13 +4,15 @@
 # GOLDEN, that the whole trace is that file byte for byte (the same script on the
 # same game gives the same trace, so any change of behaviour shows here).
 #   run.sh GAME SCRIPT UNTIL EXPECTED [GOLDEN]
+# SNUGGLE_RUN_OPTIONS may hold more options for the game (e.g. --scene NAME).
 # After an intended change of behaviour, refresh the golden trace with
 #   SNUGGLE_UPDATE_GOLDEN=1 ctest -R script_new_user
 set -eu
 game=$1 script=$2 until=$3 expected=$4 golden=${5:-}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-"$game" --headless --fast --offline --until "$until" --script "$script" \
+# shellcheck disable=SC2086 # the options are words on purpose
+"$game" --headless --fast --offline ${SNUGGLE_RUN_OPTIONS:-} --until "$until" --script "$script" \
     --data-dir "$dir/data" --trace "$dir/trace.jsonl" --shots "$dir/shots" >"$dir/log" 2>&1 || {
     echo "the run failed:"; tail -20 "$dir/log"; exit 1; }
 grep -q "$expected" "$dir/trace.jsonl" || {

@@ -93,6 +93,7 @@ build_pictures() {
 }
 
 install_missing
+python3 "$ART/gen/dressup.py" # the dress-up catalogue's SVG sources and picture table
 stage_sources
 build_rigs
 python3 "$ART/gen/characters.py" # the characters' node trees (tools/nodetree/trees/), from the rig sidecars

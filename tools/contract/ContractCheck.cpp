@@ -134,9 +134,10 @@ void checkTableKeys(const json& object, std::initializer_list<std::string_view> 
 
 ContractCheck::ContractCheck(json contract, fs::path assets)
     : contract_(std::move(contract)), assets_(std::move(assets)) {
-    checkTableKeys(contract_,
-                   {"about", "searchPaths", "nodeTrees", "pictures", "sounds", "particles"},
-                   "the contract");
+    checkTableKeys(
+        contract_,
+        {"about", "searchPaths", "nodeTrees", "pictures", "sounds", "particles", "complete"},
+        "the contract");
     if (contract_.contains("nodeTrees"))
         for (const auto& item : contract_.at("nodeTrees").items())
             checkTableKeys(item.value(),
@@ -330,7 +331,27 @@ Report ContractCheck::run() const {
         for (const std::string& name : names)
             report.files.push_back(checkPlain(name, kind));
     }
+    requireComplete(report);
     return report;
+}
+
+// The files of a level that is finished may not be missing: they fail instead
+// of staying pending, with or without --strict.
+void ContractCheck::requireComplete(Report& report) const {
+    if (!contract_.contains("complete"))
+        return;
+    for (const auto& pattern : contract_.at("complete"))
+        for (const std::string& name : expand(pattern.get<std::string>())) {
+            auto file = std::find_if(report.files.begin(), report.files.end(),
+                                     [&](const FileResult& r) { return r.file == name; });
+            // a name the table does not list would quietly check nothing
+            if (file == report.files.end())
+                throw std::runtime_error("complete: \"" + name + "\" is not in the contract");
+            if (file->status == Status::Pending) {
+                file->status = Status::Fail;
+                file->problems.push_back("missing, and its level is complete");
+            }
+        }
 }
 
 } // namespace snuggle::contract

@@ -11,7 +11,8 @@ namespace snuggle::contract {
 // tree: every node-tree file with the children (under their named parents),
 // node kinds, animations and frame numbers the code uses, and every picture,
 // sound and particle definition it names. A file that is not there yet is
-// pending; a file that is there but lacks something fails.
+// pending, unless the table's "complete" list names it; a file that is there
+// but lacks something fails.
 enum class Status { Ok, Pending, Fail };
 
 struct FileResult {
@@ -42,6 +43,7 @@ private:
     std::string resolve(const std::string& name) const;
     FileResult checkTree(const std::string& file, const nlohmann::json& expect) const;
     FileResult checkPlain(const std::string& file, const std::string& kind) const;
+    void requireComplete(Report& report) const;
 
     nlohmann::json contract_;
     std::filesystem::path assets_;

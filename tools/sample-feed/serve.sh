@@ -40,5 +40,14 @@ Every launch fetches both feeds and downloads the pictures into the data
 directory (--data-dir, or the default one). Ctrl-C stops the server.
 MSG
 
-# Not exec: the trap above has to run when the server stops.
-python3 -m http.server --bind 127.0.0.1 --directory "$DIR" "$PORT"
+# Not exec: the trap above has to run when the server stops. http.server's
+# default backlog of 5 drops some of the game's parallel picture connections,
+# which then wait a second for a retry: this server takes them all at once.
+python3 - "$DIR" "$PORT" <<'PY'
+import functools, http.server, sys
+class Server(http.server.ThreadingHTTPServer):
+    request_queue_size = 64
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+print("Serving on port %s" % sys.argv[2], flush=True)
+Server(("127.0.0.1", int(sys.argv[2])), handler).serve_forever()
+PY

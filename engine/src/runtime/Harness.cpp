@@ -54,6 +54,7 @@ bool Harness::boot(Application& app, const HarnessOptions& options) {
     run.windowHeight = options.windowHeight;
     run.traceFile = options.traceFile;
     run.checkAssets = options.checkAssets;
+    run.scene = options.scene;
 
     // Whatever an earlier test left behind does not leak into this one.
     SceneManager::instance().purge();
@@ -128,64 +129,97 @@ ScriptTarget target(const std::string& path) {
     return t;
 }
 
-ScriptCommand tapCommand(ScriptTarget where, double time) {
-    ScriptCommand command;
-    command.kind = ScriptCommand::Kind::Tap;
-    command.time = time;
-    command.from = std::move(where);
-    return command;
+ScriptCommand command(ScriptCommand::Kind kind, ScriptTarget where = {}) {
+    ScriptCommand c;
+    c.kind = kind;
+    c.from = std::move(where);
+    return c;
 }
 
-ScriptCommand dragCommand(ScriptTarget from, ScriptTarget to, int moves, double over, double time) {
-    ScriptCommand command;
-    command.kind = ScriptCommand::Kind::Drag;
-    command.time = time;
-    command.from = std::move(from);
-    command.to = std::move(to);
-    command.moves = std::max(1, moves);
-    command.over = std::max(0.0, over);
-    return command;
+ScriptCommand dragCommand(ScriptTarget from, ScriptTarget to, int moves, double over) {
+    ScriptCommand c = command(ScriptCommand::Kind::Drag, std::move(from));
+    c.to = std::move(to);
+    c.moves = std::max(1, moves);
+    c.over = std::max(0.0, over);
+    return c;
+}
+
+ScriptCommand moveCommand(ScriptCommand::Kind kind, ScriptTarget where, int moves, double over,
+                          float width = 0) {
+    ScriptCommand c = command(kind, std::move(where));
+    c.moves = std::max(1, moves);
+    c.over = std::max(0.0, over);
+    c.width = std::max(0.0f, width);
+    return c;
 }
 
 } // namespace
 
-bool Harness::tap(Vec2 design) {
+bool Harness::perform(const ScriptCommand& gesture) {
     if (!runtime_)
         return false;
-    runtime_->input().add(tapCommand(target(design), now()));
+    ScriptCommand timed = gesture;
+    timed.time = now();
+    runtime_->input().add(std::move(timed));
     return play();
+}
+
+bool Harness::tap(Vec2 design) {
+    return perform(command(ScriptCommand::Kind::Tap, target(design)));
 }
 
 bool Harness::tap(const std::string& path) {
-    if (!runtime_)
-        return false;
-    runtime_->input().add(tapCommand(target(path), now()));
-    return play();
+    return perform(command(ScriptCommand::Kind::Tap, target(path)));
 }
 
 bool Harness::drag(Vec2 from, Vec2 to, int moves, double over) {
-    if (!runtime_)
-        return false;
-    runtime_->input().add(dragCommand(target(from), target(to), moves, over, now()));
-    return play();
+    return perform(dragCommand(target(from), target(to), moves, over));
 }
 
 bool Harness::drag(const std::string& from, const std::string& to, int moves, double over) {
-    if (!runtime_)
-        return false;
-    runtime_->input().add(dragCommand(target(from), target(to), moves, over, now()));
-    return play();
+    return perform(dragCommand(target(from), target(to), moves, over));
+}
+
+bool Harness::press(Vec2 design) {
+    return perform(command(ScriptCommand::Kind::Press, target(design)));
+}
+
+bool Harness::press(const std::string& path) {
+    return perform(command(ScriptCommand::Kind::Press, target(path)));
+}
+
+bool Harness::moveTo(Vec2 design, int moves, double over) {
+    return perform(moveCommand(ScriptCommand::Kind::Move, target(design), moves, over));
+}
+
+bool Harness::moveTo(const std::string& path, int moves, double over) {
+    return perform(moveCommand(ScriptCommand::Kind::Move, target(path), moves, over));
+}
+
+bool Harness::rub(Vec2 centre, int moves, double over, float width) {
+    return perform(moveCommand(ScriptCommand::Kind::Rub, target(centre), moves, over, width));
+}
+
+bool Harness::rub(const std::string& path, int moves, double over, float width) {
+    return perform(moveCommand(ScriptCommand::Kind::Rub, target(path), moves, over, width));
+}
+
+bool Harness::release() {
+    return perform(command(ScriptCommand::Kind::Release));
+}
+
+bool Harness::cancel() {
+    return perform(command(ScriptCommand::Kind::Cancel));
+}
+
+bool Harness::fingerDown() const {
+    return runtime_ && runtime_->input().fingerDown();
 }
 
 void Harness::key(KeyCode key) {
-    if (!runtime_)
-        return;
-    ScriptCommand command;
-    command.kind = ScriptCommand::Kind::Key;
-    command.time = now();
-    command.key = key;
-    runtime_->input().add(command);
-    play();
+    ScriptCommand c = command(ScriptCommand::Kind::Key);
+    c.key = key;
+    perform(c);
 }
 
 bool Harness::shot(const std::string& path) {

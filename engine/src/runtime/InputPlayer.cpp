@@ -14,9 +14,15 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 
 const char* phaseName(int phase) {
-    static constexpr const char* names[] = {"touch_began", "touch_moved", "touch_ended",
-                                            "key_down",    "key_up",      "shot"};
+    static constexpr const char* names[] = {
+        "touch_began", "touch_moved", "touch_ended", "touch_cancelled",
+        "key_down",    "key_up",      "shot"};
     return names[phase];
+}
+
+// Move i of n (1-based) is due at this fraction of the gesture's duration.
+float fraction(int i, int n) {
+    return static_cast<float>(i) / static_cast<float>(n);
 }
 
 } // namespace
@@ -31,67 +37,129 @@ void InputPlayer::clear() {
     waiting_.clear();
     active_.clear();
     error_.clear();
+    pressed_ = false;
+    touchDown_ = false;
 }
 
 void InputPlayer::cancel() {
-    for (const Gesture& gesture : active_) {
-        const bool touching = gesture.next > 0 && gesture.next < gesture.steps.size() &&
-                              gesture.steps[0].phase == Step::Phase::Began;
-        View* view = SceneManager::instance().view();
-        if (!touching || !view)
-            continue;
-        const Vec2 p = view->convertToView(gesture.steps[gesture.next - 1].point);
+    View* view = SceneManager::instance().view();
+    if (touchDown_ && view) {
+        const Vec2 p = view->convertToView(touchAt_);
         view->handleTouchCancelled(kTouchId, p.x, p.y);
     }
     clear();
+}
+
+bool InputPlayer::fail(int line, const std::string& what) {
+    error_ = line > 0 ? "script line " + std::to_string(line) + ": " : std::string();
+    error_ += what;
+    return false;
 }
 
 std::optional<Vec2> InputPlayer::resolve(const ScriptTarget& target, int line) {
     if (!target.named())
         return target.point;
     std::optional<Vec2> found = resolver_ ? resolver_(target.name) : std::nullopt;
-    if (!found) {
-        error_ = line > 0 ? "script line " + std::to_string(line) + ": " : std::string();
-        error_ += "no node '" + target.name + "' in the running scene";
-    }
+    if (!found)
+        fail(line, "no node '" + target.name + "' in the running scene");
     return found;
+}
+
+// A script's lines were checked when it was read; the harness's gestures are
+// checked here, when they start.
+bool InputPlayer::fits(const ScriptCommand& command) {
+    std::string message = Script::verbName(command.kind);
+    if (command.startsTouch() && pressed_)
+        return fail(
+            command.line,
+            message.append(" while the pressed finger is down (release or cancel it first)"));
+    if (command.usesFinger() && !pressed_)
+        return fail(command.line, message.append(" with no finger down (press one first)"));
+    return true;
 }
 
 bool InputPlayer::start(const ScriptCommand& command, std::uint64_t frame) {
     using Phase = Step::Phase;
+    using Kind = ScriptCommand::Kind;
+    if (!fits(command))
+        return false;
     Gesture gesture;
     gesture.command = command;
     gesture.lastFrame = frame;
     const double t = command.time;
+    std::vector<Step>& steps = gesture.steps;
     switch (command.kind) {
-    case ScriptCommand::Kind::Tap: {
+    case Kind::Tap: {
         const auto at = resolve(command.from, command.line);
         if (!at)
             return false;
-        gesture.steps = {{Phase::Began, t, false, *at}, {Phase::Ended, t, true, *at}};
+        steps = {{Phase::Began, t, false, *at}, {Phase::Ended, t, true, *at}};
         break;
     }
-    case ScriptCommand::Kind::Drag: {
+    case Kind::Drag: {
         const auto from = resolve(command.from, command.line);
         if (!from)
             return false;
         const auto to = resolve(command.to, command.line);
         if (!to)
             return false;
-        gesture.steps.push_back({Phase::Began, t, false, *from});
+        steps.push_back({Phase::Began, t, false, *from});
         for (int i = 1; i <= command.moves; ++i) {
-            const float f = static_cast<float>(i) / static_cast<float>(command.moves);
-            const Vec2 p = *from + (*to - *from) * f;
-            gesture.steps.push_back({Phase::Moved, t + command.over * f, false, p});
+            const float f = fraction(i, command.moves);
+            const Vec2 p = i == command.moves ? *to : *from + (*to - *from) * f;
+            steps.push_back({Phase::Moved, t + command.over * f, false, p});
         }
-        gesture.steps.push_back({Phase::Ended, t, true, *to});
+        steps.push_back({Phase::Ended, t, true, *to});
         break;
     }
-    case ScriptCommand::Kind::Key:
-        gesture.steps = {{Phase::KeyDown, t, false, {}}, {Phase::KeyUp, t, true, {}}};
+    case Kind::Press: {
+        const auto at = resolve(command.from, command.line);
+        if (!at)
+            return false;
+        steps = {{Phase::Began, t, false, *at}};
+        pressed_ = true;
+        fingerGoal_ = *at;
         break;
-    case ScriptCommand::Kind::Shot:
-        gesture.steps = {{Phase::Shot, t, false, {}}};
+    }
+    case Kind::Move: {
+        // From where the finger will be when the lines before have played.
+        const auto to = resolve(command.from, command.line);
+        if (!to)
+            return false;
+        const Vec2 from = fingerGoal_;
+        for (int i = 1; i <= command.moves; ++i) {
+            const float f = fraction(i, command.moves);
+            const Vec2 p = i == command.moves ? *to : from + (*to - from) * f;
+            steps.push_back({Phase::Moved, t + command.over * f, false, p});
+        }
+        fingerGoal_ = *to;
+        break;
+    }
+    case Kind::Rub: {
+        // Left and right of the centre in turn, so every move crosses it.
+        const auto centre = resolve(command.from, command.line);
+        if (!centre)
+            return false;
+        const float half = command.width / 2;
+        for (int i = 1; i <= command.moves; ++i) {
+            const Vec2 p{centre->x + (i % 2 == 1 ? -half : half), centre->y};
+            steps.push_back(
+                {Phase::Moved, t + command.over * fraction(i, command.moves), false, p});
+        }
+        fingerGoal_ = steps.back().point;
+        break;
+    }
+    case Kind::Release:
+    case Kind::Cancel:
+        steps = {{command.kind == Kind::Release ? Phase::Ended : Phase::Cancelled, t, false,
+                  fingerGoal_}};
+        pressed_ = false;
+        break;
+    case Kind::Key:
+        steps = {{Phase::KeyDown, t, false, {}}, {Phase::KeyUp, t, true, {}}};
+        break;
+    case Kind::Shot:
+        steps = {{Phase::Shot, t, false, {}}};
         break;
     }
     active_.push_back(std::move(gesture));
@@ -132,6 +200,8 @@ void InputPlayer::fire(const Gesture& gesture, const Step& step) {
                                  {"y", double(step.point.y)},
                                  {"line", c.line}});
     }
+    touchDown_ = step.phase == Phase::Began || step.phase == Phase::Moved;
+    touchAt_ = step.point;
     View* view = manager.view();
     if (!view)
         return;
@@ -143,9 +213,25 @@ void InputPlayer::fire(const Gesture& gesture, const Step& step) {
     case Phase::Moved:
         view->handleTouchMoved(kTouchId, p.x, p.y);
         break;
+    case Phase::Cancelled:
+        view->handleTouchCancelled(kTouchId, p.x, p.y);
+        break;
     default:
         view->handleTouchEnded(kTouchId, p.x, p.y);
         break;
+    }
+}
+
+void InputPlayer::play(Gesture& gesture, double now, std::uint64_t frame) {
+    while (gesture.next < gesture.steps.size()) {
+        const Step& step = gesture.steps[gesture.next];
+        if (step.due > now + kTimeSlack)
+            break;
+        if (step.nextFrame && frame <= gesture.lastFrame)
+            break;
+        gesture.lastFrame = frame;
+        ++gesture.next;
+        fire(gesture, step);
     }
 }
 
@@ -162,18 +248,16 @@ bool InputPlayer::pump(double now, std::uint64_t frame) {
             return false;
         }
     }
-    // Gestures fire in the order they started; each one's steps in order.
+    // Gestures fire in the order they started; each one's steps in order. There
+    // is one finger, so a touch gesture does not begin while an earlier one is
+    // still playing (a tap's end, due in the next frame, comes first).
+    bool touchBusy = false;
     for (Gesture& gesture : active_) {
-        while (gesture.next < gesture.steps.size()) {
-            const Step& step = gesture.steps[gesture.next];
-            if (step.due > now + kTimeSlack)
-                break;
-            if (step.nextFrame && frame <= gesture.lastFrame)
-                break;
-            gesture.lastFrame = frame;
-            ++gesture.next;
-            fire(gesture, step);
-        }
+        const bool touch = gesture.command.isTouch();
+        if (!(touch && touchBusy && gesture.next == 0))
+            play(gesture, now, frame);
+        if (touch && gesture.next < gesture.steps.size())
+            touchBusy = true;
     }
     std::erase_if(active_, [](const Gesture& g) { return g.next >= g.steps.size(); });
     return true;

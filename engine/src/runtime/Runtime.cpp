@@ -27,6 +27,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,24 @@ std::string shotFile(const std::string& dir, const std::string& name) {
         .string();
 }
 
+// A start scene must be one the application offers; the message lists them.
+bool knownStartScene(const Application& app, const std::string& name, std::string& error) {
+    if (name.empty())
+        return true;
+    const std::vector<std::string> names = app.startSceneNames();
+    if (std::find(names.begin(), names.end(), name) != names.end())
+        return true;
+    error = "unknown scene '" + name + "'";
+    if (names.empty()) {
+        error += " (this application starts only at its own first scene)";
+        return false;
+    }
+    error += "; the scenes are:";
+    for (const std::string& known : names)
+        error += " " + known;
+    return false;
+}
+
 } // namespace
 
 int Runtime::main(Application& app, int argc, char** argv) {
@@ -67,14 +86,18 @@ int Runtime::main(Application& app, int argc, char** argv) {
         argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("snugglevale");
     RuntimeOptions options;
     std::string error;
+    const std::string usage = RuntimeOptions::usage(program, app.startSceneNames());
     if (!RuntimeOptions::parse(argc, argv, options, error)) {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(),
-                     RuntimeOptions::usage(program).c_str());
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), usage.c_str());
         return kExitUsage;
     }
     if (options.help) {
-        std::fputs(RuntimeOptions::usage(program).c_str(), stdout);
+        std::fputs(usage.c_str(), stdout);
         return kExitOk;
+    }
+    if (!knownStartScene(app, options.scene, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return kExitUsage;
     }
     Runtime runtime(options);
     if (!options.scriptFile.empty()) {
@@ -253,6 +276,11 @@ bool Runtime::boot(Application& app) {
         exitStatus_ = kExitBootFailed;
         return false;
     }
+    // Refused before anything starts, like a bad option.
+    if (!knownStartScene(app, options_.scene, error_)) {
+        exitStatus_ = kExitUsage;
+        return false;
+    }
     gCurrent = this;
     app_ = &app;
     FileSystem& files = FileSystem::instance();
@@ -293,6 +321,7 @@ bool Runtime::boot(Application& app) {
     scheduleServices();
     booted_ = true;
 
+    app.setStartScene(options_.scene);
     if (!app.applicationDidFinishLaunching()) {
         error_ = "the application did not finish launching";
         finish(kExitBootFailed, "launch");

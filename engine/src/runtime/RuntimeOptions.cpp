@@ -67,6 +67,9 @@ bool RuntimeOptions::parse(int argc, const char* const* argv, RuntimeOptions& ou
         } else if (arg == "--shots") {
             if (!value(out.shotsDir))
                 return false;
+        } else if (arg == "--scene") {
+            if (!value(out.scene))
+                return false;
         } else if (arg == "--trace") {
             if (!value(out.traceFile))
                 return false;
@@ -101,24 +104,50 @@ bool RuntimeOptions::parse(int argc, const char* const* argv, RuntimeOptions& ou
     return true;
 }
 
-std::string RuntimeOptions::usage(const std::string& program) {
-    return "usage: " + program +
-           " [options]\n"
-           "  --headless        no visible window (offscreen video), silent recorder audio\n"
-           "  --data-dir DIR    writable directory: stored settings and written files\n"
-           "  --assets DIR      asset root instead of the assets beside the program\n"
-           "  --script FILE     play an input script (see docs/runtime.md)\n"
-           "  --shots DIR       where the script's shots go (default: current directory)\n"
-           "  --trace FILE      write the trace (JSON lines) to FILE\n"
-           "  --fast            run the clock as fast as possible; draw only for pictures\n"
-           "  --until T         stop at simulated time T seconds (exit status 0)\n"
-           "  --window WxH      window size in pixels (default 960x640)\n"
-           "  --seed N          seed for particles and rand() (default 1)\n"
-           "  --offline         every network transfer fails at once\n"
-           "  --help            this text\n"
-           "exit status: 0 ok, 1 the platform did not start or the installation is damaged,\n"
-           "             2 bad options or script,\n"
-           "             3 the script named a node that is not there\n";
+std::string RuntimeOptions::usage(const std::string& program,
+                                  const std::vector<std::string>& scenes) {
+    std::string text =
+        "usage: " + program +
+        " [options]\n"
+        "  --headless        no visible window (offscreen video), silent recorder audio\n"
+        "  --data-dir DIR    writable directory: stored settings and written files\n"
+        "  --assets DIR      asset root instead of the assets beside the program\n"
+        "  --script FILE     play an input script (lines below; see docs/runtime.md)\n"
+        "  --shots DIR       where the script's shots go (default: current directory)\n"
+        "  --trace FILE      write the trace (JSON lines) to FILE\n"
+        "  --scene NAME      start at that scene instead of the first one, touches open\n"
+        "  --fast            run the clock as fast as possible; draw only for pictures\n"
+        "  --until T         stop at simulated time T seconds (exit status 0)\n"
+        "  --window WxH      window size in pixels (default 960x640)\n"
+        "  --seed N          seed for particles and rand() (default 1)\n"
+        "  --offline         every network transfer fails at once\n"
+        "  --help            this text\n";
+    if (!scenes.empty()) {
+        text += "scenes for --scene:";
+        for (const std::string& name : scenes)
+            text += " " + name;
+        text += "\n";
+    }
+    text += "script lines (T: seconds since start; X Y: design units, 960x640, y up;\n"
+            "              @NAME: the centre of a node, found when the line starts):\n"
+            "  at T tap X Y|@NAME\n"
+            "  at T drag X1 Y1 X2 Y2|@FROM @TO [moves N] [over S]   (default 10 over 0.5)\n"
+            "  at T press X Y|@NAME          a finger goes down and stays down\n"
+            "  at T move X Y|@NAME [moves N] [over S]\n"
+            "                                the finger moves there (default 10 over 0.5)\n"
+            "  at T rub X Y|@NAME [moves N] [over S] [width W]\n"
+            "                                back and forth across the point, W wide\n"
+            "                                (default 300 moves over 10, width 40)\n"
+            "  at T release | at T cancel    the finger lifts, or the touch is cancelled\n"
+            "  at T key back|backspace|enter|space\n"
+            "  at T shot NAME\n"
+            "  one finger: no tap, drag or press while it is down or before the touch\n"
+            "  before is over; no move, rub, release or cancel without it or before the\n"
+            "  move or rub before is over\n"
+            "exit status: 0 ok, 1 the platform did not start or the installation is\n"
+            "             damaged, 2 bad options, scene or script, 3 the script named a\n"
+            "             node that is not there\n";
+    return text;
 }
 
 } // namespace engine

@@ -19,6 +19,22 @@ constexpr KeyWord kKeys[] = {{"back", KeyCode::Back},
                              {"enter", KeyCode::Enter},
                              {"space", KeyCode::Space}};
 
+struct VerbWord {
+    const char* word;
+    ScriptCommand::Kind kind;
+};
+constexpr VerbWord kVerbs[] = {
+    {"tap", ScriptCommand::Kind::Tap},       {"drag", ScriptCommand::Kind::Drag},
+    {"key", ScriptCommand::Kind::Key},       {"shot", ScriptCommand::Kind::Shot},
+    {"press", ScriptCommand::Kind::Press},   {"move", ScriptCommand::Kind::Move},
+    {"rub", ScriptCommand::Kind::Rub},       {"release", ScriptCommand::Kind::Release},
+    {"cancel", ScriptCommand::Kind::Cancel},
+};
+
+// Two script times closer than this are the same time (sums like 5.1 + 10
+// need not give the double that "15.1" reads as).
+constexpr double kSameTime = 1e-6;
+
 std::vector<std::string_view> tokenize(std::string_view line) {
     std::vector<std::string_view> tokens;
     std::size_t i = 0;
@@ -89,30 +105,12 @@ public:
         out_.time = *time;
         pos_ = 3;
         const std::string_view verb = tokens_[2];
-        std::string error;
-        if (verb == "tap") {
-            out_.kind = ScriptCommand::Kind::Tap;
-            error = target(out_.from, "tap needs X Y or @NAME");
-        } else if (verb == "drag") {
-            out_.kind = ScriptCommand::Kind::Drag;
-            error = target(out_.from, "drag needs a start (X Y or @NAME)");
-            if (error.empty())
-                error = target(out_.to, "drag needs an end (X Y or @NAME)");
-            if (error.empty())
-                error = dragOptions();
-        } else if (verb == "key") {
-            out_.kind = ScriptCommand::Kind::Key;
-            error = keyName();
-        } else if (verb == "shot") {
-            out_.kind = ScriptCommand::Kind::Shot;
-            if (pos_ >= tokens_.size())
-                return "shot needs a NAME";
-            if (!validShotName(tokens_[pos_]))
-                return quoted("bad shot name ", tokens_[pos_], " (letters, digits, '_', '-', '.')");
-            out_.shotName = std::string(tokens_[pos_++]);
-        } else {
+        const VerbWord* known = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                             [verb](const VerbWord& v) { return verb == v.word; });
+        if (known == std::end(kVerbs))
             return quoted("unknown command ", verb);
-        }
+        out_.kind = known->kind;
+        const std::string error = arguments();
         if (!error.empty())
             return error;
         if (pos_ < tokens_.size())
@@ -121,6 +119,51 @@ public:
     }
 
 private:
+    using Kind = ScriptCommand::Kind;
+
+    // What follows the verb; an empty message means success.
+    std::string arguments() {
+        switch (out_.kind) {
+        case Kind::Tap:
+            return target(out_.from, "tap needs X Y or @NAME");
+        case Kind::Drag: {
+            std::string error = target(out_.from, "drag needs a start (X Y or @NAME)");
+            if (error.empty())
+                error = target(out_.to, "drag needs an end (X Y or @NAME)");
+            return error.empty() ? options(false) : error;
+        }
+        case Kind::Key:
+            return keyName();
+        case Kind::Shot:
+            return shotName();
+        case Kind::Press:
+            return target(out_.from, "press needs X Y or @NAME");
+        case Kind::Move: {
+            const std::string error = target(out_.from, "move needs X Y or @NAME");
+            return error.empty() ? options(false) : error;
+        }
+        case Kind::Rub: {
+            out_.moves = ScriptCommand::kDefaultRubMoves;
+            out_.over = ScriptCommand::kDefaultRubSeconds;
+            const std::string error = target(out_.from, "rub needs X Y or @NAME");
+            return error.empty() ? options(true) : error;
+        }
+        case Kind::Release:
+        case Kind::Cancel:
+            return {};
+        }
+        return {};
+    }
+
+    std::string shotName() {
+        if (pos_ >= tokens_.size())
+            return "shot needs a NAME";
+        if (!validShotName(tokens_[pos_]))
+            return quoted("bad shot name ", tokens_[pos_], " (letters, digits, '_', '-', '.')");
+        out_.shotName = std::string(tokens_[pos_++]);
+        return {};
+    }
+
     std::string target(ScriptTarget& t, const char* missing) {
         if (pos_ >= tokens_.size())
             return missing;
@@ -145,7 +188,8 @@ private:
         return {};
     }
 
-    std::string dragOptions() {
+    // "moves N", "over S" and, for a rub, "width W", in any order.
+    std::string options(bool withWidth) {
         while (pos_ < tokens_.size()) {
             const std::string_view option = tokens_[pos_];
             if (pos_ + 1 >= tokens_.size())
@@ -160,6 +204,11 @@ private:
                 if (!s || *s < 0)
                     return quoted("bad duration ", tokens_[pos_ + 1]);
                 out_.over = *s;
+            } else if (withWidth && option == "width") {
+                const auto w = number(tokens_[pos_ + 1]);
+                if (!w || *w < 0)
+                    return quoted("bad width ", tokens_[pos_ + 1]);
+                out_.width = static_cast<float>(*w);
             } else {
                 return quoted("unexpected ", option);
             }
@@ -186,6 +235,73 @@ private:
     std::size_t pos_ = 0;
 };
 
+std::string seconds(double t) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, t);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+// Follows the one touch through the lines in time order and names the first
+// line that does not fit: a new touch (tap, drag, press) while the pressed
+// finger is down or before the touch before it is over, or a finger line
+// (move, rub, release, cancel) with no finger down or before the finger's
+// move or rub before it is over. An empty message means the order is good.
+class TouchOrder {
+public:
+    std::string check(const ScriptCommand& c) {
+        using Kind = ScriptCommand::Kind;
+        if (!c.isTouch())
+            return {};
+        std::string message = Script::verbName(c.kind);
+        if (c.startsTouch() && pressLine_ > 0) {
+            message += " while the finger pressed by line ";
+            message += std::to_string(pressLine_);
+            message += " is down (release or cancel it first)";
+            return message;
+        }
+        if (c.usesFinger() && pressLine_ == 0)
+            return message + " with no finger down (press one first)";
+        if (c.time < touchOverAt_ - kSameTime) {
+            message += " at ";
+            message += seconds(c.time);
+            message += " starts before the ";
+            message += Script::verbName(touchKind_);
+            message += " of line ";
+            message += std::to_string(touchLine_);
+            message += " is over (at ";
+            message += seconds(touchOverAt_);
+            message += ")";
+            return message;
+        }
+        const bool takesTime = c.kind == Kind::Drag || c.kind == Kind::Move || c.kind == Kind::Rub;
+        touchKind_ = c.kind;
+        touchLine_ = c.line;
+        touchOverAt_ = c.time + (takesTime ? c.over : 0.0);
+        if (c.kind == Kind::Press)
+            pressLine_ = c.line;
+        else if (c.kind == Kind::Release || c.kind == Kind::Cancel)
+            pressLine_ = 0;
+        return {};
+    }
+
+private:
+    int pressLine_ = 0; // the line whose finger is down, 0: none
+    ScriptCommand::Kind touchKind_ = ScriptCommand::Kind::Tap;
+    int touchLine_ = 0;
+    double touchOverAt_ = -1.0; // when the last touch line is over
+};
+
+Script::Result failure(int line, const std::string& what) {
+    Script::Result result;
+    result.ok = false;
+    result.errorLine = line;
+    result.error = "script line ";
+    result.error += std::to_string(line);
+    result.error += ": ";
+    result.error += what;
+    return result;
+}
+
 } // namespace
 
 Script::Result Script::parse(std::string_view text) {
@@ -205,16 +321,8 @@ Script::Result Script::parse(std::string_view text) {
             ScriptCommand command;
             command.line = lineNumber;
             const std::string error = LineParser(tokens, command).parse();
-            if (!error.empty()) {
-                result.ok = false;
-                result.errorLine = lineNumber;
-                result.error = "script line ";
-                result.error += std::to_string(lineNumber);
-                result.error += ": ";
-                result.error += error;
-                result.commands.clear();
-                return result;
-            }
+            if (!error.empty())
+                return failure(lineNumber, error);
             result.commands.push_back(std::move(command));
         }
         if (end == text.size())
@@ -224,7 +332,20 @@ Script::Result Script::parse(std::string_view text) {
     std::stable_sort(
         result.commands.begin(), result.commands.end(),
         [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
+    TouchOrder order;
+    for (const ScriptCommand& command : result.commands) {
+        const std::string error = order.check(command);
+        if (!error.empty())
+            return failure(command.line, error);
+    }
     return result;
+}
+
+const char* Script::verbName(ScriptCommand::Kind kind) {
+    for (const VerbWord& v : kVerbs)
+        if (v.kind == kind)
+            return v.word;
+    return "?";
 }
 
 const char* Script::keyName(KeyCode key) {

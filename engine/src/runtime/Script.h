@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/input/KeyCode.h"
+#include "engine/runtime/GestureDefaults.h"
 
 #include <string>
 #include <string_view>
@@ -18,19 +19,35 @@ struct ScriptTarget {
 
 // One line of an input script (or one gesture of the test harness).
 struct ScriptCommand {
-    enum class Kind { Tap, Drag, Key, Shot };
-    static constexpr int kDefaultMoves = 10;
-    static constexpr double kDefaultDragSeconds = 0.5;
+    // Tap and Drag are whole touches. Press puts a finger down that stays down;
+    // Move, Rub, Release and Cancel act on that finger.
+    enum class Kind { Tap, Drag, Key, Shot, Press, Move, Rub, Release, Cancel };
+    static constexpr int kDefaultMoves = gesture::kMoves;
+    static constexpr double kDefaultDragSeconds = gesture::kSeconds;
+    static constexpr int kDefaultRubMoves = gesture::kRubMoves;
+    static constexpr double kDefaultRubSeconds = gesture::kRubSeconds;
+    static constexpr float kDefaultRubWidth = gesture::kRubWidth;
 
     Kind kind = Kind::Tap;
     double time = 0.0; // simulated seconds since start
     int line = 0;      // 0 when it does not come from a script
-    ScriptTarget from;
-    ScriptTarget to;
+    ScriptTarget from; // tap, drag start, press, and the point of a move or a rub
+    ScriptTarget to;   // drag end
     int moves = kDefaultMoves;
     double over = kDefaultDragSeconds;
+    float width = kDefaultRubWidth; // rub
     KeyCode key = KeyCode::Back;
     std::string shotName;
+
+    // The kinds that put a new touch down, and those that need the pressed finger.
+    bool startsTouch() const {
+        return kind == Kind::Tap || kind == Kind::Drag || kind == Kind::Press;
+    }
+    bool usesFinger() const {
+        return kind == Kind::Move || kind == Kind::Rub || kind == Kind::Release ||
+               kind == Kind::Cancel;
+    }
+    bool isTouch() const { return startsTouch() || usesFinger(); }
 };
 
 // Reads the text format of docs/runtime.md ("at T tap X Y", ...).
@@ -45,6 +62,7 @@ public:
 
     static Result parse(std::string_view text);
     static const char* keyName(KeyCode key);
+    static const char* verbName(ScriptCommand::Kind kind); // "tap", "press", ...
 };
 
 } // namespace engine

@@ -119,7 +119,11 @@ bool WebView::init() {
     };
     listener->onTouchEnded = [this](Touch* touch, Event*) {
 #ifndef __ANDROID__
-        if (contains(touch->location()))
+        if (!contains(touch->location()))
+            return;
+        if (opener_)
+            opener_(url_);
+        else
             AddressOpener::instance().open(url_);
 #else
         (void)touch;

@@ -1,20 +1,105 @@
 #pragma once
 
+#include "activities/dressup/DressUpCatalogue.h"
 #include "activities/frame/ActivityFrame.h"
 
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace engine {
+class Node;
 class Scene;
+class Sprite;
+class Timeline;
 } // namespace engine
 
 namespace snugglevale {
 
-// Dress-up (level 4): the house and the puppy dressed up, and a photo.
+// Dress-up (level 4): ten category buttons open a panel of thumbnails; the
+// child drags an item onto its place on the house or the puppy. When each of
+// the five house categories has been used once a tick ends the house phase.
+// The camera keeps a photo of the scene. There is no end and no popup.
 class GamePlaySceneDressUp : public ActivityFrame {
 public:
+    static constexpr const char* kPhotoFile = "GalleryImageName.png";
+
     // A plain scene (no physics) holding a new layer.
     static engine::Scene* createScene();
     static GamePlaySceneDressUp* create();
     bool init() override;
+
+    // Shows the three thumbnails of the current category and page, hides every other.
+    void gridFun();
+    // Hides every thumbnail and the panel.
+    void gridFunOut();
+    // The idle loop of the puppy and the girl, started once.
+    void girlAni();
+    // The screen capture's completion: the gate opens and the buttons come back.
+    void onScreenShot(bool success, const std::string& file);
+
+    int page() const { return currentPage; }
+    int category() const { return currentCategory; }
+    bool isTickReady() const { return tickReady; }
+    bool isDragging() const { return dragging; }
+
+protected:
+    bool setUpScene() override;
+    void startOpening() override;
+    TouchAnswer touchBeganOnTargets(engine::Vec2 point) override;
+    void touchMovedOnTargets(engine::Vec2 point) override;
+    void touchEndedOnTargets(engine::Vec2 point) override;
+
+private:
+    void findCatalogueNodes();
+    void makeThumbnails();
+    bool testPageButtons(engine::Vec2 inGrid);
+    bool testThumbnails(engine::Vec2 point, engine::Vec2 inGrid);
+    void pick(int page, int column, engine::Vec2 point);
+    void drop(int c);
+    // Puts item n (1..6) of category c on.
+    void apply(int c, int n);
+    void finishFlight();
+    void sendBack();
+    void tick();
+    void takePhoto();
+    void showButtons(bool shown);
+    void hideHands();
+
+    // drop targets, wear nodes and hand pointers, one per category
+    std::array<engine::Node*, kCategories> dropTarget{};
+    std::array<engine::Sprite*, kCategories> wearNode{};
+    std::array<std::array<engine::Sprite*, kCatalogueCopies>, kCategories> wearCopies{};
+    std::array<engine::Node*, kCategories> handP{};
+    std::array<engine::Node*, kCategories> categoryButton{};
+    std::array<engine::Vec2, kCategories> flyTo{};
+    // thumbnails [category][page][column]
+    std::array<std::array<std::array<engine::Sprite*, kItemsPerPage>, kPages>, kCategories>
+        thumbnails{};
+
+    engine::Node* grid = nullptr;
+    engine::Node* up = nullptr;
+    engine::Node* down = nullptr;
+    engine::Node* btnGrid = nullptr;
+    engine::Node* tickBtn = nullptr;
+    engine::Sprite* selecItem = nullptr;
+    engine::Node* dog = nullptr;
+    engine::Node* girl = nullptr;
+    engine::Timeline* dogTimeline = nullptr;
+    engine::Timeline* girlTimeline = nullptr;
+
+    bool itemPicked = false;
+    bool dragging = false;
+    bool tickReady = false;
+    int currentPage = 0;
+    int currentCategory = 0;
+    int pickedItem = 0;
+    int pickedCategory = 0;
+    // house categories not yet applied in this phase (only 0..4 are read)
+    std::array<bool, kCategories> houseTodo{};
+    // a dropped item still on its way to its place: its category and item number
+    std::optional<std::pair<int, int>> inFlight;
 };
 
 } // namespace snugglevale

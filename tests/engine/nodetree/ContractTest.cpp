@@ -76,3 +76,21 @@ TEST_F(ContractTest, ReportsEverythingMissingUnderTheRightParentAndLeavesUnbuilt
     EXPECT_LT(text.find("FAIL"), text.find("PENDING"));
     EXPECT_NE(text.find("asset contract: 3 ok, 5 pending, 3 failing"), std::string::npos) << text;
 }
+
+TEST_F(ContractTest, AFileOfACompleteLevelFailsWhenMissingAndTheListMustNameContractFiles) {
+    const auto contract = nlohmann::json::parse(R"({
+      "nodeTrees": {"Later{1..2}.csb": {"animations": ["x"]}},
+      "pictures": ["notyet/{1..2}.png"],
+      "complete": ["Later1.csb", "notyet/2.png"]
+    })");
+    report = ContractCheck(contract, assets).run();
+    EXPECT_EQ(result("Later1.csb").status, Status::Fail);
+    EXPECT_TRUE(hasProblem("Later1.csb", "missing, and its level is complete"));
+    EXPECT_EQ(result("notyet/2.png").status, Status::Fail);
+    EXPECT_EQ(result("Later2.csb").status, Status::Pending);
+    EXPECT_EQ(result("notyet/1.png").status, Status::Pending);
+
+    auto misspelt = contract;
+    misspelt["complete"] = {"Later3.csb"};
+    EXPECT_THROW(ContractCheck(misspelt, assets).run(), std::runtime_error);
+}

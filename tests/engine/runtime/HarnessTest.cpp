@@ -293,3 +293,20 @@ TEST_F(HarnessTest, EndingTheApplicationStopsTheLoopWithStatusZero) {
     harness.shutdown();
     EXPECT_EQ(told, 0);
 }
+
+TEST_F(HarnessTest, StartsAtTheSceneItIsAskedForAndRefusesAnUnknownOne) {
+    HarnessOptions options;
+    options.assetRoot = assets.root();
+    options.scene = "Second";
+    ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
+    EXPECT_EQ(app.startScene(), "Second");
+    EXPECT_NE(dynamic_cast<SecondLayer*>(harness.runningLayer()), nullptr);
+    harness.shutdown();
+
+    options.scene = "Nowhere";
+    app.calls.clear();
+    EXPECT_FALSE(harness.boot(app, options));
+    EXPECT_EQ(harness.lastError(), "unknown scene 'Nowhere'; the scenes are: First Second");
+    EXPECT_TRUE(app.calls.empty());
+    EXPECT_FALSE(harness.booted());
+}

@@ -184,12 +184,15 @@ inline bool FirstLayer::init() {
 }
 
 // A test application: the launch hook does what the game's does with the view
-// and runs the first scene; everything it was asked is noted.
+// and runs the first scene (or "Second", when asked to start there); everything
+// it was asked is noted.
 class TinyApp : public engine::Application {
 public:
     std::vector<std::string> calls;
     std::string viewNameAtLaunch;
     std::function<engine::Scene*()> firstScene = [] { return sceneWith<FirstLayer>(); };
+
+    std::vector<std::string> startSceneNames() const override { return {"First", "Second"}; }
 
     void initGLContextAttrs() override {
         calls.push_back("attrs");
@@ -204,7 +207,7 @@ public:
         viewNameAtLaunch = manager.view()->name();
         manager.setAnimationInterval(1.0f / 30);
         manager.view()->setDesignResolutionSize(960, 640, ResolutionPolicy::ExactFit);
-        manager.runWithScene(firstScene());
+        manager.runWithScene(startScene() == "Second" ? sceneWith<SecondLayer>() : firstScene());
         return true;
     }
     void applicationDidEnterBackground() override {

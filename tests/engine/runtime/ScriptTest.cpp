@@ -35,6 +35,43 @@ TEST(Script, ReadsEveryFormWithDefaultsAndKeepsTimeOrder) {
     EXPECT_EQ(c[5].line, 3);
 }
 
+TEST(Script, ReadsTheFingerLinesWithTheirDefaults) {
+    const auto result = Script::parse("at 1 press @brush\n"
+                                      "at 1 move 300 200\n"
+                                      "at 1.5 rub @carpet\n"
+                                      "at 11.5 move @home moves 3 over 0.2\n"
+                                      "at 11.7 rub 10 20 width 12 over 1 moves 7\n"
+                                      "at 12.7 release\n"
+                                      "at 12.7 tap 5 5   # over at the release's time: allowed\n"
+                                      "at 20 press 1 1\n"
+                                      "at 20.1 cancel\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.commands.size(), 9u);
+    const auto& c = result.commands;
+    using Kind = ScriptCommand::Kind;
+    EXPECT_EQ(c[0].kind, Kind::Press);
+    EXPECT_EQ(c[0].from.name, "brush");
+    EXPECT_EQ(c[1].kind, Kind::Move);
+    EXPECT_EQ(c[1].from.point, Vec2(300, 200));
+    EXPECT_EQ(c[1].moves, 10);
+    EXPECT_DOUBLE_EQ(c[1].over, 0.5);
+    EXPECT_EQ(c[2].kind, Kind::Rub);
+    EXPECT_EQ(c[2].from.name, "carpet");
+    EXPECT_EQ(c[2].moves, 300);
+    EXPECT_DOUBLE_EQ(c[2].over, 10);
+    EXPECT_FLOAT_EQ(c[2].width, 40);
+    EXPECT_EQ(c[3].moves, 3);
+    EXPECT_DOUBLE_EQ(c[3].over, 0.2);
+    EXPECT_EQ(c[4].moves, 7);
+    EXPECT_DOUBLE_EQ(c[4].over, 1);
+    EXPECT_FLOAT_EQ(c[4].width, 12);
+    EXPECT_EQ(c[5].kind, Kind::Release);
+    EXPECT_EQ(c[6].kind, Kind::Tap);
+    EXPECT_EQ(c[8].kind, Kind::Cancel);
+    // 1.5 + 10 and 11.7 + 1 are not exactly the doubles the next lines read as.
+    EXPECT_TRUE(Script::parse("at 5.1 press @a\nat 5.1 rub @a over 10\nat 15.1 release\n").ok);
+}
+
 TEST(Script, ABadLineIsNamedByItsNumber) {
     struct Case {
         const char* text;
@@ -61,6 +98,30 @@ TEST(Script, ABadLineIsNamedByItsNumber) {
         {"at 1 shot", 1, "shot needs a NAME"},
         {"at 1 shot ../escape", 1, "bad shot name"},
         {"at 1 tap 1 2\nat 2 tap 1 2\nat 3 tap nan 2", 3, "bad coordinate 'nan'"},
+        {"at 1 press", 1, "press needs X Y or @NAME"},
+        {"at 1 press @a @b", 1, "unexpected '@b'"},
+        {"at 1 press @a\nat 2 move", 2, "move needs X Y or @NAME"},
+        {"at 1 press @a\nat 2 move @b width 3", 2, "unexpected 'width'"},
+        {"at 1 press @a\nat 2 rub @b width -1", 2, "bad width '-1'"},
+        {"at 1 press @a\nat 2 rub @b moves 0", 2, "bad number of moves"},
+        {"at 1 press @a\nat 2 release now", 2, "unexpected 'now'"},
+        // The finger, judged in time order:
+        {"at 1 move 5 5", 1, "move with no finger down (press one first)"},
+        {"at 1 rub @a", 1, "rub with no finger down"},
+        {"at 1 release", 1, "release with no finger down"},
+        {"at 1 press @a\nat 2 cancel\nat 3 cancel", 3, "cancel with no finger down"},
+        {"at 1 press @a\nat 2 press @b", 2, "press while the finger pressed by line 1 is down"},
+        {"at 1 press @a\nat 2 tap 1 2", 2, "tap while the finger pressed by line 1 is down"},
+        {"at 1 press @a\nat 2 drag @a @b", 2, "drag while the finger pressed by line 1"},
+        {"at 5 tap 1 2\nat 1 press @a", 1, "tap while the finger pressed by line 2"},
+        {"at 2 release\nat 1 press @a\nat 1.5 tap 1 2", 3, "tap while the finger pressed"},
+        {"at 1 press @a\nat 1 rub @a over 2\nat 2.5 release", 3,
+         "release at 2.5 starts before the rub of line 2 is over (at 3)"},
+        {"at 1 press @a\nat 1 move @b\nat 1.2 move @c", 3,
+         "move at 1.2 starts before the move of line 2 is over (at 1.5)"},
+        {"at 1 drag @a @b over 1\nat 1.5 press @c", 2,
+         "press at 1.5 starts before the drag of line 1 is over (at 2)"},
+        {"at 1 drag @a @b over 1\nat 1.9 tap @c", 2, "tap at 1.9 starts before the drag"},
     };
     for (const Case& c : cases) {
         const auto result = Script::parse(c.text);
@@ -86,7 +147,7 @@ TEST(RuntimeOptions, ReadsTheCommandLine) {
     std::string error;
     ASSERT_TRUE(parseArgs({"--headless", "--fast", "--offline", "--data-dir", "d", "--script", "s",
                            "--shots", "p", "--trace", "t", "--until", "12.5", "--window",
-                           "1280x720", "--seed", "42"},
+                           "1280x720", "--seed", "42", "--scene", "MainMenu"},
                           o, error))
         << error;
     EXPECT_TRUE(o.headless && o.fast && o.offline && !o.help);
@@ -98,6 +159,7 @@ TEST(RuntimeOptions, ReadsTheCommandLine) {
     EXPECT_EQ(o.windowWidth, 1280);
     EXPECT_EQ(o.windowHeight, 720);
     EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.scene, "MainMenu");
 }
 
 TEST(RuntimeOptions, RefusesWhatItDoesNotKnow) {
@@ -108,6 +170,7 @@ TEST(RuntimeOptions, RefusesWhatItDoesNotKnow) {
         {{"--window", "960"}, "--window needs WIDTHxHEIGHT"},
         {{"--window", "0x640"}, "--window needs WIDTHxHEIGHT"},
         {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--scene"}, "--scene needs a value"},
     };
     for (const auto& [args, says] : cases) {
         RuntimeOptions o;

@@ -111,8 +111,54 @@ TEST_F(ScriptedRun, TheSameScriptGivesTheSameTraceByteForByte) {
 }
 
 TEST_F(ScriptedRun, ABadLineStopsTheRunBeforeItStarts) {
-    EXPECT_EQ(runMain(app, args("at 1 tap 5 5\nat 2 tap @\n")), Runtime::kExitUsage);
-    EXPECT_TRUE(app.calls.empty()); // no window, no hooks
+    for (const char* script :
+         {"at 1 tap 5 5\nat 2 tap @\n", "at 1 press 5 5\nat 2 tap 5 5\n", "at 1 release\n"}) {
+        EXPECT_EQ(runMain(app, args(script)), Runtime::kExitUsage) << script;
+        EXPECT_TRUE(app.calls.empty()) << script; // no window, no hooks
+    }
+}
+
+TEST_F(ScriptedRun, AScriptPicksUpRubsAndLiftsAFinger) {
+    ASSERT_EQ(runMain(app, args("at 0.5 press @hero\n"
+                                "at 0.6 rub @hero moves 6 over 0.2 width 10\n"
+                                "at 0.8 move 300 300 moves 2 over 0.1\n"
+                                "at 1 release\n")),
+              0);
+    const auto t = trace();
+    EXPECT_TRUE(
+        hasLine(t, R"("type":"touch_began","x":200.0000,"y":200.0000,"target":"hero","line":1})"));
+    std::vector<std::string> moves;
+    for (const std::string& line : t)
+        if (line.find("touch_moved") != std::string::npos)
+            moves.push_back(line.substr(line.find("\"x\"")));
+    EXPECT_EQ(moves, (std::vector<std::string>{
+                         R"("x":195.0000,"y":200.0000,"line":2})",
+                         R"("x":205.0000,"y":200.0000,"line":2})",
+                         R"("x":195.0000,"y":200.0000,"line":2})",
+                         R"("x":205.0000,"y":200.0000,"line":2})",
+                         R"("x":195.0000,"y":200.0000,"line":2})",
+                         R"("x":205.0000,"y":200.0000,"line":2})",
+                         R"("x":252.5000,"y":250.0000,"line":3})",
+                         R"("x":300.0000,"y":300.0000,"line":3})",
+                     }));
+    EXPECT_TRUE(hasLine(t, R"("type":"touch_ended","x":300.0000,"y":300.0000,"line":4})"));
+    EXPECT_NE(t.back().find(R"("reason":"script done")"), std::string::npos) << t.back();
+}
+
+TEST_F(ScriptedRun, SceneStartsAtTheNamedSceneOrRefusesBeforeTheRun) {
+    std::vector<std::string> a = args("at 0.5 shot there\n");
+    a.insert(a.end(), {"--scene", "Second"});
+    ASSERT_EQ(runMain(app, a), 0);
+    const auto t = trace();
+    EXPECT_TRUE(hasLine(t, R"({"t":0.000,"kind":"scene","class":"SecondLayer","fade":false})"));
+    EXPECT_FALSE(hasLine(t, R"("class":"FirstLayer")"));
+
+    TinyApp fresh;
+    std::vector<std::string> bad = args("at 0.5 shot never\n", "bad");
+    bad.insert(bad.end(), {"--scene", "Third"});
+    EXPECT_EQ(runMain(fresh, bad), Runtime::kExitUsage);
+    EXPECT_TRUE(fresh.calls.empty());
+    EXPECT_FALSE(fs::exists(work / "bad.trace"));
 }
 
 TEST_F(ScriptedRun, ADamagedInstallationStopsTheStartWithOneLine) {

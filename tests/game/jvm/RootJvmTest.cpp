@@ -71,7 +71,8 @@ TEST_F(RootJvmTest, CallsTheHostsStaticMethodsWithTheirKinds) {
     EXPECT_EQ(hostCalls("snuggle/test/GoodHost"), "getUniqueID;loadAd(2);showAd(1);hideAd(1);");
     EXPECT_EQ(root.deviceIdentifier(), "device-42");
     const std::string trace = traceText();
-    EXPECT_NE(trace.find(R"("kind":"ads","method":"loadAd","kind":2)"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(R"("kind":"ads","method":"loadAd","adKind":2)"), std::string::npos)
+        << trace;
     // The identifier is personal data: never in the log or the trace.
     EXPECT_EQ(trace.find("device-42"), std::string::npos);
 }
@@ -103,5 +104,5 @@ TEST_F(RootJvmTest, MissingHostClassAndNoVmOnlyTrace) {
     Root desktop("snuggle/test/GoodHost", nullptr);
     desktop.showAds(2);
     EXPECT_EQ(desktop.deviceIdentifier(), "1234567890");
-    EXPECT_NE(traceText().find(R"("method":"showAd","kind":2)"), std::string::npos);
+    EXPECT_NE(traceText().find(R"("method":"showAd","adKind":2)"), std::string::npos);
 }

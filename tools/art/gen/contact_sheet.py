@@ -190,8 +190,34 @@ def main():
                     sheet.tile(picture, label=os.path.basename(picture))
         sheet.newline()
         sheet.assembled(os.path.join(ART, "rigs", character + ".json"))
+    dress_up(sheet)
     with open(out, "w") as f:
         f.write(sheet.svg())
+
+
+DRESS_UP_CATEGORIES = ["doors", "windows", "flower beds", "roofs", "mailboxes",
+                       "caps", "glasses", "collars", "bows", "shoes"]
+
+
+def dress_up(sheet):
+    """The dress-up catalogue: each category's button, pictures and thumbnails; the scene's pieces."""
+    sheet.heading("Dress-up: the scene's pieces (the sky at half size)")
+    for name in ("bg", "house", "btnGrid", "grid", "up", "down"):
+        sheet.tile(f"DressUp/scene/{name}.png", 0.5 if name == "bg" else 1.0, label=name)
+    for c, what in enumerate(DRESS_UP_CATEGORIES):
+        sheet.heading(f"Dress-up category {c}: {what} (button, the six as put in place, their thumbnails)")
+        sheet.tile(f"DressUp/scene/btn{c + 1}.png", label=f"btn{c + 1}")
+        for n in range(1, 7):
+            sheet.tile(f"DressUp/item_{c}/{n}.png", label=f"item_{c}/{n}")
+        if c == 9:
+            sheet.newline()
+            for n in range(1, 7):
+                sheet.tile(f"DressUp/item_9/left/{n}.png", label=f"left/{n}")
+            for n in range(1, 7):
+                sheet.tile(f"DressUp/item_9/back/{n}.png", label=f"back/{n}")
+        sheet.newline()
+        for n in range(1, 7):
+            sheet.tile(f"DressUp/item_{c}/small/{n}.png", label=f"small/{n}")
 
 
 if __name__ == "__main__":

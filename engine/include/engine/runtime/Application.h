@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 
 // Bits of the drawing surface the application asks for before the window exists.
@@ -36,9 +39,22 @@ public:
     // Back from the background. By default the frame loop restarts.
     virtual void applicationWillEnterForeground();
 
+    // The scenes a run can start at instead of the usual first one (--scene
+    // NAME, HarnessOptions::scene). The runtime refuses any other name before
+    // anything starts. None by default.
+    virtual std::vector<std::string> startSceneNames() const { return {}; }
+    // The start scene asked for, or empty for the usual start. The runtime sets
+    // it before the launch hook, which then runs that scene instead of its
+    // usual first one, with touches open as they would be on arriving there.
+    const std::string& startScene() const { return startScene_; }
+    void setStartScene(std::string name) { startScene_ = std::move(name); }
+
     // Stored for the runtime, which sets the SDL GL attributes from them.
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs glContextAttrs();
+
+private:
+    std::string startScene_;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/input/KeyCode.h"
+#include "engine/runtime/GestureDefaults.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@ class Layer;
 class Node;
 class RecordingAudioBackend;
 class Runtime;
+struct ScriptCommand;
 
 struct HarnessOptions {
     std::string dataDir;   // empty: a fresh temporary directory, removed at shutdown
@@ -23,13 +25,18 @@ struct HarnessOptions {
     int windowHeight = 640;
     bool offline = true;
     std::uint64_t seed = 1;
-    std::string traceFile;    // the trace is captured in memory either way
+    std::string traceFile; // the trace is captured in memory either way
+    // Starts at this scene instead of the application's usual first one, with
+    // the scene-touch gate open (Application::startSceneNames(); --scene).
+    // boot() is false, with the list in lastError(), for a name not in it.
+    std::string scene;
     bool checkAssets = false; // check the asset root's manifest at boot, as the game does
 };
 
 // Boots the real application headless (offscreen window, silent recorder,
 // network offline) and plays it the way a child does: taps and drags at
-// design points or named nodes, the back key, pictures of the screen. Input
+// design points or named nodes, a finger that stays down (press, move, rub,
+// release), the back key, pictures of the screen. Input
 // goes through the same player as the runtime's scripts. Several tests may
 // boot one after another in one process; only one harness runs at a time.
 class Harness {
@@ -56,8 +63,47 @@ public:
     bool tap(Vec2 design);
     bool tap(const std::string& path);
     // A begin, `moves` moves spread over `over` seconds, an end one frame later.
-    bool drag(Vec2 from, Vec2 to, int moves = 10, double over = 0.5);
-    bool drag(const std::string& from, const std::string& to, int moves = 10, double over = 0.5);
+    bool drag(Vec2 from, Vec2 to, int moves = gesture::kMoves, double over = gesture::kSeconds);
+    bool drag(const std::string& from, const std::string& to, int moves = gesture::kMoves,
+              double over = gesture::kSeconds);
+
+    // A finger that stays down: pick a tool up, work with it, put it back.
+    //
+    //     h.press("brush");           // touch began on the brush's centre
+    //     h.moveTo("carpet");         // 10 moves on the straight line, over 0.5 s
+    //     h.rub("carpet", 100, 3.3);  // 100 moves across the carpet, 40 units wide
+    //     h.release();                // touch ended where the finger is
+    //
+    // There is one finger. Each call returns once its gesture has been played:
+    // press and release (or cancel) dispatch at once, in the current frame;
+    // moveTo and rub take `over` seconds of whole frames. Move i of n is due
+    // at over * i / n after the call, so there is one move a frame when
+    // n / over is 30 (a frame is 1/30 s), fewer when it is less and several
+    // in a frame when it is more; over = 0 plays them all at once.
+    // False, with lastError(), for a name not in the running scene, for press,
+    // tap or drag while the finger is down, and for moveTo, rub, release or
+    // cancel while it is not; a false gesture cancels the touch that is down.
+    bool press(Vec2 design);
+    bool press(const std::string& path);
+    // From where the finger is to the point (or the node's centre, found now);
+    // the last move lands exactly on it.
+    bool moveTo(Vec2 design, int moves = gesture::kMoves, double over = gesture::kSeconds);
+    bool moveTo(const std::string& path, int moves = gesture::kMoves,
+                double over = gesture::kSeconds);
+    // Back and forth across the point: the odd moves at width / 2 left of it,
+    // the even ones at width / 2 right of it, at its height. The finger stays
+    // at the last of them.
+    bool rub(Vec2 centre, int moves = gesture::kRubMoves, double over = gesture::kRubSeconds,
+             float width = gesture::kRubWidth);
+    bool rub(const std::string& path, int moves = gesture::kRubMoves,
+             double over = gesture::kRubSeconds, float width = gesture::kRubWidth);
+    // The finger lifts (touch ended) or the system takes the touch away (the
+    // listeners' cancelled hooks), where the finger is.
+    bool release();
+    bool cancel();
+    // A press has put the finger down and it has not been released or cancelled.
+    bool fingerDown() const;
+
     // Pressed now, released one frame later.
     void key(KeyCode key);
     // Draws the current state (time does not move) into a PNG at `path`.
@@ -79,6 +125,7 @@ public:
     Runtime& runtime() { return *runtime_; }
 
 private:
+    bool perform(const ScriptCommand& gesture);
     bool play();
 
     std::unique_ptr<Runtime> runtime_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +16,7 @@ struct RuntimeOptions {
     std::string scriptFile;      // input script to play
     std::string shotsDir;        // where script shots go; empty: the current directory
     std::string traceFile;       // JSON-lines trace
+    std::string scene;           // start here instead of the usual first scene
     bool fast = false;           // no pacing; render only when a picture is wanted
     std::optional<double> until; // stop at this simulated time
     int windowWidth = 960;
@@ -26,7 +28,9 @@ struct RuntimeOptions {
 
     // Reads argv[1..]; false with `error` naming the offending option.
     static bool parse(int argc, const char* const* argv, RuntimeOptions& out, std::string& error);
-    static std::string usage(const std::string& program);
+    // The help text; `scenes` are the names --scene accepts.
+    static std::string usage(const std::string& program,
+                             const std::vector<std::string>& scenes = {});
 };
 
 } // namespace engine

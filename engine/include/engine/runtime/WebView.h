@@ -3,6 +3,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -14,7 +15,7 @@ class TouchOneByOneListener;
 // the position). On Android it is the platform's web view laid over the
 // game's surface. On desktop a stand-in is drawn instead: a white panel with
 // the page's address and "tap to open in the browser"; a tap on it opens the
-// address through AddressOpener.
+// address through AddressOpener (or the opener the game put in its place).
 class WebView : public Node {
 public:
     static WebView* create();
@@ -25,6 +26,10 @@ public:
     // Kept for the Android view; the desktop stand-in has nothing to scale.
     void setScalesPageToFit(bool scales);
     bool scalesPageToFit() const { return scalesPageToFit_; }
+    // What a tap on the desktop stand-in does with the address. Unset (or empty):
+    // AddressOpener::open. A game that asks a grown-up first puts its own here.
+    using Opener = std::function<void(const std::string& address)>;
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
 
     void setVisible(bool visible) override;
     void setContentSize(Size size) override;
@@ -46,6 +51,7 @@ private:
     void updateNativeView(const AffineTransform& world);
 
     std::string url_;
+    Opener opener_;
     bool scalesPageToFit_ = false;
     RefPtr<Label> address_;
     RefPtr<Label> hint_;

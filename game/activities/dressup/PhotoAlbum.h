@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace snugglevale {
+
+// Keeps a copy of each dress-up photo where the family finds it. The screen
+// capture writes every photo under one name, so without a copy each photo
+// would replace the last. A windowed desktop run copies it into the user's
+// pictures folder (XDG's, else ~/Pictures) under "Snugglevale/"; a headless
+// run keeps its copies under the data directory instead. The copy is named
+// by the date and time and never replaces an earlier one. "keep_photos = false"
+// in game.conf or SNUGGLE_KEEP_PHOTOS=0 turns it off. On Android the host
+// activity saves the picture (docs/photos.md).
+class PhotoAlbum {
+public:
+    static constexpr const char* kFolder = "Snugglevale";
+
+    // Copies `photo`; returns the copy's path, or nothing when it is off or failed (one log line).
+    static std::optional<std::filesystem::path> keep(const std::string& photo);
+
+    // The user's pictures folder: XDG_PICTURES_DIR from the environment or from
+    // user-dirs.dirs, else $HOME/Pictures; empty when there is no home.
+    static std::filesystem::path picturesFolder();
+    // A name made of the local date and time that is not taken yet in `folder`.
+    static std::filesystem::path freshName(const std::filesystem::path& folder);
+};
+
+} // namespace snugglevale

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+#include "services/Music.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace engine {
+class Event;
+class Label;
+class Node;
+class Touch;
+} // namespace engine
+
+namespace snugglevale {
+
+// A check that a grown-up passes and a small child does not, before an address
+// leaves the game: the rate panel's store page, the big banner's link, a
+// more-apps tile's link, the privacy page handed to a browser. Switched on by
+// "parental_gate = on" in game.conf or SNUGGLE_PARENTAL_GATE=1; off, every
+// address goes straight to the opener as it always has.
+//
+// On, a card over the running scene asks a sum written in words ("What is seven
+// plus five?"), a new one each time from the seeded random source, to be
+// answered on a number pad ("gateKey0" to "gateKey9"). The right answer hands
+// the address to the opener (whose allowlist still decides); a wrong answer,
+// the close button ("gateClose") or the back key opens nothing and leaves the
+// scene as it was. While the card is up it takes every touch and the back key,
+// and the scene-touch gate ("touchState") is closed; afterwards it is open
+// again if it was open before, or if someone opened it meanwhile.
+// Trace: {"kind":"gate","event":"shown"|"passed"|"refused"[,"reason":...]}, never the answer.
+class ParentalGate : public engine::Layer {
+public:
+    // `opened` runs right after the address was handed to the opener: at once
+    // with the gate off, after the right answer with it on, never on a refusal.
+    static void openAddress(const std::string& address, std::function<void()> opened = {});
+    static bool isOn();
+    // The card up in the running scene, or null.
+    static ParentalGate* shown();
+
+    // The question as the card shows it.
+    const std::string& question() const { return question_; }
+
+    bool init(const std::string& address, std::function<void()> opened);
+    void onExit() override;
+
+private:
+    static constexpr int kKeys = 10;
+
+    void listen();
+    void buildCard();
+    void addKey(int digit);
+    void askNewQuestion();
+    bool onTouchBegan(engine::Touch* touch);
+    void press(int digit);
+    void pass();
+    void refuse(const char* reason);
+    void close();
+
+    Music music_;
+    std::string address_;
+    std::function<void()> opened_;
+    std::string question_;
+    int answer_ = 0;
+    std::string typed_;
+    bool sceneTouchWasOpen_ = true;
+    bool closed_ = false;
+
+    // Borrowed: the nodes belong to this layer, the listeners to the dispatcher.
+    std::array<engine::Node*, kKeys> keys_{};
+    engine::Node* closeButton_ = nullptr;
+    engine::Label* questionLabel_ = nullptr;
+    std::array<engine::Label*, 2> typedLabels_{};
+};
+
+} // namespace snugglevale

@@ -1,0 +1,399 @@
+// The dress-up activity, played through the headless harness the way a child
+// does: category buttons, pages, thumbnails dragged to their places, the tick
+// and the photo.
+#include "activities/dressup/DressUpCatalogue.h"
+#include "activities/dressup/GamePlaySceneDressUp.h"
+#include "activities/dressup/PhotoAlbum.h"
+#include "app/GameConfig.h"
+#include "app/StoredKeys.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/director/SceneManager.h"
+#include "engine/director/View.h"
+#include "engine/files/FileSystem.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Harness.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/textures/Texture.h"
+#include "engine/textures/TextureCache.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace snugglevale;
+using engine::Vec2;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPoll = 2.0;
+constexpr double kOpening = 2.0; // the wardrobe has slid in
+constexpr Vec2 kParking{820, 300};
+constexpr Vec2 kSky{480, 600}; // far from every place
+
+class DressUpApp : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        engine::SceneManager::instance().setAnimationInterval(1.0f / 30);
+        engine::SceneManager::instance().runWithScene(GamePlaySceneDressUp::createScene());
+        return true;
+    }
+};
+
+class DressUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(harness.boot(app)) << harness.lastError();
+        // the big banner has been closed and the wardrobe is in
+        write(keys::BigBannerCross, true);
+        harness.advance(std::max(kPoll, kOpening) + 0.1);
+    }
+    void TearDown() override { harness.shutdown(); }
+
+    GamePlaySceneDressUp* scene() const {
+        return dynamic_cast<GamePlaySceneDressUp*>(harness.runningLayer());
+    }
+    engine::Node* node(const std::string& path) const { return scene()->node(path); }
+    engine::Sprite* sprite(const std::string& path) const {
+        return static_cast<engine::Sprite*>(node(path));
+    }
+    engine::Node* thumbnail(int c, int n) const { return node("grid/" + thumbnailName(c, n)); }
+    static Vec2 centre(const engine::Node* n) {
+        return n->parent()->convertToWorldSpace(n->position());
+    }
+    // The centre of a node's box in the layer: where a child would touch it.
+    Vec2 at(const std::string& path) const { return centre(node(path)); }
+
+    // One finger that stays down: each call is one frame.
+    void press(Vec2 p) { input(&engine::View::handleTouchBegan, p); }
+    void moveTo(Vec2 p) { input(&engine::View::handleTouchMoved, p); }
+    void release(Vec2 p) { input(&engine::View::handleTouchEnded, p); }
+    void tapAt(Vec2 p) {
+        press(p);
+        release(p);
+    }
+    void open(int c) { tapAt(at(kCatalogue[c].button)); }
+    void showPage(int page) {
+        if (scene()->page() != page)
+            tapAt(at("grid/down"));
+    }
+    // Opens the category, turns to the item's page, drags it onto its place and lets the chain end.
+    void applyItem(int c, int n) {
+        open(c);
+        showPage((n - 1) / kItemsPerPage);
+        const Vec2 from = centre(thumbnail(c, n));
+        press(from);
+        moveTo(at(kCatalogue[c].target));
+        release(at(kCatalogue[c].target));
+        harness.advance(1.0);
+    }
+    std::vector<std::string> shownThumbnails() const {
+        std::vector<std::string> shown;
+        for (int c = 0; c < kCategories; ++c)
+            for (int n = 1; n <= kPages * kItemsPerPage; ++n)
+                if (thumbnail(c, n)->isVisible())
+                    shown.push_back(thumbnailName(c, n));
+        return shown;
+    }
+    bool traced(const std::string& text) const {
+        for (const std::string& record : harness.trace())
+            if (record.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    fs::path dataDir() const { return harness.dataDir(); }
+
+    engine::Harness harness;
+    DressUpApp app;
+
+private:
+    void input(void (engine::View::*phase)(int, float, float), Vec2 design) {
+        engine::View* view = engine::SceneManager::instance().view();
+        const Vec2 p = view->convertToView(design);
+        (view->*phase)(1, p.x, p.y);
+        harness.advanceFrames(1);
+    }
+};
+
+TEST_F(DressUpTest, StartsWithTheDoorOnlyAndNoHandTickOrNext) {
+    for (int k = 1; k <= kCategories; ++k)
+        EXPECT_FALSE(node("handP" + std::to_string(k))->isVisible()) << k;
+    EXPECT_EQ(node("tickBtn")->scaleX(), 0);
+    EXPECT_EQ(scene()->nextSprite()->scaleX(), 0);
+    EXPECT_TRUE(node("houseDeco1")->isVisible());
+    for (int k = 2; k <= kHouseCategories; ++k)
+        EXPECT_FALSE(node("houseDeco" + std::to_string(k))->isVisible()) << k;
+    for (int k = 1; k <= kHouseCategories; ++k)
+        EXPECT_FALSE(node("backHouse" + std::to_string(k))->isVisible()) << k;
+    for (int c = kHouseCategories; c < kCategories; ++c)
+        EXPECT_FALSE(node(kCatalogue[c].wear)->isVisible()) << c;
+    EXPECT_FALSE(node("grid")->isVisible());
+    EXPECT_EQ(shownThumbnails().size(), 60u); // inside the hidden panel
+}
+
+TEST_F(DressUpTest, PagesTurnBothWaysAndSurviveACategoryChange) {
+    struct Step {
+        const char* touch;
+        int page;
+        int category;
+    };
+    // down from page 0 goes to page 1, up from page 1 to page 0; category 2 on
+    // page 1 then category 7 shows 7's items 4 to 6
+    const Step steps[] = {{"btn1", 0, 0},      {"grid/down", 1, 0}, {"grid/up", 0, 0},
+                          {"grid/up", 1, 0},   {"grid/down", 0, 0}, {"btn3", 0, 2},
+                          {"grid/down", 1, 2}, {"btn8", 1, 7}};
+    for (const Step& step : steps) {
+        tapAt(at(step.touch));
+        EXPECT_EQ(scene()->page(), step.page) << step.touch;
+        EXPECT_EQ(scene()->category(), step.category) << step.touch;
+        const int first = step.page * kItemsPerPage + 1;
+        EXPECT_EQ(shownThumbnails(),
+                  (std::vector<std::string>{thumbnailName(step.category, first),
+                                            thumbnailName(step.category, first + 1),
+                                            thumbnailName(step.category, first + 2)}))
+            << step.touch;
+    }
+    EXPECT_TRUE(node("grid")->isVisible());
+}
+
+TEST_F(DressUpTest, ACategoryTouchIsDeclinedAndAThumbnailTouchClaimed) {
+    // a declined touch hears no moves: the touch trail stays where it began
+    const Vec2 button = at("btn4");
+    press(button);
+    moveTo(kSky);
+    EXPECT_EQ(scene()->touchTrail()->position(), button);
+    release(kSky);
+
+    const Vec2 item = centre(thumbnail(3, 2));
+    press(item);
+    EXPECT_FALSE(node("grid")->isVisible()) << "picking closes the panel at once";
+    EXPECT_TRUE(scene()->isDragging());
+    EXPECT_TRUE(node("handP4")->isVisible());
+    EXPECT_EQ(sprite("selecItem")->picture(), thumbnailFile(3, 2));
+    moveTo({300, 560});
+    EXPECT_EQ(node("selecItem")->position(), Vec2(300, 560));
+    EXPECT_EQ(scene()->touchTrail()->position(), Vec2(300, 560));
+}
+
+TEST_F(DressUpTest, AHiddenCategoryButtonStillOpensItsCategory) {
+    node("btn6")->setVisible(false);
+    tapAt(at("btn6"));
+    EXPECT_TRUE(node("grid")->isVisible());
+    EXPECT_EQ(scene()->category(), 5);
+}
+
+TEST_F(DressUpTest, TheDropComesWhenTheFingerEntersThePlaceNotThePicture) {
+    open(5);
+    press(centre(thumbnail(5, 2)));
+    // the picture (88 wide) already overlaps the cap's place, the finger does not
+    const engine::Rect place = node("rect6")->boundingBox();
+    moveTo({place.maxX() + 30, place.midY()});
+    EXPECT_TRUE(scene()->isDragging());
+    moveTo({place.maxX() - 2, place.midY()});
+    EXPECT_FALSE(scene()->isDragging());
+    EXPECT_FALSE(node("handP6")->isVisible());
+    release({place.maxX() - 2, place.midY()});
+    EXPECT_TRUE(scene()->music().isSceneTouchEnable()) << "the end after a drop sends nothing back";
+
+    harness.advance(0.45); // the flight to the place is 0.4 s
+    engine::Sprite* cap = sprite(kCatalogue[5].wear);
+    EXPECT_TRUE(cap->isVisible());
+    EXPECT_EQ(cap->picture(), itemFile(5, 2));
+    EXPECT_FALSE(node("selecItem")->isVisible());
+    EXPECT_EQ(node("selecItem")->position(), kParking);
+    EXPECT_FALSE(harness.recorder()->effectsPlayed("sounds/tool/apply.mp3").empty());
+    harness.advance(0.6);
+    EXPECT_FALSE(harness.recorder()->effectsPlayed("sounds/completion.mp3").empty());
+}
+
+TEST_F(DressUpTest, APickDuringTheFlightPutsTheFlyingItemOnAndKeepsTheNewOneInHand) {
+    open(5);
+    press(centre(thumbnail(5, 2)));
+    moveTo(at("rect6"));
+    release(at("rect6"));
+    open(6); // the cap is still on its way
+    const Vec2 item = centre(thumbnail(6, 1));
+    press(item);
+    EXPECT_TRUE(node(kCatalogue[5].wear)->isVisible());
+    EXPECT_EQ(sprite(kCatalogue[5].wear)->picture(), itemFile(5, 2));
+    harness.advance(1.0); // long after the cap's chain would have parked the dragged item
+    EXPECT_TRUE(scene()->isDragging());
+    EXPECT_TRUE(node("selecItem")->isVisible());
+    EXPECT_EQ(node("selecItem")->position(), item);
+    EXPECT_FALSE(node(kCatalogue[6].wear)->isVisible()) << "the glasses are not on yet";
+}
+
+TEST_F(DressUpTest, AnItemLetGoElsewhereFliesToTheWardrobeAndTouchesWait) {
+    open(0);
+    press(centre(thumbnail(0, 3)));
+    moveTo(kSky);
+    release(kSky);
+    EXPECT_FALSE(scene()->isDragging());
+    EXPECT_FALSE(scene()->music().isSceneTouchEnable());
+    for (int k = 1; k <= kCategories; ++k)
+        EXPECT_FALSE(node("handP" + std::to_string(k))->isVisible());
+    tapAt(at("btn2")); // refused while it flies
+    EXPECT_FALSE(node("grid")->isVisible());
+
+    harness.advance(0.25);
+    EXPECT_EQ(node("selecItem")->position(), kParking);
+    EXPECT_FALSE(node("selecItem")->isVisible());
+    EXPECT_TRUE(scene()->music().isSceneTouchEnable());
+    EXPECT_EQ(sprite("houseDeco1")->picture(), itemFile(0, 1)) << "nothing was put on";
+}
+
+TEST_F(DressUpTest, TheShoesChangeThreeNodes) {
+    applyItem(9, 5);
+    const struct {
+        const char* node;
+        const char* folder;
+    } shoes[] = {{kCatalogue[9].wear, ""},
+                 {kCatalogue[9].copies[0].node, "left/"},
+                 {kCatalogue[9].copies[1].node, "back/"}};
+    for (const auto& shoe : shoes) {
+        EXPECT_TRUE(node(shoe.node)->isVisible()) << shoe.node;
+        EXPECT_EQ(sprite(shoe.node)->picture(), itemFile(9, 5, shoe.folder));
+    }
+}
+
+// Which categories the child has put on, in order, and whether the tick is out.
+struct TickCase {
+    const char* name;
+    std::vector<int> categories;
+    bool tick;
+};
+
+class DressUpTickTest : public DressUpTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(DressUpTickTest, ComesAfterTheFifthDifferentHouseCategory) {
+    for (int c : GetParam().categories)
+        applyItem(c, 1);
+    EXPECT_EQ(scene()->isTickReady(), GetParam().tick);
+    EXPECT_EQ(node("tickBtn")->isVisible() && node("tickBtn")->scaleX() > 0, GetParam().tick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DressUpTickTest,
+    ::testing::Values(TickCase{"inOrder", {0, 1, 2, 3, 4}, true},
+                      TickCase{"backwards", {4, 3, 2, 1, 0}, true},
+                      TickCase{"oneTwiceCountsOnce", {0, 0, 1, 2, 3}, false},
+                      TickCase{"theFifthAfterARepeat", {2, 2, 0, 1, 3, 4}, true},
+                      TickCase{"dogCategoriesNeverCount", {0, 1, 2, 3, 5, 6, 7, 8, 9}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DressUpTest, TheTickMovesTheHouseToItsBackCopiesAndAHiddenPlaceStillTakesItsItem) {
+    for (int c = 0; c < kHouseCategories; ++c)
+        applyItem(c, c + 1);
+    tapAt(at("tickBtn"));
+    EXPECT_FALSE(scene()->isTickReady());
+    EXPECT_FALSE(node("tickBtn")->isVisible());
+    for (int k = 1; k <= kHouseCategories; ++k) {
+        const std::string n = std::to_string(k);
+        EXPECT_TRUE(node("backHouse" + n)->isVisible()) << k;
+        EXPECT_FALSE(node("houseDeco" + n)->isVisible()) << k;
+        EXPECT_EQ(sprite("backHouse" + n)->picture(), itemFile(k - 1, k));
+    }
+    // the dog phase: the door's hidden place still takes a door
+    applyItem(0, 6);
+    EXPECT_TRUE(node("houseDeco1")->isVisible());
+    EXPECT_EQ(sprite("houseDeco1")->picture(), itemFile(0, 6));
+    EXPECT_EQ(sprite("backHouse1")->picture(), itemFile(0, 6));
+    EXPECT_FALSE(scene()->isTickReady()) << "the house is to do again";
+}
+
+// What the photo hides, and what comes back.
+std::vector<engine::Node*> photoHides(GamePlaySceneDressUp* s) {
+    std::vector<engine::Node*> nodes{s->node("btnGrid"), s->homeSprite(), s->cameraSprite(),
+                                     s->nextSprite(), s->music().soundMenu()};
+    for (const CatalogueRow& row : kCatalogue)
+        nodes.push_back(s->node(row.button));
+    return nodes;
+}
+
+class DressUpPhotoTest : public DressUpTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DressUpPhotoTest, HidesEveryButtonAndBringsThemBackWhateverTheOutcome) {
+    const bool writable = GetParam();
+    const fs::path photo = dataDir() / GamePlaySceneDressUp::kPhotoFile;
+    if (!writable)
+        fs::create_directories(photo); // a folder in the file's place: the capture cannot write
+    open(2);
+    const Vec2 camera = centre(scene()->cameraSprite());
+    press(camera); // the frame of the touch is the one captured
+    EXPECT_FALSE(node("grid")->isVisible());
+    for (engine::Node* n : photoHides(scene()))
+        EXPECT_FALSE(n->isVisible()) << n->name();
+    EXPECT_FALSE(scene()->music().isSceneTouchEnable());
+    EXPECT_FALSE(harness.recorder()->effectsPlayed("sounds/camera.mp3").empty());
+
+    release(camera);
+
+    harness.advanceFrames(3);
+    EXPECT_TRUE(scene()->music().isSceneTouchEnable());
+    for (engine::Node* n : photoHides(scene()))
+        EXPECT_TRUE(n->isVisible()) << n->name();
+    EXPECT_EQ(scene()->nextSprite()->scaleX(), 0) << "next stays out of sight";
+    EXPECT_EQ(fs::is_regular_file(photo), writable);
+    EXPECT_EQ(traced("the photo could not be saved"), !writable);
+    if (writable) {
+        engine::TextureCache::instance().removeTextureForKey(photo.string());
+        engine::Texture* picture = engine::TextureCache::instance().addImage(photo.string());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->pixelsWide(), 960);
+        EXPECT_EQ(picture->pixelsHigh(), 640);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, DressUpPhotoTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "written" : "failed"; });
+
+TEST_F(DressUpTest, EveryPhotoIsKeptUnderANewNameAndNeverReplaced) {
+    const fs::path album = dataDir() / "Pictures" / PhotoAlbum::kFolder;
+    tapAt(centre(scene()->cameraSprite()));
+    harness.advanceFrames(3);
+    tapAt(centre(scene()->cameraSprite())); // most likely within the same second: a second name
+    harness.advanceFrames(3);
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(album))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_NE(kept[0], kept[1]);
+    EXPECT_TRUE(traced("photo kept as <data>/Pictures/Snugglevale/"));
+    EXPECT_FALSE(traced(dataDir().string())) << "the log names no real folder";
+
+    GameConfig::instance().keepPhotos = false;
+    tapAt(centre(scene()->cameraSprite()));
+    harness.advanceFrames(3);
+    GameConfig::instance().keepPhotos = true;
+    EXPECT_EQ(std::distance(fs::directory_iterator(album), fs::directory_iterator{}), 2);
+}
+
+TEST_F(DressUpTest, EveryCatalogueFileExistsAndDecodesAtItsSize) {
+    auto& cache = engine::TextureCache::instance();
+    for (int c = 0; c < kCategories; ++c)
+        for (int n = 1; n <= kPages * kItemsPerPage; ++n) {
+            std::vector<std::string> files{thumbnailFile(c, n), itemFile(c, n)};
+            for (const WornCopy& copy : kCatalogue[c].copies)
+                if (copy.node && *copy.folder)
+                    files.push_back(itemFile(c, n, copy.folder));
+            for (const std::string& file : files) {
+                ASSERT_FALSE(engine::FileSystem::instance().fullPathForFilename(file).empty())
+                    << file;
+                engine::Texture* picture = cache.addImage(file);
+                ASSERT_NE(picture, nullptr) << file;
+                EXPECT_GT(picture->pixelsWide(), 4) << file;
+            }
+            engine::Texture* small = cache.addImage(thumbnailFile(c, n));
+            EXPECT_EQ(small->pixelsWide(), 88);
+            EXPECT_EQ(small->pixelsHigh(), 88);
+        }
+}
+
+} // namespace

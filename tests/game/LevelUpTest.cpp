@@ -1,0 +1,244 @@
+// The level-up popup over a small host scene, played through the harness:
+// the reward keeps the buttons asleep, then home, replay and next lead on.
+#include "services/LevelUp.h"
+
+#include "GameTestSupport.h"
+#include "app/StoredKeys.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Create.h"
+#include "engine/director/SceneManager.h"
+#include "engine/input/TouchOneByOneListener.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/runtime/Harness.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace snugglevale;
+using engine::Vec2;
+
+namespace {
+
+const char* const kTapSound = "sounds/selection.mp3";
+const char* const kFanfare = "sounds/congratulation.mp3";
+constexpr double kReward = 1.48;
+constexpr double kFade = 0.5;
+// A spot of the popup that no button covers.
+constexpr Vec2 kCardPoint{480, 300};
+
+// The activity scene's side, as the frame's finale does it: a picture, its own
+// swallowing touch listener, and the popup added at z-order 20 and shown.
+class HostLayer : public engine::Layer {
+public:
+    bool init() override {
+        if (!Layer::init())
+            return false;
+        auto* picture = engine::Sprite::create("selection/bg.png");
+        picture->setPosition(480, 320);
+        addChild(picture, 0);
+        auto* listener = engine::TouchOneByOneListener::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+            ++touchesHeard;
+            return true;
+        };
+        engine::SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(
+            listener, this);
+        return true;
+    }
+    void onEnter() override {
+        Layer::onEnter();
+        popup = LevelUp::createLevelUp(nullptr, this, activityNumber);
+        addChild(popup, 20);
+        popup->showLevel();
+    }
+
+    int activityNumber = 1;
+    int touchesHeard = 0;
+    LevelUp* popup = nullptr;
+};
+
+class LevelUpTest : public ::testing::Test {
+protected:
+    void boot(int activityNumber) {
+        data.remember([] { write(keys::HandPointerPosition, 0); });
+        app.prepare = [activityNumber](HostLayer* layer) {
+            layer->activityNumber = activityNumber;
+        };
+        engine::HarnessOptions options;
+        options.dataDir = data.string();
+        ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
+    }
+    // Boots and lets the reward animation run out.
+    void bootReady(int activityNumber) {
+        boot(activityNumber);
+        harness.advance(kReward + 0.1);
+    }
+    void TearDown() override { harness.shutdown(); }
+
+    std::size_t taps() const { return harness.recorder()->effectsPlayed(kTapSound).size(); }
+    // The "scene" records of the trace, one per scene that came on stage.
+    std::vector<std::string> scenes() const {
+        std::vector<std::string> found;
+        for (const auto& line : harness.trace())
+            if (line.find("\"kind\":\"scene\"") != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    // The class of the scene that runs once the fade is over.
+    std::string sceneAfterFade() {
+        harness.advance(kFade + 0.1);
+        const std::vector<std::string> shown = scenes();
+        return shown.empty() ? "" : shown.back();
+    }
+    static std::string record(const std::string& className, bool fade) {
+        return "\"class\":\"" + className + "\",\"fade\":" + (fade ? "true" : "false");
+    }
+    engine::Node* node(const std::string& name) const { return harness.find(name); }
+    // Moves a button under home's spot, so a tap there reaches it only through home.
+    void moveUnderHome(const std::string& name) {
+        node(name)->setPosition(node("home")->position());
+    }
+
+    engine::Harness harness;
+    OneLayerApp<HostLayer> app;
+    TestDataDir data{"levelup"};
+};
+
+TEST_F(LevelUpTest, TheRewardPlaysOutBeforeAnyButtonWakes) {
+    boot(1);
+    ASSERT_TRUE(harness.tap("next_btn"));
+    harness.advance(0.5);
+    EXPECT_EQ(harness.recorder()->effectsPlayed(kFanfare).size(), 1u);
+    harness.advance(kReward - 0.1 - harness.now());
+    ASSERT_TRUE(harness.tap(Vec2{630, 130})); // where next stands once it has popped up
+    ASSERT_TRUE(harness.tap(kCardPoint));
+    harness.advance(kFade + 0.2);
+    EXPECT_EQ(taps(), 0u);
+    EXPECT_EQ(scenes().size(), 1u) << "still on the host scene";
+    EXPECT_EQ(app.layer->touchesHeard, 3) << "the popup never claims a touch";
+    EXPECT_EQ(harness.recorder()->effectsPlayed(kFanfare).size(), 1u);
+}
+
+TEST_F(LevelUpTest, StarsBurstThenHeartsRiseWithTheFanfareAndHeart0StaysStill) {
+    boot(1);
+    auto particles = [this](const char* name) {
+        return dynamic_cast<engine::ParticleSystem*>(node(name))->particleCount();
+    };
+    harness.advance(0.3);
+    EXPECT_EQ(particles("star"), 0u);
+    harness.advance(0.1); // 0.33 s
+    EXPECT_GT(particles("star"), 0u);
+    EXPECT_EQ(particles("heart1"), 0u);
+    EXPECT_TRUE(harness.recorder()->effectsPlayed(kFanfare).empty());
+    harness.advance(0.15); // 0.48 s
+    EXPECT_GT(particles("heart1"), 0u);
+    EXPECT_EQ(harness.recorder()->effectsPlayed(kFanfare).size(), 1u);
+    harness.advance(kReward + 1.0 - harness.now());
+    EXPECT_EQ(particles("heart0"), 0u);
+    // The caption keeps bobbing: it is somewhere else a quarter of a second later.
+    const Vec2 caption = node("popup/Text")->position();
+    harness.advance(0.25);
+    EXPECT_NE(node("popup/Text")->position(), caption);
+}
+
+TEST_F(LevelUpTest, OnceReadyEveryTouchPlaysTheTapSoundEvenOffTheButtons) {
+    bootReady(2);
+    ASSERT_TRUE(harness.tap(kCardPoint));
+    ASSERT_TRUE(harness.tap(Vec2{40, 600}));
+    EXPECT_EQ(taps(), 2u);
+    harness.advance(kFade + 0.2);
+    EXPECT_EQ(scenes().size(), 1u);
+    EXPECT_EQ(app.layer->touchesHeard, 2);
+    EXPECT_EQ(read(keys::HandPointerPosition), 0) << "only home stores it";
+}
+
+struct FlowCase {
+    int activity;
+    const char* button;
+    const char* scene;
+};
+
+class LevelUpFlowTest : public LevelUpTest, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(LevelUpFlowTest, EachButtonFadesToItsScene) {
+    const FlowCase& c = GetParam();
+    bootReady(c.activity);
+    const Vec2 other = node(std::string(c.button) == "replay" ? "home" : "replay")->position();
+    ASSERT_TRUE(harness.tap(c.button));
+    EXPECT_EQ(taps(), 1u);
+    // Every listener went with the press: another button does nothing now.
+    ASSERT_TRUE(harness.tap(other));
+    EXPECT_EQ(taps(), 1u);
+    EXPECT_NE(sceneAfterFade().find(record(c.scene, true)), std::string::npos);
+    EXPECT_EQ(scenes().size(), 2u);
+    const bool home = std::string(c.button) == "home";
+    EXPECT_EQ(read(keys::HandPointerPosition), home ? c.activity : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LevelUpFlowTest,
+                         ::testing::Values(FlowCase{1, "next_btn", "GamePlaySceneHairSpa"},
+                                           FlowCase{2, "next_btn", "GamePlayScenePlay"},
+                                           FlowCase{3, "next_btn", "GamePlaySceneDressUp"},
+                                           FlowCase{1, "replay", "GamePlaySceneCleaning"},
+                                           FlowCase{2, "replay", "GamePlaySceneHairSpa"},
+                                           FlowCase{3, "replay", "GamePlayScenePlay"},
+                                           FlowCase{1, "home", "GamePlaySceneSelection"},
+                                           FlowCase{2, "home", "GamePlaySceneSelection"},
+                                           FlowCase{3, "home", "GamePlaySceneSelection"}));
+
+TEST_F(LevelUpTest, AHiddenHomeLetsTheTapFallThroughToReplayThenNext) {
+    bootReady(1);
+    const Vec2 homeSpot = node("home")->position();
+    node("home")->setVisible(false);
+    moveUnderHome("next_btn");
+    ASSERT_TRUE(harness.tap(homeSpot));
+    EXPECT_NE(sceneAfterFade().find(record("GamePlaySceneHairSpa", true)), std::string::npos);
+    EXPECT_EQ(read(keys::HandPointerPosition), 0);
+}
+
+TEST_F(LevelUpTest, AHiddenHomeOverReplayAndNextIsReplay) {
+    bootReady(2);
+    const Vec2 homeSpot = node("home")->position();
+    node("home")->setVisible(false);
+    moveUnderHome("replay");
+    moveUnderHome("next_btn");
+    ASSERT_TRUE(harness.tap(homeSpot));
+    EXPECT_NE(sceneAfterFade().find(record("GamePlaySceneHairSpa", true)), std::string::npos);
+    EXPECT_EQ(read(keys::HandPointerPosition), 0);
+}
+
+TEST_F(LevelUpTest, AHiddenHomeWithNothingUnderItIsJustATap) {
+    bootReady(3);
+    node("home")->setVisible(false);
+    ASSERT_TRUE(harness.tap(node("home")->position()));
+    EXPECT_EQ(taps(), 1u);
+    harness.advance(kFade + 0.2);
+    EXPECT_EQ(scenes().size(), 1u);
+    EXPECT_EQ(read(keys::HandPointerPosition), 0);
+}
+
+// There is no activity after the last one: next leaves the popup as it was,
+// still listening, so replay takes the child on.
+TEST_F(LevelUpTest, TheLastActivitysNextChangesNothing) {
+    bootReady(4);
+    ASSERT_TRUE(harness.tap("next_btn"));
+    EXPECT_EQ(taps(), 1u);
+    harness.advance(kFade + 0.2);
+    EXPECT_EQ(scenes().size(), 1u);
+    ASSERT_TRUE(harness.tap("replay"));
+    EXPECT_NE(sceneAfterFade().find(record("GamePlaySceneDressUp", true)), std::string::npos);
+}
+
+TEST_F(LevelUpTest, RunSceneNumberOutsideOneToFourDoesNothing) {
+    bootReady(1);
+    for (int n : {0, 5, -1})
+        app.layer->popup->runSceneNumber(n);
+    harness.advance(kFade + 0.2);
+    EXPECT_EQ(scenes().size(), 1u);
+}
+
+} // namespace
