@@ -24,6 +24,7 @@
 #include "menus/exitMenu.h"
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
+#include "services/StoredFlagPoll.h"
 
 #include <string>
 
@@ -46,7 +47,6 @@ constexpr float kExitMenuGlobalZ = 10;
 constexpr Vec2 kSoundButton{400, 35};
 constexpr Vec2 kHome{460, 35};
 constexpr Vec2 kCentre{480, 320};
-constexpr double kPollSeconds = 2.0;
 constexpr double kIntroDelay = 1.0;
 
 // What each choice node opens, in the order the choices are tested.
@@ -169,22 +169,14 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
 
 void GamePlaySceneSelection::loadBigBanner() {
     promoOverlayOpen = true;
-    if (read(keys::BigBannerCross)) {
+    pollStoredFlag(this, keys::BigBannerCross, [this] {
         promoOverlayOpen = false;
         ad_.stopAllEffect();
-        return;
-    }
-    runAction(Sequence::create(
-        {DelayTime::create(kPollSeconds), CallFunc::create([this] { loadBigBanner(); })}));
+    });
 }
 
 void GamePlaySceneSelection::moreappCheck() {
-    if (read(keys::MoreAppClick)) {
-        promoOverlayOpen = false;
-        return;
-    }
-    runAction(Sequence::create(
-        {DelayTime::create(kPollSeconds), CallFunc::create([this] { moreappCheck(); })}));
+    pollStoredFlag(this, keys::MoreAppClick, [this] { promoOverlayOpen = false; });
 }
 
 Vec2 GamePlaySceneSelection::touchPoint(const Touch* touch) const {

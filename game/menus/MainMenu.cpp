@@ -23,6 +23,7 @@
 #include "promotion/GamePlay.h"
 #include "promotion/Promotion.h"
 #include "services/ParentalGate.h"
+#include "services/StoredFlagPoll.h"
 
 #include <functional>
 #include <string>
@@ -96,7 +97,6 @@ constexpr double kCookiesArmDelay = 1.0;
 constexpr double kPlayLeaveDelay = 1.5;
 constexpr double kTitleRearmDelay = 2.0;
 constexpr double kRatePanelDelay = 0.5;
-constexpr double kPollInterval = 2.0;
 
 // A node's bounding box (in its parent) holds the point; the menu's trees keep
 // every tested node's parent in line with the layer.
@@ -465,24 +465,19 @@ void MainMenu::armButtons() {
 
 void MainMenu::privacyload() {
     busy_ = true;
-    if (read(keys::privacyload)) {
-        busy_ = false;
-        music_.enableSceneTouch();
-        armButtons();
-        return;
-    }
-    runAction(after(kPollInterval, [this] { privacyload(); }));
+    pollStoredFlag(this, keys::privacyload, [this] { wakeUp(); });
 }
 
 void MainMenu::morefunload() {
     busy_ = true;
-    if (read(keys::MoreAppClick)) {
-        busy_ = false;
-        music_.enableSceneTouch();
-        armButtons();
-        return;
-    }
-    runAction(after(kPollInterval, [this] { morefunload(); }));
+    pollStoredFlag(this, keys::MoreAppClick, [this] { wakeUp(); });
+}
+
+// A popup over the menu has closed: the menu takes touches again.
+void MainMenu::wakeUp() {
+    busy_ = false;
+    music_.enableSceneTouch();
+    armButtons();
 }
 
 } // namespace snugglevale

@@ -66,6 +66,7 @@ private:
     void openPrivacyPopup();
     void closeRatePanel();
     void armButtons();
+    void wakeUp();
 
     Music music_;
     // Borrowed: the listener belongs to the dispatcher, the nodes and timelines to the trees.

@@ -3,6 +3,7 @@
 // four real activity scenes.
 #include "activities/frame/ActivityFrame.h"
 
+#include "GameTestSupport.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/frame/ActivityLevels.h"
@@ -147,29 +148,10 @@ private:
                       {.onDrop = [this] { ++drops; }, .reoffer = [this] { ++itemOffers; }}};
 };
 
-// Starts straight on the scene `make` builds, as the game does after a fade.
-class SceneApp : public engine::Application {
-public:
-    explicit SceneApp(std::function<engine::Scene*()> make) : make_(std::move(make)) {}
-    bool applicationDidFinishLaunching() override {
-        engine::FileSystem::instance().addSearchPath(SNUGGLE_FIXTURE_ASSETS);
-        engine::SceneManager::instance().setAnimationInterval(1.0f / 30);
-        engine::SceneManager::instance().runWithScene(make_());
-        return true;
-    }
-
-private:
-    std::function<engine::Scene*()> make_;
-};
-
-template <class T> bool showing(const engine::Harness& harness) {
-    return dynamic_cast<T*>(harness.runningLayer()) != nullptr;
-}
-
 class ActivityFrameTest : public ::testing::Test {
 protected:
     void boot(std::function<engine::Scene*()> make = &FixtureActivity::createScene) {
-        app = std::make_unique<SceneApp>(std::move(make));
+        app = std::make_unique<SceneApp>(std::move(make), SNUGGLE_FIXTURE_ASSETS);
         ASSERT_TRUE(harness.boot(*app)) << harness.lastError();
     }
     // The child has closed the big banner, and the scene's next poll has seen it.

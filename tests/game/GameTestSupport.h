@@ -5,12 +5,15 @@
 
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
+#include "engine/files/FileSystem.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/Harness.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/StoredSettings.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -58,3 +61,27 @@ public:
     std::function<void(L*)> prepare = [](L*) {};
     L* layer = nullptr;
 };
+
+// An application that starts straight on the scene `make` builds, as the game does
+// after a fade; `searchPath` (absolute) is added for test fixtures' files.
+class SceneApp : public engine::Application {
+public:
+    explicit SceneApp(std::function<engine::Scene*()> make, std::string searchPath = {})
+        : make_(std::move(make)), searchPath_(std::move(searchPath)) {}
+    bool applicationDidFinishLaunching() override {
+        if (!searchPath_.empty())
+            engine::FileSystem::instance().addSearchPath(searchPath_);
+        engine::SceneManager::instance().setAnimationInterval(1.0f / 30);
+        engine::SceneManager::instance().runWithScene(make_());
+        return true;
+    }
+
+private:
+    std::function<engine::Scene*()> make_;
+    std::string searchPath_;
+};
+
+// The running scene's first layer is a T.
+template <class T> bool showing(const engine::Harness& harness) {
+    return dynamic_cast<T*>(harness.runningLayer()) != nullptr;
+}

@@ -1,5 +1,6 @@
 // The activity selection screen and the activity scenes' stand-ins, played
 // through the headless harness the way a child would.
+#include "GameTestSupport.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
@@ -47,24 +48,6 @@ public:
     }
     bool held = true;
 };
-
-// Starts straight on the scene `make` builds, as the game does after a fade.
-class SceneApp : public engine::Application {
-public:
-    explicit SceneApp(std::function<engine::Scene*()> make) : make_(std::move(make)) {}
-    bool applicationDidFinishLaunching() override {
-        engine::SceneManager::instance().setAnimationInterval(1.0f / 30);
-        engine::SceneManager::instance().runWithScene(make_());
-        return true;
-    }
-
-private:
-    std::function<engine::Scene*()> make_;
-};
-
-template <class T> bool showing(const engine::Harness& harness) {
-    return dynamic_cast<T*>(harness.runningLayer()) != nullptr;
-}
 
 class SelectionTest : public ::testing::Test {
 protected:

@@ -21,6 +21,7 @@
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
 #include "services/LevelUp.h"
+#include "services/StoredFlagPoll.h"
 
 #include <cstdlib>
 #include <string>
@@ -40,7 +41,6 @@ constexpr int kLevelUpZ = 20;
 constexpr Vec2 kCentre{480, 320};
 constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
 constexpr float kWallBorder = 3;
-constexpr double kPollSeconds = 2.0;
 constexpr double kBarStep = 0.004;
 constexpr int kReactionSounds = 9;
 const char* const kStarBurstFile = "particles/expN3.plist";
@@ -217,22 +217,14 @@ void ActivityFrame::onEnterTransitionDidFinish() {
 
 void ActivityFrame::loadBigBanner() {
     promoOverlayOpen = true;
-    if (read(keys::BigBannerCross)) {
+    pollStoredFlag(this, keys::BigBannerCross, [this] {
         promoOverlayOpen = false;
         onBannerClosed();
-        return;
-    }
-    runAction(Sequence::create(
-        {DelayTime::create(kPollSeconds), CallFunc::create([this] { loadBigBanner(); })}));
+    });
 }
 
 void ActivityFrame::moreappCheck() {
-    if (read(keys::MoreAppClick)) {
-        promoOverlayOpen = false;
-        return;
-    }
-    runAction(Sequence::create(
-        {DelayTime::create(kPollSeconds), CallFunc::create([this] { moreappCheck(); })}));
+    pollStoredFlag(this, keys::MoreAppClick, [this] { promoOverlayOpen = false; });
 }
 
 Vec2 ActivityFrame::touchPoint(const Touch* touch) const {
