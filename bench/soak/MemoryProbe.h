@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+namespace soak {
+
+// What the process holds now: resident pages as found, resident pages once
+// the allocator has handed its free memory back (glibc's malloc_trim, or the
+// sanitizer's purge, which empties its quarantine), and the bytes the allocator
+// has handed out and not had back (the sanitizer's allocator under ASan,
+// glibc's malloc otherwise), which leaves out the allocator's caches and, under
+// ASan, its quarantine of freed blocks and its shadow memory.
+struct MemorySample {
+    std::size_t residentBytes = 0;
+    std::size_t trimmedBytes = 0;
+    std::size_t heapBytes = 0;
+};
+
+class MemoryProbe {
+public:
+    static MemorySample sample();
+    // "sanitizer allocator" or "glibc malloc".
+    static const char* heapSource();
+};
+
+} // namespace soak
