@@ -16,9 +16,8 @@
 #if defined(SOAK_ASAN) && __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
 #elif defined(SOAK_ASAN)
-// GCC's sanitizer headers leave out the allocator's; its runtime has the functions.
+// GCC's sanitizer headers leave out the allocator's; its runtime has the function.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-extern "C" void __sanitizer_purge_allocator();
 #endif
 
 namespace soak {
@@ -49,10 +48,14 @@ std::size_t heapBytes() {
 #endif
 }
 
+// glibc keeps freed pages in its arenas for reuse, a few MiB that come and go
+// from frame to frame; handed back, what stays is what the game holds. ASan's
+// allocator is left as it is: draining its quarantine
+// (__sanitizer_purge_allocator) would shorten the window in which a use after
+// free is caught, and still leaves pages that fragmentation keeps from going
+// back, a count that creeps from round to round while the heap does not.
 void releaseFreeMemory() {
-#ifdef SOAK_ASAN
-    __sanitizer_purge_allocator();
-#else
+#ifndef SOAK_ASAN
     malloc_trim(0);
 #endif
 }
@@ -62,13 +65,18 @@ void releaseFreeMemory() {
 MemorySample MemoryProbe::sample() {
     MemorySample sample;
     sample.residentBytes = residentBytes();
-    // An allocator keeps freed memory for reuse: glibc a few MiB of pages in its
-    // arenas that come and go from frame to frame, ASan's its quarantine of freed
-    // blocks that fills up to 256 MiB. Handed back, what stays is what the game holds.
     releaseFreeMemory();
     sample.trimmedBytes = residentBytes();
     sample.heapBytes = heapBytes();
     return sample;
+}
+
+bool MemoryProbe::residentIsTheGames() {
+#ifdef SOAK_ASAN
+    return false;
+#else
+    return true;
+#endif
 }
 
 const char* MemoryProbe::heapSource() {

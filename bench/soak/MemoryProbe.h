@@ -5,8 +5,8 @@
 namespace soak {
 
 // What the process holds now: resident pages as found, resident pages once
-// the allocator has handed its free memory back (glibc's malloc_trim, or the
-// sanitizer's purge, which empties its quarantine), and the bytes the allocator
+// glibc's malloc has handed its free pages back (the same as found under ASan,
+// whose allocator is left alone), and the bytes the allocator
 // has handed out and not had back (the sanitizer's allocator under ASan,
 // glibc's malloc otherwise), which leaves out the allocator's caches and, under
 // ASan, its quarantine of freed blocks and its shadow memory.
@@ -21,6 +21,9 @@ public:
     static MemorySample sample();
     // "sanitizer allocator" or "glibc malloc".
     static const char* heapSource();
+    // Whether resident memory tells the game's memory at all: not under ASan,
+    // whose quarantine of freed blocks fills over the first rounds up to its cap.
+    static bool residentIsTheGames();
 };
 
 } // namespace soak

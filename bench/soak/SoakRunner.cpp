@@ -151,6 +151,8 @@ bool SoakRunner::playRound(RoundReport& report, std::string& error) {
 
     report.simulatedSeconds = menuAt_ - roundStart;
     report.frames = engine::FrameClock::instance().frames() - framesStart;
+    report.clock = now();
+    report.clockFrames = engine::FrameClock::instance().frames();
     report.polls = polls_.take();
     const std::vector<std::string>& records = harness_.trace();
     keepTrace(records, roundStart);

@@ -22,7 +22,9 @@ struct RoundReport {
     double simulatedSeconds = 0.0; // menu to menu on the frame clock
     double wallSeconds = 0.0;
     std::uint64_t frames = 0;
-    MemorySample memory; // at the round's end
+    double clock = 0.0;            // the frame clock's reading at the round's end
+    std::uint64_t clockFrames = 0; // and the frames it has counted since the launch
+    MemorySample memory;           // at the round's end
     std::vector<PollWatch::Poll> polls;
     bool compared = false; // against the reference round
     bool sameAsReference = true;

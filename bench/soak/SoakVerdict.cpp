@@ -14,9 +14,12 @@ namespace {
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kMicro = 1e6;
 
+double frameSeconds() {
+    return engine::SceneManager::instance().animationInterval();
+}
+
 std::uint64_t framesPerPoll() {
-    return std::llround(SoakVerdict::kPollSeconds /
-                        engine::SceneManager::instance().animationInterval());
+    return std::llround(SoakVerdict::kPollSeconds / frameSeconds());
 }
 
 double change(std::size_t value, std::size_t first) {
@@ -63,7 +66,7 @@ std::vector<std::string> SoakVerdict::failures() const {
     for (const RoundReport& round : rounds_) {
         const double rss = change(round.memory.trimmedBytes, first.memory.trimmedBytes);
         const double heap = change(round.memory.heapBytes, first.memory.heapBytes);
-        if (std::abs(rss) > kMemoryTolerance)
+        if (MemoryProbe::residentIsTheGames() && std::abs(rss) > kMemoryTolerance)
             failed.push_back(format("round %d: resident memory %+.1f %% against round 1",
                                     round.round, rss * 100));
         if (std::abs(heap) > kMemoryTolerance)
@@ -116,6 +119,9 @@ std::string SoakVerdict::summary() const {
                   first.memory.trimmedBytes / kMiB, trimmed.text().c_str());
     out += format("  resident, as found: %7.1f MiB in round 1, %s\n",
                   first.memory.residentBytes / kMiB, found.text().c_str());
+    if (!MemoryProbe::residentIsTheGames())
+        out +=
+            "  (resident memory is not judged under ASan: it holds the sanitizer's quarantine)\n";
     out += format("  heap in use:        %7.1f MiB in round 1, %s (%s)\n",
                   first.memory.heapBytes / kMiB, heap.text().c_str(), MemoryProbe::heapSource());
     out += "polls finding the banner closed, frames after the level's entry:";
@@ -124,6 +130,12 @@ std::string SoakVerdict::summary() const {
     out +=
         format("\n  the frame clock reads those spans off whole 2 s periods by at most %.3f us\n",
                clockOff * kMicro);
+    const RoundReport& last = rounds_.back();
+    const double nominal = double(last.clockFrames) / std::round(1.0 / frameSeconds());
+    out += format("  the frame clock after %llu frames reads %.6f s, %.3f ms past whole 1/30 s "
+                  "frames (the interval is a float)\n",
+                  static_cast<unsigned long long>(last.clockFrames), last.clock,
+                  (last.clock - nominal) * 1e3);
     out += format("rounds 3.. the same as round 2, record for record: %d of %zu\n", same,
                   rounds_.size() > 2 ? rounds_.size() - 2 : 0);
     return out;

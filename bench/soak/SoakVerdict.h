@@ -7,10 +7,11 @@
 
 namespace soak {
 
-// Judges the rounds against the first one: memory at each round's end (resident
-// once trimmed, and the heap in use) within 5 % of the first round's, every activity's poll on the
-// 2 s grid and on the same frame of its level in every round, and the rounds after the second the
-// same as the second, record for record.
+// Judges the rounds against the first one: memory at each round's end (the
+// heap in use, and resident memory once trimmed where it tells the game's
+// memory) within 5 % of the first round's, every activity's poll on the 2 s
+// grid and on the same frame of its level in every round, and the rounds after
+// the second the same as the second, record for record.
 class SoakVerdict {
 public:
     static constexpr double kMemoryTolerance = 0.05;
