@@ -2,10 +2,27 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
+#include "textures/PictureDecoder.h"
 
-#include <SDL_image.h>
+#include <filesystem>
 
 namespace engine {
+
+namespace {
+
+// A downloaded picture is named by its full path, which on desktop holds the
+// user's name: the log says "<data>/NAME" for a file in the writable directory
+// and only the file name for any other absolute path.
+std::string nameForLog(const std::string& name) {
+    if (name.empty() || name.front() != '/')
+        return name;
+    const std::string& writable = FileSystem::instance().writablePath();
+    if (!writable.empty() && name.starts_with(writable))
+        return "<data>/" + name.substr(writable.size());
+    return std::filesystem::path(name).filename().string();
+}
+
+} // namespace
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
@@ -19,13 +36,15 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (path.empty()) {
         // One line per name, so a missing picture used every frame does not flood the log.
         if (reportedMissing_.insert(name).second)
-            Log::format("texture", "missing picture %s", name.c_str());
+            Log::format("texture", "missing picture %s", nameForLog(name).c_str());
         return nullptr;
     }
-    Texture* texture = Texture::createFromSurface(IMG_Load(path.c_str()), name);
+    std::string why;
+    Texture* texture = Texture::createFromSurface(PictureDecoder::decodeFile(path, why), name);
     if (!texture) {
         if (reportedMissing_.insert(name).second)
-            Log::format("texture", "cannot decode picture %s", name.c_str());
+            Log::format("texture", "cannot decode picture %s (%s)", nameForLog(name).c_str(),
+                        why.empty() ? "no memory to convert it" : why.c_str());
         return nullptr;
     }
     textures_.emplace(name, RefPtr<Texture>(texture));
