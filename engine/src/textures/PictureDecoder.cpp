@@ -18,6 +18,9 @@ constexpr std::size_t kPngIhdrTypeAt = 12;
 constexpr std::size_t kPngWidthAt = 16;
 constexpr std::size_t kPngHeightAt = 20;
 constexpr std::uint32_t kPngIhdrLength = 13;
+// Each chunk: length (4), type (4), data, CRC (4).
+constexpr std::size_t kPngChunkFrame = 12;
+constexpr std::uint32_t kPngLongestChunk = 0x7fffffff;
 
 constexpr std::uint8_t kJpegMarker = 0xff;
 constexpr std::uint8_t kJpegSoi = 0xd8;
@@ -47,73 +50,6 @@ bool isStartOfFrame(std::uint8_t marker) {
 
 bool hasNoLength(std::uint8_t marker) {
     return marker == kJpegTem || (marker >= kJpegRst0 && marker <= kJpegRst7);
-}
-
-// SDL_image's PNG reader ignores a short read: in a file cut short inside a
-// chunk it reads the previous chunk's header out of its buffer again, and
-// loops for ever (the fuzzer found an 87-byte file announcing a 1536-byte
-// chunk). Past the end this source fills the caller's buffer with zeros as
-// well as returning the short count: libpng takes the zeros for an invalid
-// chunk and stops, and libjpeg, which heeds the count, never sees them.
-struct PaddedSource {
-    std::span<const std::uint8_t> bytes;
-    std::size_t at = 0;
-};
-
-PaddedSource& sourceOf(SDL_RWops* rw) {
-    return *static_cast<PaddedSource*>(rw->hidden.unknown.data1);
-}
-
-Sint64 sourceSize(SDL_RWops* rw) {
-    return static_cast<Sint64>(sourceOf(rw).bytes.size());
-}
-
-Sint64 sourceSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    PaddedSource& source = sourceOf(rw);
-    const Sint64 base = whence == RW_SEEK_SET   ? 0
-                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(source.at)
-                                                : static_cast<Sint64>(source.bytes.size());
-    const Sint64 to = base + offset;
-    if (to < 0)
-        return SDL_SetError("seek before the start");
-    source.at = std::min(static_cast<std::size_t>(to), source.bytes.size());
-    return static_cast<Sint64>(source.at);
-}
-
-std::size_t sourceRead(SDL_RWops* rw, void* into, std::size_t size, std::size_t count) {
-    PaddedSource& source = sourceOf(rw);
-    if (size == 0 || count == 0)
-        return 0;
-    const std::size_t wanted = size * count;
-    const std::size_t taken = std::min(wanted, source.bytes.size() - source.at);
-    auto* out = static_cast<std::uint8_t*>(into);
-    std::copy_n(source.bytes.begin() + static_cast<std::ptrdiff_t>(source.at), taken, out);
-    std::fill(out + taken, out + wanted, std::uint8_t{0});
-    source.at += taken;
-    return taken / size;
-}
-
-std::size_t sourceWrite(SDL_RWops*, const void*, std::size_t, std::size_t) {
-    return 0;
-}
-
-int sourceClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-SDL_RWops* openPadded(PaddedSource& source) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw)
-        return nullptr;
-    rw->size = sourceSize;
-    rw->seek = sourceSeek;
-    rw->read = sourceRead;
-    rw->write = sourceWrite;
-    rw->close = sourceClose;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &source;
-    return rw;
 }
 
 std::string sizeText(const PictureDecoder::Header& header) {
@@ -150,7 +86,28 @@ std::optional<PictureDecoder::Header> PictureDecoder::readPng(std::span<const st
         why = "a PNG without its header chunk first";
         return std::nullopt;
     }
+    if (!chunksFitTheFile(bytes, why))
+        return std::nullopt;
     return Header{Format::Png, bigEndian32(bytes, kPngWidthAt), bigEndian32(bytes, kPngHeightAt)};
+}
+
+// Every chunk up to the end chunk must lie inside the file. SDL_image's PNG
+// reader ignores a short read, so libpng reading a chunk that runs past the
+// end gets stale bytes for ever: the fuzzer found an 87-byte file announcing a
+// 1536-byte chunk that read the same chunk header again and again, and a
+// 4 KiB file announcing a 1 GiB chunk that kept the decoder busy for seconds.
+bool PictureDecoder::chunksFitTheFile(std::span<const std::uint8_t> bytes, std::string& why) {
+    std::size_t at = kPngSignature.size();
+    while (at + kPngChunkFrame <= bytes.size()) {
+        const std::uint32_t length = bigEndian32(bytes, at);
+        if (length > kPngLongestChunk || length > bytes.size() - at - kPngChunkFrame)
+            break;
+        if (std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IEND"))
+            return true;
+        at += kPngChunkFrame + length;
+    }
+    why = "a PNG cut short or with a chunk past its end";
+    return false;
 }
 
 // Walks the segments from the start up to the first frame header, the one the
@@ -212,8 +169,7 @@ SDL_Surface* PictureDecoder::decode(std::span<const std::uint8_t> bytes, std::st
     const std::optional<Header> header = readHeader(bytes, why);
     if (!header)
         return nullptr;
-    PaddedSource padded{bytes};
-    SDL_RWops* source = openPadded(padded);
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) {
         why = SDL_GetError();
         return nullptr;

@@ -45,6 +45,7 @@ public:
 private:
     static std::optional<Header> readPng(std::span<const std::uint8_t> bytes, std::string& why);
     static std::optional<Header> readJpeg(std::span<const std::uint8_t> bytes, std::string& why);
+    static bool chunksFitTheFile(std::span<const std::uint8_t> bytes, std::string& why);
     static bool withinCaps(const Header& header, std::string& why);
 };
 

@@ -45,6 +45,10 @@ TEST_F(PictureDecoderTest, HeadersOutsideTheCapsOrFormatsAreRefusedBeforeDecodin
     const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
     const Bytes bmp = {'B', 'M', 0x46, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0};
     const Bytes png = pngHeader(10, 10);
+    // The second finding of the fuzzer: a 4 KiB file whose IDAT announces 1 GiB.
+    Bytes hugeChunk(png.begin(), png.end() - 12);
+    hugeChunk.insert(hugeChunk.end(), {0x44, 0x52, 0x49, 0x20, 'I', 'D', 'A', 'T', 0x78, 0x9c});
+    hugeChunk.resize(4096, 0x5a);
     Bytes stray = jpegHeader(10, 10);
     stray.insert(stray.begin() + 2, 0x00); // junk before the first segment
     const struct {
@@ -58,6 +62,8 @@ TEST_F(PictureDecoderTest, HeadersOutsideTheCapsOrFormatsAreRefusedBeforeDecodin
         {"PNG one row over the pixels", pngHeader(2048, 2049), "over the cap"},
         {"PNG of 2^31 a side", pngHeader(0x7fffffff, 0x7fffffff), "over the cap"},
         {"PNG of no width", pngHeader(0, 10), "a picture of 0 x 10"},
+        {"PNG with a chunk past its end", hugeChunk, "chunk past its end"},
+        {"PNG without its end chunk", Bytes(png.begin(), png.end() - 12), "cut short"},
         {"PNG cut in its header", Bytes(png.begin(), png.begin() + 20), "cut short"},
         {"JPEG at the cap", jpegHeader(2048, 2048), nullptr},
         {"progressive JPEG", jpegHeader(300, 200, 0xc2), nullptr},
@@ -127,8 +133,8 @@ TEST_F(PictureDecoderTest, DamageAfterAGoodHeaderFailsWithoutAPicture) {
 
 // Found by the fuzzer: after its header, a 4 x 4 PNG announces a 1536-byte
 // chunk and ends 50 bytes later. SDL_image's PNG reader ignored the short read
-// and read the same chunk header again for ever; the decoder must end.
-TEST_F(PictureDecoderTest, APngEndingInsideAChunkFailsInsteadOfLoopingForEver) {
+// and read the same chunk header again for ever; the chunks are now walked first.
+TEST_F(PictureDecoderTest, APngEndingInsideAChunkIsRefusedInsteadOfLoopingForEver) {
     const Bytes cut = {
         0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
         0x52, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x08, 0x06, 0x00, 0x00, 0x00, 0xa9,
@@ -139,7 +145,7 @@ TEST_F(PictureDecoderTest, APngEndingInsideAChunkFailsInsteadOfLoopingForEver) {
     };
     const Decoded decoded(cut);
     EXPECT_EQ(decoded.surface, nullptr);
-    EXPECT_FALSE(decoded.why.empty());
+    EXPECT_EQ(decoded.why, "a PNG cut short or with a chunk past its end");
 }
 
 TEST_F(PictureDecoderTest, AFileLargerThanAnyPictureWithinTheCapIsNotRead) {

@@ -21,8 +21,8 @@ inline void appendBigEndian(Bytes& out, std::uint32_t value, int bytes) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// The first 33 bytes of a PNG: signature and header chunk (its CRC left at 0;
-// only the size matters before decoding).
+// A PNG's signature and header chunk, then an empty end chunk (CRCs left at 0:
+// only the size and the chunks' lengths matter before decoding).
 inline Bytes pngHeader(std::uint32_t width, std::uint32_t height) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     appendBigEndian(out, 13, 4);
@@ -30,6 +30,7 @@ inline Bytes pngHeader(std::uint32_t width, std::uint32_t height) {
     appendBigEndian(out, width, 4);
     appendBigEndian(out, height, 4);
     out.insert(out.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    out.insert(out.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0, 0, 0, 0});
     return out;
 }
 
