@@ -6,7 +6,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
-#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/RequiredTree.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/scene/Scene.h"
 #include "engine/textures/TextureCache.h"
@@ -52,8 +52,9 @@ bool Splash::init() {
 
 void Splash::showLoading() {
     music_.disableSceneTouch(); // no scene handles touches while loading
-    loadingNode_ = NodeTreeLoader::load(kLoadingFile);
-    loadingTimeline_ = NodeTreeLoader::loadTimeline(kLoadingFile);
+    const RequiredTree loading = RequiredTree::load(kLoadingFile);
+    loadingNode_ = loading.root();
+    loadingTimeline_ = loading.timeline();
     loadingNode_->runAction(loadingTimeline_);
     addChild(loadingNode_, kLoadingZ);
     makeLoad();

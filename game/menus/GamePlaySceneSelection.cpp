@@ -14,7 +14,7 @@
 #include "engine/input/Device.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchOneByOneListener.h"
-#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/RequiredTree.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -104,18 +104,17 @@ bool GamePlaySceneSelection::init() {
     addChild(backdrop, kBackdropZ);
 
     // 6-8: the screen's tree, everything standing on frame 0.
-    root_ = NodeTreeLoader::load(kTreeFile);
+    const RequiredTree tree = RequiredTree::load(kTreeFile);
+    root_ = tree.root();
     addChild(root_, 0);
-    rootTimeline_ = NodeTreeLoader::loadTimeline(kTreeFile);
+    rootTimeline_ = tree.timeline();
     root_->runAction(rootTimeline_);
     rootTimeline_->gotoFrameAndPause(0);
-    apppromotionbtn_ = root_->getChildByName("apppromotionbtn");
+    apppromotionbtn_ = tree.require("apppromotionbtn");
     for (int k = 1; k <= kChoices; ++k) {
-        Node* choice = root_->getChildByName("select" + std::to_string(k));
+        Node* choice = tree.require("select" + std::to_string(k));
         choices_[k - 1] = choice;
-        if (!choice)
-            continue; // a timeline that runs on nothing would be freed with the frame
-        Timeline* timeline = NodeTreeLoader::loadTimeline("Select" + std::to_string(k) + ".csb");
+        Timeline* timeline = RequiredTree::loadTimeline("Select" + std::to_string(k) + ".csb");
         choice->runAction(timeline);
         timeline->gotoFrameAndPause(0);
         choiceTimelines_[k - 1] = timeline;

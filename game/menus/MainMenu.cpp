@@ -11,7 +11,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchOneByOneListener.h"
-#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/net/AddressOpener.h"
+#include "engine/nodetree/RequiredTree.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -105,9 +106,8 @@ bool hit(const Node* node, Vec2 point) {
 
 // The timeline of `file`, run on `node` and standing at frame 0.
 Timeline* runStill(Node* node, const char* file) {
-    Timeline* timeline = NodeTreeLoader::loadTimeline(file);
-    if (node)
-        node->runAction(timeline);
+    Timeline* timeline = RequiredTree::loadTimeline(file);
+    node->runAction(timeline);
     timeline->gotoFrameAndPause(0);
     return timeline;
 }
@@ -193,36 +193,37 @@ void MainMenu::showCookiesNotice() {
 }
 
 void MainMenu::loadMenuTree() {
-    menuRoot_ = NodeTreeLoader::load(kMenuFile);
+    const RequiredTree menu = RequiredTree::load(kMenuFile);
+    menuRoot_ = menu.root();
     addChild(menuRoot_, kMenuRootZ);
     menuTimeline_ = runStill(menuRoot_, kMenuFile);
 
-    privacybtn_ = menuRoot_->getChildByName("privacybtn");
-    playBtn_ = menuRoot_->getChildByName("playBtn");
+    privacybtn_ = menu.require("privacybtn");
+    playBtn_ = menu.require("playBtn");
     playTimeline_ = runStill(playBtn_, kPlayFile);
-    if (Node* play = playBtn_ ? playBtn_->getChildByName("play") : nullptr)
-        playBurst_ = dynamic_cast<ParticleSystem*>(play->getChildByName("playexp"));
+    playBurst_ = dynamic_cast<ParticleSystem*>(menu.require("playBtn/play/playexp"));
     if (playBurst_)
         playBurst_->stopSystem();
 
-    moreGames_ = menuRoot_->getChildByName("moreGames");
+    moreGames_ = menu.require("moreGames");
     moreTimeline_ = runStill(moreGames_, kMoreFile);
-    mainChar_ = menuRoot_->getChildByName("MainChar");
+    mainChar_ = menu.require("MainChar");
     charTimeline_ = runStill(mainChar_, kCharFile);
-    title_ = menuRoot_->getChildByName("title");
+    title_ = menu.require("title");
     titleTimeline_ = runStill(title_, kTitleFile);
-    rateUs_ = menuRoot_->getChildByName("rateUs");
+    rateUs_ = menu.require("rateUs");
     rateUsTimeline_ = runStill(rateUs_, kRateUsFile);
 }
 
 void MainMenu::loadRatePanel() {
-    ratePanel_ = NodeTreeLoader::load(kRatePanelFile);
+    const RequiredTree panel = RequiredTree::load(kRatePanelFile);
+    ratePanel_ = panel.root();
     ratePanel_->setPosition(kRatePanelPosition);
     ratePanel_->setAnchorPoint(kRatePanelAnchor);
     addChild(ratePanel_, kRatePanelZ);
     rateTimeline_ = runStill(ratePanel_, kRatePanelFile);
-    rateYes_ = ratePanel_->getChildByName("yes");
-    rateNo_ = ratePanel_->getChildByName("no");
+    rateYes_ = panel.require("yes");
+    rateNo_ = panel.require("no");
 }
 
 void MainMenu::onEnter() {

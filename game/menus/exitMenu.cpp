@@ -10,7 +10,7 @@
 #include "engine/input/KeyboardListener.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchOneByOneListener.h"
-#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/RequiredTree.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Menu.h"
@@ -67,7 +67,7 @@ void exitMenu::loadDefault() {
                                                                                  kKeyPriority);
     Log::write("exitMenu", "EM 51");
 
-    backdrop_ = NodeTreeLoader::load("Armatures/black.csb");
+    backdrop_ = RequiredTree::load("Armatures/black.csb").root();
     backdrop_->setPosition(kCentre);
     backdrop_->setAnchorPoint({0.5f, 0.5f});
     backdrop_->setGlobalZOrder(kDialogGlobalZ);
@@ -75,21 +75,20 @@ void exitMenu::loadDefault() {
     backdrop_->setVisible(false);
     Log::write("exitMenu", "EM 52");
 
-    dialogRoot_ = NodeTreeLoader::load("exitMenu.csb");
+    const RequiredTree dialog = RequiredTree::load("exitMenu.csb");
+    dialogRoot_ = dialog.root();
     dialogRoot_->setPosition(kCentre);
     dialogRoot_->setAnchorPoint({0.5f, 0.5f});
     dialogRoot_->setGlobalZOrder(kDialogGlobalZ);
     addChild(dialogRoot_, 0);
-    dialogTimeline_ = NodeTreeLoader::loadTimeline("exitMenu.csb");
+    dialogTimeline_ = dialog.timeline();
     dialogRoot_->runAction(dialogTimeline_);
     dialogTimeline_->gotoFrameAndPause(0);
     Log::write("exitMenu", "EM 53");
 
-    text_ = dialogRoot_->getChildByName("text");
-    if (text_) {
-        yes_ = text_->getChildByName("yes");
-        no_ = text_->getChildByName("no");
-    }
+    text_ = dialog.require("text");
+    yes_ = dialog.require("text/yes");
+    no_ = dialog.require("text/no");
     Log::write("exitMenu", "EM 55");
 }
 

@@ -34,10 +34,9 @@ bool BigBannerPromotion::init() {
 
     loadTree(kCardFile, "ShowAdd");
 
-    cross_ = root()->getChildByName("cross");
-    if (cross_)
-        cross_->setPositionY(cross_->position().y - kCrossDrop);
-    white_ = root()->getChildByName("white");
+    cross_ = require("cross");
+    cross_->setPositionY(cross_->position().y - kCrossDrop);
+    white_ = require("white");
     downloaded_ = read(keys::downloadBigBanner);
     if (downloaded_)
         showDownloadedPicture(white_, read(keys::ImagePathgameName(1)));

@@ -37,11 +37,11 @@ bool GamePlay::init() {
 
     loadTree(kPageFile, "showScreen");
 
-    crossbtn_ = root()->getChildByName("crossbtn");
-    nextbtn_ = root()->getChildByName("nextbtn");
-    backbtn_ = root()->getChildByName("backbtn");
+    crossbtn_ = require("crossbtn");
+    nextbtn_ = require("nextbtn");
+    backbtn_ = require("backbtn");
     for (int k = 0; k < kTiles; ++k)
-        tiles_[k] = root()->getChildByName("exitAd_" + std::to_string(k));
+        tiles_[k] = require("exitAd_" + std::to_string(k));
 
     downloaded_ = read(keys::downloadmoreapps);
     if (downloaded_)

@@ -7,7 +7,7 @@
 #include "engine/director/SceneManager.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchAllAtOnceListener.h"
-#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/RequiredTree.h"
 #include "engine/nodetree/Timeline.h"
 
 namespace snugglevale {
@@ -36,12 +36,13 @@ void PromotionOverlay::listenToTouches() {
 }
 
 void PromotionOverlay::loadTree(const char* file, const char* entrance) {
-    root_ = NodeTreeLoader::load(file);
+    file_ = file;
+    root_ = RequiredTree::load(file).root();
     root_->setPosition(kCentre);
     root_->setAnchorPoint({0.5f, 0.5f});
     root_->setGlobalZOrder(kOverlayGlobalZ);
     addChild(root_, 0);
-    timeline_ = NodeTreeLoader::loadTimeline(file);
+    timeline_ = RequiredTree::loadTimeline(file);
     root_->runAction(timeline_);
     timeline_->gotoFrameAndPause(0);
     timeline_->play(entrance, false);
@@ -50,6 +51,10 @@ void PromotionOverlay::loadTree(const char* file, const char* entrance) {
 void PromotionOverlay::openGateSoon() {
     runAction(Sequence::create(
         {DelayTime::create(kGateDelay), CallFunc::create([] { write(keys::touchState, true); })}));
+}
+
+Node* PromotionOverlay::require(std::string_view path) const {
+    return RequiredTree(root_, file_).require(path);
 }
 
 bool PromotionOverlay::hit(const Node* node) const {

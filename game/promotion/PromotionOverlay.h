@@ -3,6 +3,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -23,6 +25,8 @@ protected:
     // Loads the tree and its timeline, paused at frame 0, then plays its entrance once.
     void loadTree(const char* file, const char* entrance);
     void openGateSoon();
+    // A node of the tree the overlay needs (RequiredTree::require): never nullptr.
+    engine::Node* require(std::string_view path) const;
     // Hit test against the last touch, in the tree root's space.
     bool hit(const engine::Node* node) const;
     virtual void onTouchesBegan(const std::vector<engine::Touch*>& touches) = 0;
@@ -34,6 +38,7 @@ protected:
 private:
     void rememberTouch(const std::vector<engine::Touch*>& touches);
 
+    std::string file_;                     // the tree's file
     engine::Node* root_ = nullptr;         // borrowed: our child
     engine::Timeline* timeline_ = nullptr; // runs on root_
     engine::Vec2 lastTouch_;

@@ -13,7 +13,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchOneByOneListener.h"
-#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/RequiredTree.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Menu.h"
@@ -58,8 +58,8 @@ const ActivityRow* activityRow(int number) {
     return nullptr;
 }
 
-ParticleSystem* findParticles(Node* root, const char* name) {
-    return dynamic_cast<ParticleSystem*>(root->getChildByName(name));
+ParticleSystem* findParticles(const RequiredTree& tree, const char* name) {
+    return dynamic_cast<ParticleSystem*>(tree.require(name));
 }
 
 EventDispatcher& dispatcher() {
@@ -98,7 +98,8 @@ bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
 
 void LevelUp::loadPopup() {
     // 3: the tree over the middle of the screen, drawn above the scene's own nodes.
-    popupRoot_ = NodeTreeLoader::load(kTreeFile);
+    const RequiredTree tree = RequiredTree::load(kTreeFile);
+    popupRoot_ = tree.root();
     popupRoot_->setPosition(kCentre);
     popupRoot_->setAnchorPoint({0.5f, 0.5f});
     popupRoot_->setScale(1.0f);
@@ -106,19 +107,18 @@ void LevelUp::loadPopup() {
     popupRoot_->setGlobalZOrder(kPopupGlobalZ);
 
     // 4
-    popupTimeline_ = NodeTreeLoader::loadTimeline(kTreeFile);
+    popupTimeline_ = tree.timeline();
     popupRoot_->runAction(popupTimeline_);
 
     // 5: the buttons, the caption and the particles, which wait for the reward.
-    home_ = popupRoot_->getChildByName("home");
-    next_ = popupRoot_->getChildByName("next_btn");
-    replay_ = popupRoot_->getChildByName("replay");
-    capture_ = popupRoot_->getChildByName("capture");
-    if (Node* popup = popupRoot_->getChildByName("popup"))
-        text_ = popup->getChildByName("Text");
-    heart0_ = findParticles(popupRoot_, "heart0");
-    heart1_ = findParticles(popupRoot_, "heart1");
-    star_ = findParticles(popupRoot_, "star");
+    home_ = tree.require("home");
+    next_ = tree.require("next_btn");
+    replay_ = tree.require("replay");
+    capture_ = tree.require("capture");
+    text_ = tree.require("popup/Text");
+    heart0_ = findParticles(tree, "heart0");
+    heart1_ = findParticles(tree, "heart1");
+    star_ = findParticles(tree, "star");
     for (ParticleSystem* particles : {heart0_, heart1_, star_})
         if (particles)
             particles->stopSystem();

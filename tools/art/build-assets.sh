@@ -97,6 +97,9 @@ python3 "$ART/gen/dressup.py" # the dress-up catalogue's SVG sources and picture
 stage_sources
 build_rigs
 python3 "$ART/gen/characters.py" # the characters' node trees (tools/nodetree/trees/), from the rig sidecars
+python3 "$ART/gen/cleaning_trees.py" # house cleaning's node trees (tools/nodetree/trees/Level1*.json)
+python3 "$ART/gen/grooming_trees.py" # the grooming activity's node trees (tools/nodetree/trees/Level2*.json)
+python3 "$ART/gen/playground_trees.py" # the playground's node trees (tools/nodetree/trees/Level3*.json)
 build_pictures
 python3 "$ART/gen/sounds.py" "$ASSETS" "$BUILD/sound"
 python3 "$ART/gen/doc_table.py" "$ROOT/docs/art.md" "$ASSETS"

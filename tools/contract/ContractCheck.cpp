@@ -140,9 +140,10 @@ ContractCheck::ContractCheck(json contract, fs::path assets)
         "the contract");
     if (contract_.contains("nodeTrees"))
         for (const auto& item : contract_.at("nodeTrees").items())
-            checkTableKeys(item.value(),
-                           {"usedBy", "children", "kinds", "animations", "frames", "runsOn"},
-                           item.key());
+            checkTableKeys(
+                item.value(),
+                {"usedBy", "children", "kinds", "animations", "frames", "runsOn", "atOrigin"},
+                item.key());
     if (contract_.contains("searchPaths"))
         for (const auto& p : contract_.at("searchPaths"))
             searchPaths_.push_back(p.get<std::string>());
@@ -263,6 +264,29 @@ void checkTimeline(const Document& document, const json& expect,
                                    std::to_string(timeline.lastFrame));
 }
 
+// Nodes whose box the code compares with touch points in the layer's space: they
+// must stand at the origin, unscaled and unturned, and no timeline may move them.
+void checkAtOrigin(const Document& document, const json& paths,
+                   std::vector<std::string>& problems) {
+    for (const auto& pattern : paths)
+        for (const std::string& path : ContractCheck::expand(pattern.get<std::string>())) {
+            const NodeDesc* node =
+                document.root ? engine::nodetree::findNode(*document.root, path) : nullptr;
+            if (node && (node->position.x != 0 || node->position.y != 0 || node->scale.x != 1 ||
+                         node->scale.y != 1 || node->rotation != 0))
+                problems.push_back(parentName(path) +
+                                   " must stand at the origin without scale or rotation");
+            if (!document.timeline)
+                continue;
+            for (const auto& track : document.timeline->tracks)
+                if (track.path == path && (track.property == engine::nodetree::Property::Position ||
+                                           track.property == engine::nodetree::Property::Scale ||
+                                           track.property == engine::nodetree::Property::Rotation))
+                    problems.push_back("the timeline moves " + parentName(path) + " (" +
+                                       engine::nodetree::propertyName(track.property) + ")");
+        }
+}
+
 } // namespace
 
 FileResult ContractCheck::checkTree(const std::string& file, const json& expect) const {
@@ -285,6 +309,8 @@ FileResult ContractCheck::checkTree(const std::string& file, const json& expect)
                 checkKinds(*document->root, expect.at("kinds"), problems);
         }
         checkTimeline(*document, expect, problems);
+        if (expect.contains("atOrigin"))
+            checkAtOrigin(*document, expect.at("atOrigin"), problems);
         if (expect.contains("runsOn") && document->timeline) {
             const std::string host = expect.at("runsOn").at("file").get<std::string>();
             const std::string node = expect.at("runsOn").at("node").get<std::string>();

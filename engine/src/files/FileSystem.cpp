@@ -83,7 +83,7 @@ void FileSystem::setWritablePath(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec)
-        Log::format("files", "cannot create writable directory %s", dir.c_str());
+        Log::write("files", "cannot create the writable directory"); // its path may name the user
     writablePath_ = dir;
     if (!writablePath_.empty() && writablePath_.back() != '/')
         writablePath_ += '/';

@@ -162,26 +162,35 @@ Node* build(const NodeDesc& desc) {
     return node;
 }
 
+// nullptr when the document did not load or holds no tree.
 Node* treeOf(const SharedDocument& document, const std::string& name) {
     if (!document)
-        return Node::create();
+        return nullptr;
     if (!document->root) {
         logFailure(name, "it holds a timeline and no node tree");
-        return Node::create();
+        return nullptr;
     }
     return build(*document->root);
 }
 
+// nullptr when the document did not load or holds no timeline.
 Timeline* timelineOf(const SharedDocument& document, const std::string& name) {
     if (!document)
-        return Timeline::create();
+        return nullptr;
     if (!document->timeline) {
         logFailure(name, "it holds no timeline");
-        return Timeline::create();
+        return nullptr;
     }
     // Timelines of one file share its keyframes; each has its own playhead.
     std::shared_ptr<const nodetree::TimelineDesc> desc(document, &*document->timeline);
-    Timeline* timeline = Timeline::create(std::move(desc), name);
+    return Timeline::create(std::move(desc), name);
+}
+
+Node* orEmpty(Node* node) {
+    return node ? node : Node::create();
+}
+
+Timeline* orEmpty(Timeline* timeline) {
     return timeline ? timeline : Timeline::create();
 }
 
@@ -192,10 +201,18 @@ void NodeTreeLoader::purgeCache() {
 }
 
 Node* NodeTreeLoader::load(const std::string& file) {
-    return treeOf(readFile(file), file);
+    return orEmpty(loadOrNull(file));
 }
 
 Timeline* NodeTreeLoader::loadTimeline(const std::string& file) {
+    return orEmpty(loadTimelineOrNull(file));
+}
+
+Node* NodeTreeLoader::loadOrNull(const std::string& file) {
+    return treeOf(readFile(file), file);
+}
+
+Timeline* NodeTreeLoader::loadTimelineOrNull(const std::string& file) {
     return timelineOf(readFile(file), file);
 }
 
@@ -204,7 +221,7 @@ Node* NodeTreeLoader::loadFromData(std::span<const std::uint8_t> data, const std
         logFailure(name, "larger than " + std::to_string(Limits::kMaxFileBytes) + " bytes");
         return Node::create();
     }
-    return treeOf(decode(data, name), name);
+    return orEmpty(treeOf(decode(data, name), name));
 }
 
 Timeline* NodeTreeLoader::loadTimelineFromData(std::span<const std::uint8_t> data,
@@ -213,7 +230,7 @@ Timeline* NodeTreeLoader::loadTimelineFromData(std::span<const std::uint8_t> dat
         logFailure(name, "larger than " + std::to_string(Limits::kMaxFileBytes) + " bytes");
         return Timeline::create();
     }
-    return timelineOf(decode(data, name), name);
+    return orEmpty(timelineOf(decode(data, name), name));
 }
 
 } // namespace engine

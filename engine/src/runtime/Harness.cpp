@@ -53,6 +53,7 @@ bool Harness::boot(Application& app, const HarnessOptions& options) {
     run.windowWidth = options.windowWidth;
     run.windowHeight = options.windowHeight;
     run.traceFile = options.traceFile;
+    run.checkAssets = options.checkAssets;
     run.scene = options.scene;
 
     // Whatever an earlier test left behind does not leak into this one.

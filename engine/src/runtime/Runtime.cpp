@@ -6,6 +6,8 @@
 #include "engine/base/ReleasePool.h"
 #include "engine/base/Trace.h"
 #include "engine/director/SceneManager.h"
+#include "engine/files/AssetFault.h"
+#include "engine/files/AssetManifest.h"
 #include "engine/files/FileSystem.h"
 #include "engine/net/AddressOpener.h"
 #include "engine/net/HttpClient.h"
@@ -284,6 +286,16 @@ bool Runtime::boot(Application& app) {
     FileSystem& files = FileSystem::instance();
     files.setAssetRoot(options_.assetRoot.empty() ? FileSystem::defaultAssetRoot()
                                                   : options_.assetRoot);
+    // A damaged installation is told before anything starts, not found by a crash later.
+    AssetFault::clear();
+    if (options_.checkAssets) {
+        const AssetManifest::Check check = AssetManifest::checkInstallation(files.assetRoot());
+        if (!check.ok()) {
+            error_ = check.message();
+            finish(kExitBootFailed, "assets");
+            return false;
+        }
+    }
     if (!options_.dataDir.empty())
         files.setWritablePath(options_.dataDir);
     StoredSettings::instance().open(StoredSettings::defaultPath());
@@ -315,6 +327,8 @@ bool Runtime::boot(Application& app) {
         finish(kExitBootFailed, "launch");
         return false;
     }
+    if (stopOnAssetFault())
+        return false;
     bindView();
     tracer_->check();
     return true;
@@ -410,7 +424,10 @@ bool Runtime::step() {
         finish(kExitScriptError, "script error");
         return false;
     }
-    if (!SceneManager::instance().mainLoop()) {
+    const bool running = SceneManager::instance().mainLoop();
+    if (stopOnAssetFault())
+        return false;
+    if (!running) {
         ended_ = true;
         finish(kExitOk, "ended");
         return false;
@@ -434,6 +451,16 @@ void Runtime::finish(int status, const char* reason) {
     finished_ = true;
     exitStatus_ = status;
     Trace::instance().emit("end", {{"reason", reason}, {"status", status}});
+}
+
+// A scene found its node tree broken or lacking a node it needs (AssetFault): the frame
+// that found it has finished on stand-in nodes; no further frame runs.
+bool Runtime::stopOnAssetFault() {
+    if (!AssetFault::reported())
+        return false;
+    error_ = AssetFault::message();
+    finish(kExitBootFailed, "assets");
+    return true;
 }
 
 void Runtime::pace() {
@@ -553,6 +580,7 @@ void Runtime::shutdown(bool settleNetwork) {
     FileSystem::instance().clearSearchPaths();
     StoredSettings::instance().close();
     tracer_->reset();
+    AssetFault::clear();
     gCurrent = nullptr;
 }
 

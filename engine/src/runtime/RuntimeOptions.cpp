@@ -144,8 +144,9 @@ std::string RuntimeOptions::usage(const std::string& program,
             "  one finger: no tap, drag or press while it is down or before the touch\n"
             "  before is over; no move, rub, release or cancel without it or before the\n"
             "  move or rub before is over\n"
-            "exit status: 0 ok, 1 the platform did not start, 2 bad options, scene or\n"
-            "             script, 3 the script named a node that is not there\n";
+            "exit status: 0 ok, 1 the platform did not start or the installation is\n"
+            "             damaged, 2 bad options, scene or script, 3 the script named a\n"
+            "             node that is not there\n";
     return text;
 }
 

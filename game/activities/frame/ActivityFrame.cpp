@@ -9,7 +9,7 @@
 #include "engine/input/Device.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchOneByOneListener.h"
-#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/RequiredTree.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsBody.h"
@@ -124,7 +124,8 @@ void ActivityFrame::addListeners() {
 }
 
 void ActivityFrame::loadTree() {
-    root_ = NodeTreeLoader::load(row_->treeFile);
+    const RequiredTree tree = RequiredTree::load(row_->treeFile);
+    root_ = tree.root();
     if (row_->rootPlacement == RootPlacement::CentredAnchor) {
         root_->setAnchorPoint({0.5f, 0.5f});
         root_->setPosition(kCentre);
@@ -132,20 +133,19 @@ void ActivityFrame::loadTree() {
         root_->setPosition(0, 0);
     }
     addChild(root_, 0);
-    mainTimeline_ = NodeTreeLoader::loadTimeline(row_->treeFile);
+    mainTimeline_ = tree.timeline();
     root_->runAction(mainTimeline_);
     if (row_->mainTimelineStopsAtZero)
         mainTimeline_->gotoFrameAndPause(0);
 
-    bg_ = root_->getChildByName("bg");
-    if (bg_) { // a timeline that runs on nothing would be freed with the frame
-        backgroundTimeline_ = NodeTreeLoader::loadTimeline(row_->backgroundFile);
-        bg_->runAction(backgroundTimeline_);
-        backgroundTimeline_->play("ani", true);
-    }
-    apppromotionbtn_ = root_->getChildByName("apppromotionbtn");
+    bg_ = tree.require("bg");
+    backgroundTimeline_ = RequiredTree::loadTimeline(row_->backgroundFile);
+    bg_->runAction(backgroundTimeline_);
+    backgroundTimeline_->play("ani", true);
+    apppromotionbtn_ = tree.require("apppromotionbtn");
+    // Only the levels with tool steps have a progress bar.
     bar_ = root_->getChildByName("bar");
-    barInner_ = bar_ ? bar_->getChildByName("inner") : nullptr;
+    barInner_ = bar_ ? tree.require("bar/inner") : nullptr;
 }
 
 void ActivityFrame::makeEffects() {
@@ -340,13 +340,7 @@ void ActivityFrame::restartTrailAt(Vec2 point) {
 }
 
 Node* ActivityFrame::node(std::string_view path) const {
-    Node* at = root_;
-    while (at && !path.empty()) {
-        const std::size_t slash = path.find('/');
-        at = at->getChildByName(path.substr(0, slash));
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    }
-    return at;
+    return RequiredTree(root_, row_->treeFile).require(path);
 }
 
 void ActivityFrame::showHandAt(Vec2 point) {

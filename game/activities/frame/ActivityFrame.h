@@ -71,7 +71,8 @@ public:
     loadAd& music() { return ad_; }
     engine::Node* root() const { return root_; }
     engine::Timeline* mainTimeline() const { return mainTimeline_; }
-    // A node of the tree by a slash path from the root ("bg/germs/germ1"), or null.
+    // A node of the tree by a slash path from the root ("bg/germs/germ1"). Never null: a
+    // node the tree lacks is reported as a damaged installation and stood in for.
     engine::Node* node(std::string_view path) const;
     engine::Sprite* hand() const { return hand_; }
     void showHandAt(engine::Vec2 point);

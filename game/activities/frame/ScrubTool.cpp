@@ -60,9 +60,25 @@ void ScrubTool::drag(Vec2 point) {
     tool_->setPosition(point);
     if (follower_)
         follower_->setPosition(point);
-    frame_.stopTouchTrail();
-    if (contact_ && target_ && contact_->boundingBox().intersectsRect(target_->boundingBox()))
+    if (!row_.keepsTouchTrail)
+        frame_.stopTouchTrail();
+    if (!contact_ || !target_ || !contact_->boundingBox().intersectsRect(target_->boundingBox()))
+        return;
+    if (row_.completesOnContact)
+        completeOnContact();
+    else
         scrub();
+}
+
+// A contact step is done the moment it touches: the tool stays where it is and the
+// scene's chain takes over.
+void ScrubTool::completeOnContact() {
+    frame_.hideHand();
+    ready_ = false;
+    held_ = false;
+    if (row_.stopsSceneActionsOnContact)
+        frame_.stopAllActions();
+    call(hooks_.onComplete);
 }
 
 // A move in contact: the bar shows, the sound and particles run, and the dirt fades

@@ -41,6 +41,11 @@ struct ScrubToolRow {
     bool stopsSceneActionsOnContact; // every move in contact stops the layer's actions
     bool releaseStopsParticles;      // an early release also stops the particle systems
     const char* extraSound;          // played when the step completes, or null
+    // A contact step: the first move in contact ends the step at once (no bar, no
+    // looping sound, no dirt); the hand goes, the flags clear and onComplete runs.
+    bool completesOnContact = false;
+    // Each move leaves the touch trail running instead of stopping it.
+    bool keepsTouchTrail = false;
 };
 
 // What a scene adds to a tool step; every hook may be left empty.
@@ -80,6 +85,7 @@ public:
 private:
     void scrub();
     void complete();
+    void completeOnContact();
     void restartParticles();
     void stopParticles();
 

@@ -1,9 +1,20 @@
 #include "activities/playground/GamePlayScenePlay.h"
 
 #include "activities/frame/ActivityLevels.h"
+#include "activities/frame/ChainSteps.h"
+#include "activities/playground/PlayStations.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Create.h"
+#include "engine/nodetree/NodeTreeLoader.h"
+#include "engine/nodetree/Timeline.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
+
+#include <string>
+#include <vector>
 
 namespace snugglevale {
 
@@ -11,6 +22,58 @@ using namespace engine;
 
 namespace {
 constexpr int kLevel = 3;
+
+// The main timeline: its rest frame for the grid (the end of "gridIn") and its animations.
+constexpr int kGridRestFrame = 90;
+const char* const kGridIn = "gridIn";
+const char* const kBlink = "blink";
+const char* const kRadioIn = "radioIn";
+const char* const kRadioOn = "radio";
+const char* const kWave = "ani1";
+const char* const kBreathe = "Breathing";
+const char* const kDance = "dance";
+
+const char* const kBannerClosedSound = "sounds/rescueFish.mp3";
+const char* const kOpeningSound = "sounds/tool/startPlay.mp3";
+const char* const kDanceMusic = "sounds/tool/music.mp3";
+
+// Opening: button 1 is touchable 4 s after the enter transition.
+constexpr double kBannerClosedWait = 5.0;
+constexpr double kBannerClosedAfter = 2.0;
+constexpr double kOpeningIdleAfter = 1.0;
+constexpr double kOpeningGridAfter = 1.0;
+constexpr double kOpeningButtonAfter = 2.0;
+// The idle loop: 0.5 s, wave, 3.5 s, breathe, 3.5 s.
+constexpr double kIdleFirst = 0.5;
+constexpr double kIdleWave = 3.5;
+constexpr double kIdleBreathe = 3.5;
+// The chains' waits.
+constexpr double kChainStart = 0.3;
+constexpr double kStationInShown = 1.0;
+constexpr double kStationInReaction = 1.0;
+constexpr double kStationOutHidden = 0.5;
+constexpr double kStationOutReaction = 1.0;
+constexpr double kRadioInAfter = 1.0;
+constexpr double kRideTailAfter = 1.0;
+constexpr double kDanceUntilDone = 5.0;
+constexpr double kFinishReaction = 0.5;
+constexpr double kFinishAfter = 1.0;
+constexpr float kDonePulseSeconds = 0.3f;
+constexpr float kDonePulseUp = 1.1f;
+constexpr float kDonePulseDown = 1.0f;
+constexpr Vec2 kRadioHand{485, 210};
+constexpr int kFrontZ = 1; // "playAgain", "doneBtn" and "flashPart" above the stations
+
+const PlayStation& row(int k) {
+    return play::kStations[k - 1];
+}
+
+Timeline* runTimeline(Node* node, const char* file) {
+    Timeline* timeline = NodeTreeLoader::loadTimeline(file);
+    node->runAction(timeline);
+    return timeline;
+}
+
 } // namespace
 
 Scene* GamePlayScenePlay::createScene() {
@@ -26,6 +89,303 @@ GamePlayScenePlay* GamePlayScenePlay::create(PhysicsWorld* world) {
 
 bool GamePlayScenePlay::init(PhysicsWorld* world) {
     return initFrame(activityLevel(kLevel), world);
+}
+
+bool GamePlayScenePlay::setUpScene() {
+    // 9: the grid is shown; it sits at scale 0 until "gridIn" brings it in.
+    grid_ = node("grid");
+    grid_->setVisible(true);
+    // 10-11, 14: the stations, their characters and toys, each timeline on its node.
+    for (int k = 1; k <= kStations; ++k)
+        findStation(k);
+    stations_[4].girlTimeline->gotoFrameAndPause(0);
+    idleTimelines_ = {stations_[0].dogTimeline, stations_[0].girlTimeline,
+                      stations_[1].dogTimeline, stations_[1].girlTimeline,
+                      stations_[2].dogTimeline, stations_[3].dogTimeline,
+                      stations_[4].dogTimeline, stations_[4].girlTimeline};
+    // 12: play again and done, shared by every station and the finale.
+    playAgainBtn_ = node("playAgain");
+    doneBtn_ = node("doneBtn");
+    for (Node* button : {playAgainBtn_, doneBtn_}) {
+        button->setVisible(false);
+        button->setLocalZOrder(kFrontZ);
+    }
+    // 13: the radio, asleep.
+    radio_ = node("radio");
+    radioOff_ = radio_->getChildByName("off");
+    radioOn_ = radio_->getChildByName("on");
+    radioOff_->setVisible(true);
+    radioOn_->setVisible(false);
+    // 15: the flash of a station opening or closing.
+    flashPart_ = static_cast<ParticleSystem*>(node("flashPart"));
+    flashPart_->stopSystem();
+    flashPart_->setLocalZOrder(kFrontZ);
+    makeStageTests();
+    return true;
+}
+
+void GamePlayScenePlay::findStation(int k) {
+    const PlayStation& r = row(k);
+    Station& s = stations_[k - 1];
+    s.button = node(r.button);
+    s.node = node(r.station);
+    s.timeline = runTimeline(s.node, r.stationFile);
+    s.node->setVisible(false);
+    s.dog = s.node->getChildByName(r.dog);
+    s.dogTimeline = runTimeline(s.dog, r.dogFile);
+    if (r.girl) {
+        s.girl = s.node->getChildByName(r.girl);
+        s.girlTimeline = runTimeline(s.girl, r.girlFile);
+    }
+    s.toy = s.node->getChildByName(r.toy);
+}
+
+// Per station: its button, its toy, play again, done; then the radio and the finish.
+void GamePlayScenePlay::makeStageTests() {
+    std::size_t i = 0;
+    for (int k = 1; k <= kStations; ++k) {
+        const Station& s = stations_[k - 1];
+        stageTests_[i++] = {&buttonReady[k - 1], s.button, &GamePlayScenePlay::stationIn, k};
+        stageTests_[i++] = {&toyReady[k - 1], s.toy, &GamePlayScenePlay::ride, k};
+        stageTests_[i++] = {&againReady[k - 1], playAgainBtn_, &GamePlayScenePlay::playAgain, k};
+        stageTests_[i++] = {&doneReady[k - 1], doneBtn_, &GamePlayScenePlay::stationOut, k};
+    }
+    stageTests_[i++] = {&radioReady, radio_, &GamePlayScenePlay::dance, 0};
+    stageTests_[i++] = {&finishReady, doneBtn_, &GamePlayScenePlay::finish, 0};
+}
+
+// Every test runs on every touch; none sets a flag that a later one reads, so
+// one touch starts at most one chain.
+TouchAnswer GamePlayScenePlay::touchBeganOnTargets(Vec2 point) {
+    for (const StageTest& test : stageTests_)
+        if (*test.flag && hits(test.node, point))
+            (this->*test.chain)(test.k);
+    return TouchAnswer::Continue;
+}
+
+void GamePlayScenePlay::onBannerClosed() {
+    runAction(Sequence::create({wait(kBannerClosedWait),
+                                then([this] { ad_.playEffect(kBannerClosedSound, false); }),
+                                wait(kBannerClosedAfter)}));
+}
+
+void GamePlayScenePlay::startOpening() {
+    ad_.stopAllEffect();
+    runAction(Sequence::create({
+        wait(kOpeningIdleAfter),
+        then([this] { girlAni(); }),
+        wait(kOpeningGridAfter),
+        then([this] {
+            mainTimeline()->play(kGridIn, false);
+            ad_.playEffect(kOpeningSound, false);
+        }),
+        wait(kOpeningButtonAfter),
+        then([this] {
+            buttonReady[0] = true;
+            mainTimeline()->play(row(1).button, true);
+        }),
+    }));
+}
+
+void GamePlayScenePlay::girlAni() {
+    auto playAll = [this](const char* animation) {
+        for (Timeline* timeline : idleTimelines_)
+            timeline->play(animation, false);
+    };
+    runAction(RepeatForever::create(Sequence::create({
+        wait(kIdleFirst),
+        then([playAll] { playAll(kWave); }),
+        wait(kIdleWave),
+        then([playAll] { playAll(kBreathe); }),
+        wait(kIdleBreathe),
+    })));
+}
+
+void GamePlayScenePlay::reaction() {
+    ad_.stopAllEffect();
+    restartStarBurst();
+    playReaction();
+}
+
+void GamePlayScenePlay::stationIn(int k) {
+    const PlayStation& r = row(k);
+    Station& s = stations_[k - 1];
+    // 1-2: the button is spent; the grid's blinking stops, except at station 3,
+    // whose button keeps blinking under the station until its ride ends.
+    ad_.playEffect(kTapSound, false);
+    buttonReady[k - 1] = false;
+    hideHand();
+    if (r.pausesMainTimeline)
+        mainTimeline()->gotoFrameAndPause(kGridRestFrame);
+    else
+        s.button->stopAllActions();
+    // 3: the flash, the station, a reaction, then the toy is offered.
+    s.button->runAction(Sequence::create({
+        wait(kChainStart),
+        then([this, &s] {
+            flashPart_->resetSystem();
+            grid_->setVisible(true);
+            s.node->setVisible(true);
+        }),
+        wait(kStationInShown),
+        then([this] { reaction(); }),
+        wait(kStationInReaction),
+        then([this, k, &r] {
+            showHandAt(r.handOnOpen);
+            toyReady[k - 1] = true;
+        }),
+    }));
+}
+
+void GamePlayScenePlay::ride(int k) {
+    const PlayStation& r = row(k);
+    Station& s = stations_[k - 1];
+    // 1: the toy is spent and the idle loop ends with the layer's actions.
+    ad_.playEffect(kTapSound, false);
+    toyReady[k - 1] = false;
+    hideHand();
+    stopAllActions();
+    // 2: the ride's own steps, then the common tail.
+    std::vector<Action*> steps{wait(kChainStart)};
+    for (const RideStep& step : r.ride)
+        if (step.kind != RideStep::None)
+            steps.push_back(rideAction(step, s));
+    // The tail: the reaction also ends the ride's looping sounds.
+    steps.push_back(then([this] { reaction(); }));
+    steps.push_back(wait(kRideTailAfter));
+    steps.push_back(then([this, k, &s] {
+        mainTimeline()->play(kBlink, true);
+        s.dogTimeline->gotoFrameAndPause(0);
+        if (s.girlTimeline)
+            s.girlTimeline->gotoFrameAndPause(0);
+        girlAni();
+        againReady[k - 1] = true;
+        doneReady[k - 1] = true;
+        playAgainBtn_->setVisible(true);
+        doneBtn_->setVisible(true);
+    }));
+    s.node->runAction(Sequence::create(steps));
+}
+
+// One step of a ride's table as one action of its sequence.
+Action* GamePlayScenePlay::rideAction(const RideStep& step, Station& s) {
+    const char* name = step.name;
+    switch (step.kind) {
+    case RideStep::StationOnce:
+        return then([&s, name] { s.timeline->play(name, false); });
+    case RideStep::SoundLoop:
+        return then([this, name] { ad_.playEffect(name, true); });
+    case RideStep::DogOnce:
+        return then([&s, name] { s.dogTimeline->play(name, false); });
+    case RideStep::DogLoop:
+        return then([&s, name] { s.dogTimeline->play(name, true); });
+    case RideStep::GirlLoop:
+        return then([&s, name] { s.girlTimeline->play(name, true); });
+    case RideStep::Wait:
+    case RideStep::None:
+        break;
+    }
+    return wait(step.seconds);
+}
+
+void GamePlayScenePlay::playAgain(int k) {
+    const PlayStation& r = row(k);
+    // 1-2: the station back to its start (the slide keeps where it stopped).
+    ad_.playEffect(kTapSound, false);
+    if (r.resetsOnPlayAgain) {
+        stations_[k - 1].timeline->gotoFrameAndPause(0);
+        flashPart_->resetSystem();
+    }
+    // 3: play again and done stay on screen, dead until this ride has ended again;
+    // the hand shows at the toy again.
+    againReady[k - 1] = false;
+    doneReady[k - 1] = false;
+    showHandAt(r.handOnPlayAgain);
+    toyReady[k - 1] = true;
+}
+
+void GamePlayScenePlay::stationOut(int k) {
+    const PlayStation& r = row(k);
+    Station& s = stations_[k - 1];
+    // 1: the station's buttons go (and the last one's plane, for the dance).
+    ad_.playEffect(kTapSound, false);
+    againReady[k - 1] = false;
+    doneReady[k - 1] = false;
+    hideHand();
+    playAgainBtn_->setVisible(false);
+    doneBtn_->setVisible(false);
+    if (r.closesToRadio)
+        s.toy->setVisible(false);
+    // 2: the flash; the station closes onto the grid, or the last one stays for the dance.
+    std::vector<Action*> steps{
+        wait(kChainStart),
+        then([this, &s, &r] {
+            flashPart_->resetSystem();
+            if (r.closesToRadio)
+                return;
+            grid_->setVisible(true);
+            s.node->setVisible(false);
+        }),
+        wait(kStationOutHidden),
+        then([this] { reaction(); }),
+        wait(kStationOutReaction),
+    };
+    if (r.closesToRadio) {
+        steps.push_back(then([this] { mainTimeline()->play(kRadioIn, false); }));
+        steps.push_back(wait(kRadioInAfter));
+        steps.push_back(then([this] {
+            showHandAt(kRadioHand);
+            radioReady = true;
+        }));
+    } else {
+        steps.push_back(then([this, k] {
+            mainTimeline()->play(row(k + 1).button, true);
+            buttonReady[k] = true;
+        }));
+    }
+    s.node->runAction(Sequence::create(steps));
+}
+
+void GamePlayScenePlay::dance(int) {
+    Station& last = stations_[kStations - 1];
+    // 1: the idle loop ends for good.
+    ad_.playEffect(kTapSound, false);
+    radioReady = false;
+    hideHand();
+    stopAllActions();
+    // 2: the radio sings, the pair dances; the done button comes after 5 s.
+    runAction(Sequence::create({
+        wait(kChainStart),
+        then([this, &last] {
+            mainTimeline()->play(kRadioOn, true);
+            ad_.playEffect(kDanceMusic, true);
+            last.dogTimeline->play(kDance, true);
+            last.girlTimeline->play(kDance, true);
+        }),
+        wait(kDanceUntilDone),
+        then([this] {
+            finishReady = true;
+            doneBtn_->setVisible(true);
+            ad_.scaleUpDown(doneBtn_, kDonePulseSeconds, kDonePulseUp, kDonePulseDown);
+        }),
+    }));
+}
+
+void GamePlayScenePlay::finish(int) {
+    // 1: the music stops before the reaction; the dance goes on under the popup.
+    ad_.playEffect(kTapSound, false);
+    finishReady = false;
+    doneBtn_->setVisible(false);
+    ad_.stopAllEffect();
+    // 2: a reaction, then the level-up popup.
+    runAction(Sequence::create({
+        wait(kChainStart),
+        wait(kFinishReaction),
+        then([this] { reaction(); }),
+        wait(kFinishAfter),
+        wait(kFinishAfter),
+        then([this] { finale(); }),
+    }));
 }
 
 } // namespace snugglevale

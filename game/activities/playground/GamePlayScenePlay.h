@@ -2,20 +2,107 @@
 
 #include "activities/frame/ActivityFrame.h"
 
+#include <array>
+
 namespace engine {
+class Action;
+class Node;
+class ParticleSystem;
 class PhysicsWorld;
 class Scene;
+class Timeline;
 } // namespace engine
 
 namespace snugglevale {
 
-// The playground (level 3): five rides and a dance.
+struct PlayStation;
+struct RideStep;
+
+// The playground (level 3): five stations opened one after another from a grid
+// of buttons, each a timed ride of the puppy (and a girl at three of them) that
+// the child may play again or close; after the last one a radio comes in and
+// the puppy and the girl dance, and a done button ends the level.
+//
+// The stations are rows of one table (PlayStations.h); one station-in, one ride
+// and one station-out routine read them, and the 22 touch tests are made from
+// the rows in the order they are run.
 class GamePlayScenePlay : public ActivityFrame {
 public:
+    static constexpr int kStations = 5;
+
     // A scene with a physics world, holding a new layer made with that world.
     static engine::Scene* createScene();
     static GamePlayScenePlay* create(engine::PhysicsWorld* world);
     virtual bool init(engine::PhysicsWorld* world);
+
+    // The idle loop: every 7.5 s the eight characters wave ("ani1"), then breathe.
+    // Each call starts another loop; only stopping the layer's actions ends them.
+    void girlAni();
+
+    // Station k's own timeline and its characters' (null where it has no girl).
+    engine::Timeline* stationTimeline(int k) const { return stations_[k - 1].timeline; }
+    engine::Timeline* dogTimeline(int k) const { return stations_[k - 1].dogTimeline; }
+    engine::Timeline* girlTimeline(int k) const { return stations_[k - 1].girlTimeline; }
+
+    // The stage flags, indexed by station k - 1; exactly one is set at a time,
+    // except that a station's againReady and doneReady come and go together.
+    std::array<bool, kStations> buttonReady{};
+    std::array<bool, kStations> toyReady{};
+    std::array<bool, kStations> againReady{};
+    std::array<bool, kStations> doneReady{};
+    bool radioReady = false;
+    bool finishReady = false;
+
+protected:
+    bool setUpScene() override;
+    void onBannerClosed() override;
+    void startOpening() override;
+    TouchAnswer touchBeganOnTargets(engine::Vec2 point) override;
+
+private:
+    // What one station holds, found in the tree at set-up.
+    struct Station {
+        engine::Node* node = nullptr; // "working"+k
+        engine::Timeline* timeline = nullptr;
+        engine::Node* button = nullptr; // "btn"+k of the grid
+        engine::Node* toy = nullptr;
+        engine::Node* dog = nullptr;
+        engine::Timeline* dogTimeline = nullptr;
+        engine::Node* girl = nullptr; // stations 1, 2 and 5
+        engine::Timeline* girlTimeline = nullptr;
+    };
+    // One touch test: while `flag` is set, a touch on `node` starts `chain` of station k.
+    struct StageTest {
+        const bool* flag;
+        engine::Node* node;
+        void (GamePlayScenePlay::*chain)(int k);
+        int k;
+    };
+
+    void findStation(int k);
+    void makeStageTests();
+    void reaction();
+    engine::Action* rideAction(const RideStep& step, Station& station);
+
+    // The chains, each started by one touch test (k = 1..5).
+    void stationIn(int k);
+    void ride(int k);
+    void playAgain(int k);
+    void stationOut(int k);
+    void dance(int);
+    void finish(int);
+
+    std::array<Station, kStations> stations_{};
+    engine::Node* playAgainBtn_ = nullptr; // "playAgain"
+    engine::Node* doneBtn_ = nullptr;
+    engine::Node* grid_ = nullptr;
+    engine::Node* radio_ = nullptr;
+    engine::Node* radioOff_ = nullptr;
+    engine::Node* radioOn_ = nullptr;
+    engine::ParticleSystem* flashPart_ = nullptr;
+    // Dog 1, girl 1, dog 2, girl 2, dog 3, dog 4, dog 5, girl 3: the idle loop's order.
+    std::array<engine::Timeline*, 8> idleTimelines_{};
+    std::array<StageTest, 4 * kStations + 2> stageTests_{};
 };
 
 } // namespace snugglevale

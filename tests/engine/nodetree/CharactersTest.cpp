@@ -194,6 +194,22 @@ Change difference(const Poses& a, const Poses& b) {
     return c;
 }
 
+// The playground's toy-game puppies carry their toy as the root's child "toy".
+const char* const kToy = "/toy";
+constexpr float kToyStep = 30.0f;
+
+Poses only(const Poses& poses, const std::string& path) {
+    Poses out;
+    if (auto it = poses.find(path); it != poses.end())
+        out.insert(*it);
+    return out;
+}
+
+Poses without(Poses poses, const std::string& path) {
+    poses.erase(path);
+    return poses;
+}
+
 bool atRest(const Change& c) {
     return c.position < 1e-3f && c.rotation < 1e-3f && c.scale < 1e-5f && !c.shown;
 }
@@ -307,7 +323,10 @@ TEST_P(CharactersTest, LoopedAnimationsMoveSmoothlyThroughTheWrap) {
         for (int i = 0; i < gameFrames; ++i) {
             frames(1);
             const Poses now = poseOf(root);
-            const Change step = difference(before, now);
+            // A toy the puppy plays with is thrown: it may fly fast, but not jump.
+            ASSERT_LE(difference(only(before, kToy), only(now, kToy)).position, kToyStep)
+                << "the toy at frame " << timeline->currentFrame();
+            const Change step = difference(without(before, kToy), without(now, kToy));
             ASSERT_LE(step.position, 12.0f)
                 << step.where << " at frame " << timeline->currentFrame();
             ASSERT_LE(step.rotation, 30.0f)

@@ -77,6 +77,23 @@ TEST_F(ContractTest, ReportsEverythingMissingUnderTheRightParentAndLeavesUnbuilt
     EXPECT_NE(text.find("asset contract: 3 ok, 5 pending, 3 failing"), std::string::npos) << text;
 }
 
+// Nodes whose children are hit-tested in the layer's space: standing anywhere but
+// the origin, or moved, scaled or turned by the file's own timeline, fails.
+TEST_F(ContractTest, AtOriginRefusesANodeAwayFromTheOriginAndATimelineThatMovesOne) {
+    const auto contract = nlohmann::json::parse(R"({
+      "nodeTrees": {"ExitDialog.csb": {"atOrigin": ["", "text"]}, "Dog.csb": {"atOrigin": [""]}}
+    })");
+    report = ContractCheck(contract, assets).run();
+
+    EXPECT_EQ(result("ExitDialog.csb").status, Status::Fail);
+    EXPECT_TRUE(hasProblem("ExitDialog.csb", "the timeline moves the root (rotation)"));
+    EXPECT_TRUE(hasProblem("ExitDialog.csb",
+                           "\"text\" must stand at the origin without scale or rotation"));
+    EXPECT_TRUE(hasProblem("ExitDialog.csb", "the timeline moves \"text\" (position)"));
+    EXPECT_EQ(result("ExitDialog.csb").problems.size(), 3u);
+    EXPECT_EQ(result("Dog.csb").status, Status::Ok);
+}
+
 TEST_F(ContractTest, AFileOfACompleteLevelFailsWhenMissingAndTheListMustNameContractFiles) {
     const auto contract = nlohmann::json::parse(R"({
       "nodeTrees": {"Later{1..2}.csb": {"animations": ["x"]}},

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"
+#include "engine/files/AssetManifest.h"
 #include "engine/input/KeyboardListener.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchOneByOneListener.h"
@@ -100,12 +101,18 @@ inline engine::Size pictureSize(const std::string& png) {
 }
 
 // The asset root of the tiny app: a red hero, a green play button, a yellow badge.
+// With its manifest, as an installed game has one.
 class TinyAssets {
 public:
     TinyAssets() {
         writePicture(dir_ / "pics/hero.png", 100, 100, {255, 0, 0, 255});
         writePicture(dir_ / "pics/play.png", 120, 60, {0, 255, 0, 255});
         writePicture(dir_ / "pics/badge.png", 80, 80, {255, 255, 0, 255});
+        engine::AssetManifest manifest;
+        std::string error;
+        if (engine::AssetManifest::describe(
+                dir_.path(), {"pics/hero.png", "pics/play.png", "pics/badge.png"}, manifest, error))
+            writeFile(dir_ / engine::AssetManifest::kFileName, manifest.text());
     }
     const std::string& root() const { return dir_.path(); }
 

@@ -161,6 +161,19 @@ TEST_F(ScriptedRun, SceneStartsAtTheNamedSceneOrRefusesBeforeTheRun) {
     EXPECT_FALSE(fs::exists(work / "bad.trace"));
 }
 
+TEST_F(ScriptedRun, ADamagedInstallationStopsTheStartWithOneLine) {
+    const std::string play = assets.root() + "/pics/play.png";
+    const auto pngBytes = std::filesystem::file_size(play);
+    std::filesystem::resize_file(play, 10);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runMain(app, args("at 1 tap @play\n")), Runtime::kExitBootFailed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "snugglevale: the installation is damaged: \"pics/play.png\" is cut short (10 of " +
+                  std::to_string(pngBytes) + " bytes); please reinstall the game\n");
+    EXPECT_TRUE(app.calls.empty());                           // no window, no hooks
+    EXPECT_FALSE(std::filesystem::exists(work / "run-data")); // nothing written either
+}
+
 TEST_F(ScriptedRun, AnUnknownNodeStopsTheRunNamingTheLine) {
     RuntimeOptions options;
     std::string error;

@@ -35,6 +35,9 @@ BUTTONS = {
     "btn-replay": ("replay", "ocean", 100),
     "btn-home": ("home", "tangerine", 100),
     "btn-next": ("next", "leaf", 100),
+    # The playground's play-again and done buttons, big beside the rides.
+    "btn-again": ("replay", "ocean", 130),
+    "btn-done": ("yes", "leaf", 130),
 }
 
 

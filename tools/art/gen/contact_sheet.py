@@ -190,9 +190,48 @@ def main():
                     sheet.tile(picture, label=os.path.basename(picture))
         sheet.newline()
         sheet.assembled(os.path.join(ART, "rigs", character + ".json"))
+    house_cleaning(sheet)
+    grooming(sheet)
     dress_up(sheet)
     with open(out, "w") as f:
         f.write(sheet.svg())
+
+
+def house_cleaning(sheet):
+    """House cleaning: the room, the tool bar, each chore's things and dirt, the pot and table scenes."""
+    sheet.heading("House cleaning: the room (at half size), the television and its dust, the rug's dust and the puddle")
+    sheet.tile("cleaning/room.png", 0.5, label="room")
+    for name in ("tv", "tvDust", "florDust", "florWater", "cloud"):
+        sheet.tile(f"cleaning/{name}.png", label=name)
+    sheet.tile("cleaning/tvDust.png", label="tvDust over tv", over="cleaning/tv.png")
+    sheet.heading("House cleaning: the tool bar's disc and icons, the tools")
+    for name in ("btn", "icon-bin", "icon-brush", "icon-mop", "icon-duster", "icon-pot", "brush", "mop", "duster"):
+        sheet.tile(f"cleaning/{name}.png", label=name)
+    sheet.heading("House cleaning: the bin and its rubbish, the things for the shelves and their places, the germs")
+    for name in ("bin", "trash1", "trash2", "trash3", "trash4", "plant", "shadow-plant", "teddy", "shadow-teddy",
+                 "books", "shadow-books", "germ1", "germ2", "germ3"):
+        sheet.tile(f"cleaning/{name}.png", label=name)
+    sheet.heading("House cleaning: the wash tub, the pot dirty and clean, its foam and drops, the pot tools; the table")
+    for name in ("tub", "pot1", "pot2", "potSoap", "potDrop", "foodPot1", "foodPot2", "potbtn", "soap", "shower",
+                 "towel"):
+        sheet.tile(f"cleaning/{name}.png", label=name)
+    sheet.newline()
+    for name in ("table", "belt", "vase", "shadow-vase", "cup", "shadow-cup", "bowl", "shadow-bowl"):
+        sheet.tile(f"cleaning/{name}.png", label=name)
+
+
+def grooming(sheet):
+    """The grooming level: the two rooms at half size, then every other picture of its table."""
+    with open(os.path.join(ART, "pictures", "grooming.tsv")) as f:
+        rows = [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
+    rooms = ["grooming/bg.png", "grooming/kitchen.png", "grooming/table.png"]
+    sheet.heading("Grooming: the spa, the kitchen and the feeding table (at half size)")
+    for name in rooms:
+        sheet.tile(name, 0.5, label=os.path.basename(name))
+    sheet.heading("Grooming: the tool bar, its icons, the tools, the teeth, the food, the particles")
+    for name in rows:
+        if name not in rooms:
+            sheet.tile(name, label=os.path.basename(name))
 
 
 DRESS_UP_CATEGORIES = ["doors", "windows", "flower beds", "roofs", "mailboxes",

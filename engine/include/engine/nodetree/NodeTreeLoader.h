@@ -21,6 +21,10 @@ public:
     // The file's timeline (from a file with a tree or a timeline-only file),
     // autoreleased and not yet running; never nullptr.
     static Timeline* loadTimeline(const std::string& file);
+    // The same, but nullptr (after the log line) when the file does not load, for callers
+    // that cannot do without it (RequiredTree).
+    static Node* loadOrNull(const std::string& file);
+    static Timeline* loadTimelineOrNull(const std::string& file);
 
     // The last few files loaded are kept decoded (while unchanged on disk), so a tree
     // and its timeline cost one read; this forgets them.

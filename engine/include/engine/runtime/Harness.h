@@ -30,6 +30,7 @@ struct HarnessOptions {
     // the scene-touch gate open (Application::startSceneNames(); --scene).
     // boot() is false, with the list in lastError(), for a name not in it.
     std::string scene;
+    bool checkAssets = false; // check the asset root's manifest at boot, as the game does
 };
 
 // Boots the real application headless (offscreen window, silent recorder,

@@ -45,9 +45,10 @@ public:
 
     // Reads a script before boot; false with `error` naming the bad line.
     bool loadScript(const std::string& text, std::string& error);
-    // Starts SDL, the window and the services, gives the scene manager a view
-    // bound to the window, then calls the application's hooks. False (with
-    // errorMessage()) when the platform cannot start or the launch hook fails.
+    // Checks the asset root's manifest, starts SDL, the window and the services, gives
+    // the scene manager a view bound to the window, then calls the application's hooks.
+    // False (with errorMessage()) when the installation is damaged, the platform cannot
+    // start or the launch hook fails.
     bool boot(Application& app);
     // Frames until the run is over; returns the exit status.
     int run();
@@ -99,6 +100,7 @@ private:
     void writeShots();
     void afterFrame();
     void finish(int status, const char* reason);
+    bool stopOnAssetFault();
     void pace();
 
     RuntimeOptions options_;

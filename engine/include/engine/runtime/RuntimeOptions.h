@@ -12,6 +12,7 @@ struct RuntimeOptions {
     bool headless = false;       // offscreen video, silent recorder audio
     std::string dataDir;         // writable directory; empty: the per-user default
     std::string assetRoot;       // empty: the assets beside the executable
+    bool checkAssets = true;     // the asset root's manifest is checked before anything starts
     std::string scriptFile;      // input script to play
     std::string shotsDir;        // where script shots go; empty: the current directory
     std::string traceFile;       // JSON-lines trace
