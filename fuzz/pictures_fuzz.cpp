@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string why;
+    PictureDecoder::Refusal why;
     SDL_Surface* surface = PictureDecoder::decode(std::span(data, size), why);
     if (!surface) {
-        if (why.empty() || why.size() > 300)
+        if (why.reason.empty() || why.reason.size() > 300)
             std::abort(); // every refusal says why, briefly
         return 0;
     }

@@ -59,7 +59,7 @@ std::string sizeText(const PictureDecoder::Header& header) {
 } // namespace
 
 std::optional<PictureDecoder::Header>
-PictureDecoder::readHeader(std::span<const std::uint8_t> bytes, std::string& why) {
+PictureDecoder::readHeader(std::span<const std::uint8_t> bytes, Refusal& why) {
     std::optional<Header> header;
     if (bytes.size() >= kPngSignature.size() &&
         std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
@@ -67,7 +67,7 @@ PictureDecoder::readHeader(std::span<const std::uint8_t> bytes, std::string& why
     } else if (bytes.size() >= 2 && bytes[0] == kJpegMarker && bytes[1] == kJpegSoi) {
         header = readJpeg(bytes, why);
     } else {
-        why = "neither PNG nor JPEG";
+        why.reason = "neither PNG nor JPEG";
         return std::nullopt;
     }
     if (header && !withinCaps(*header, why))
@@ -76,14 +76,14 @@ PictureDecoder::readHeader(std::span<const std::uint8_t> bytes, std::string& why
 }
 
 std::optional<PictureDecoder::Header> PictureDecoder::readPng(std::span<const std::uint8_t> bytes,
-                                                              std::string& why) {
+                                                              Refusal& why) {
     if (bytes.size() < kPngHeightAt + 4) {
-        why = "a PNG cut short before its size";
+        why.reason = "a PNG cut short before its size";
         return std::nullopt;
     }
     if (bigEndian32(bytes, kPngIhdrLengthAt) != kPngIhdrLength ||
         !std::equal(bytes.begin() + kPngIhdrTypeAt, bytes.begin() + kPngIhdrTypeAt + 4, "IHDR")) {
-        why = "a PNG without its header chunk first";
+        why.reason = "a PNG without its header chunk first";
         return std::nullopt;
     }
     if (!chunksFitTheFile(bytes, why))
@@ -96,7 +96,7 @@ std::optional<PictureDecoder::Header> PictureDecoder::readPng(std::span<const st
 // end gets stale bytes for ever: the fuzzer found an 87-byte file announcing a
 // 1536-byte chunk that read the same chunk header again and again, and a
 // 4 KiB file announcing a 1 GiB chunk that kept the decoder busy for seconds.
-bool PictureDecoder::chunksFitTheFile(std::span<const std::uint8_t> bytes, std::string& why) {
+bool PictureDecoder::chunksFitTheFile(std::span<const std::uint8_t> bytes, Refusal& why) {
     std::size_t at = kPngSignature.size();
     while (at + kPngChunkFrame <= bytes.size()) {
         const std::uint32_t length = bigEndian32(bytes, at);
@@ -106,7 +106,7 @@ bool PictureDecoder::chunksFitTheFile(std::span<const std::uint8_t> bytes, std::
             return true;
         at += kPngChunkFrame + length;
     }
-    why = "a PNG cut short or with a chunk past its end";
+    why.reason = "a PNG cut short or with a chunk past its end";
     return false;
 }
 
@@ -114,11 +114,11 @@ bool PictureDecoder::chunksFitTheFile(std::span<const std::uint8_t> bytes, std::
 // decoder will use. A file whose segments do not follow one another (junk the
 // decoder would skip over) is refused rather than guessed at.
 std::optional<PictureDecoder::Header> PictureDecoder::readJpeg(std::span<const std::uint8_t> bytes,
-                                                               std::string& why) {
+                                                               Refusal& why) {
     std::size_t at = 2;
     while (at < bytes.size()) {
         if (bytes[at] != kJpegMarker) {
-            why = "a JPEG with stray bytes between its segments";
+            why.reason = "a JPEG with stray bytes between its segments";
             return std::nullopt;
         }
         while (at < bytes.size() && bytes[at] == kJpegMarker)
@@ -129,14 +129,14 @@ std::optional<PictureDecoder::Header> PictureDecoder::readJpeg(std::span<const s
         if (hasNoLength(marker))
             continue;
         if (marker == kJpegSos || marker == kJpegEoi || marker == kJpegSoi || marker == 0) {
-            why = "a JPEG without a frame header before its data";
+            why.reason = "a JPEG without a frame header before its data";
             return std::nullopt;
         }
         if (at + 2 > bytes.size())
             break;
         const std::uint16_t length = bigEndian16(bytes, at);
         if (length < 2) {
-            why = "a JPEG segment of a wrong length";
+            why.reason = "a JPEG segment of a wrong length";
             return std::nullopt;
         }
         if (isStartOfFrame(marker)) {
@@ -147,31 +147,32 @@ std::optional<PictureDecoder::Header> PictureDecoder::readJpeg(std::span<const s
         }
         at += length;
     }
-    why = "a JPEG cut short before its size";
+    why.reason = "a JPEG cut short before its size";
     return std::nullopt;
 }
 
-bool PictureDecoder::withinCaps(const Header& header, std::string& why) {
+bool PictureDecoder::withinCaps(const Header& header, Refusal& why) {
     if (header.width <= 0 || header.height <= 0) {
-        why = "a picture of " + sizeText(header) + " pixels";
+        why.reason = "a picture of " + sizeText(header) + " pixels";
         return false;
     }
     if (header.width > kMaxSide || header.height > kMaxSide ||
         header.width * header.height > kMaxPixels) {
-        why = sizeText(header) + " pixels, over the cap of " + std::to_string(kMaxSide) +
-              " a side and " + std::to_string(kMaxPixels) + " in all";
+        why.overCap = true;
+        why.reason = sizeText(header) + " pixels, over the cap of " + std::to_string(kMaxSide) +
+                     " a side and " + std::to_string(kMaxPixels) + " in all";
         return false;
     }
     return true;
 }
 
-SDL_Surface* PictureDecoder::decode(std::span<const std::uint8_t> bytes, std::string& why) {
+SDL_Surface* PictureDecoder::decode(std::span<const std::uint8_t> bytes, Refusal& why) {
     const std::optional<Header> header = readHeader(bytes, why);
     if (!header)
         return nullptr;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) {
-        why = SDL_GetError();
+        why.reason = SDL_GetError();
         return nullptr;
     }
     // The loaders of the format the header named: SDL_image's IMG_Load would
@@ -180,34 +181,36 @@ SDL_Surface* PictureDecoder::decode(std::span<const std::uint8_t> bytes, std::st
         header->format == Format::Png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
     SDL_RWclose(source);
     if (!surface) {
-        why = IMG_GetError();
+        why.reason = IMG_GetError();
         return nullptr;
     }
     if (surface->w != header->width || surface->h != header->height) {
-        why = "decoded as " + std::to_string(surface->w) + " x " + std::to_string(surface->h) +
-              " pixels though its header says " + sizeText(*header);
+        why.reason = "decoded as " + std::to_string(surface->w) + " x " +
+                     std::to_string(surface->h) + " pixels though its header says " +
+                     sizeText(*header);
         SDL_FreeSurface(surface);
         return nullptr;
     }
     return surface;
 }
 
-SDL_Surface* PictureDecoder::decodeFile(const std::string& path, std::string& why) {
+SDL_Surface* PictureDecoder::decodeFile(const std::string& path, Refusal& why) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
-        why = "cannot be read";
+        why.reason = "cannot be read";
         return nullptr;
     }
     const std::streamoff size = in.tellg();
     if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFileBytes) {
-        why = "a file of " + std::to_string(size) + " bytes, over the cap of " +
-              std::to_string(kMaxFileBytes);
+        why.overCap = true;
+        why.reason = "a file of " + std::to_string(size) + " bytes, over the cap of " +
+                     std::to_string(kMaxFileBytes);
         return nullptr;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        why = "cannot be read";
+        why.reason = "cannot be read";
         return nullptr;
     }
     return decode(bytes, why);

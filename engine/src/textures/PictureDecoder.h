@@ -18,6 +18,12 @@ class PictureDecoder {
 public:
     enum class Format { Png, Jpeg };
 
+    // Why bytes were not decoded.
+    struct Refusal {
+        std::string reason;
+        bool overCap = false; // the header's size is over the caps; the rest may be sound
+    };
+
     struct Header {
         Format format = Format::Png;
         std::int64_t width = 0; // as the header claims, which may be far over the caps
@@ -36,17 +42,17 @@ public:
 
     // The format and size the header claims, or nullopt and why the bytes are
     // refused (not PNG or JPEG, cut short, a size of 0 or over the caps).
-    static std::optional<Header> readHeader(std::span<const std::uint8_t> bytes, std::string& why);
+    static std::optional<Header> readHeader(std::span<const std::uint8_t> bytes, Refusal& why);
     // A surface the caller owns, or nullptr and why.
-    static SDL_Surface* decode(std::span<const std::uint8_t> bytes, std::string& why);
+    static SDL_Surface* decode(std::span<const std::uint8_t> bytes, Refusal& why);
     // Reads the file (refusing one larger than kMaxFileBytes) and decodes it.
-    static SDL_Surface* decodeFile(const std::string& path, std::string& why);
+    static SDL_Surface* decodeFile(const std::string& path, Refusal& why);
 
 private:
-    static std::optional<Header> readPng(std::span<const std::uint8_t> bytes, std::string& why);
-    static std::optional<Header> readJpeg(std::span<const std::uint8_t> bytes, std::string& why);
-    static bool chunksFitTheFile(std::span<const std::uint8_t> bytes, std::string& why);
-    static bool withinCaps(const Header& header, std::string& why);
+    static std::optional<Header> readPng(std::span<const std::uint8_t> bytes, Refusal& why);
+    static std::optional<Header> readJpeg(std::span<const std::uint8_t> bytes, Refusal& why);
+    static bool chunksFitTheFile(std::span<const std::uint8_t> bytes, Refusal& why);
+    static bool withinCaps(const Header& header, Refusal& why);
 };
 
 } // namespace engine

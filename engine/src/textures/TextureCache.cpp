@@ -39,12 +39,17 @@ Texture* TextureCache::addImage(const std::string& name) {
             Log::format("texture", "missing picture %s", nameForLog(name).c_str());
         return nullptr;
     }
-    std::string why;
+    PictureDecoder::Refusal why;
     Texture* texture = Texture::createFromSurface(PictureDecoder::decodeFile(path, why), name);
     if (!texture) {
-        if (reportedMissing_.insert(name).second)
-            Log::format("texture", "cannot decode picture %s (%s)", nameForLog(name).c_str(),
-                        why.empty() ? "no memory to convert it" : why.c_str());
+        if (!reportedMissing_.insert(name).second)
+            return nullptr;
+        if (why.overCap) {
+            Log::format("texture", "picture %s not decoded: %s", nameForLog(name).c_str(),
+                        why.reason.c_str());
+        } else {
+            Log::format("texture", "cannot decode picture %s", nameForLog(name).c_str());
+        }
         return nullptr;
     }
     textures_.emplace(name, RefPtr<Texture>(texture));

@@ -13,7 +13,7 @@ using ::testing::HasSubstr;
 using PictureDecoderTest = PictureFixture;
 
 struct Decoded {
-    std::string why; // first: the surface's initialiser writes it
+    PictureDecoder::Refusal why; // first: the surface's initialiser writes it
     SDL_Surface* surface = nullptr;
     Decoded(const Decoded&) = delete;
     explicit Decoded(const Bytes& bytes) : surface(PictureDecoder::decode(bytes, why)) {}
@@ -33,7 +33,7 @@ TEST_F(PictureDecoderTest, OurPicturesDecodeAtTheirSize) {
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.file);
         const Decoded decoded(readFile(std::string(SNUGGLE_SOURCE_DIR) + "/" + picture.file));
-        ASSERT_NE(decoded.surface, nullptr) << decoded.why;
+        ASSERT_NE(decoded.surface, nullptr) << decoded.why.reason;
         EXPECT_EQ(decoded.surface->w, picture.width);
         EXPECT_EQ(decoded.surface->h, picture.height);
     }
@@ -80,17 +80,18 @@ TEST_F(PictureDecoderTest, HeadersOutsideTheCapsOrFormatsAreRefusedBeforeDecodin
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string why;
+        PictureDecoder::Refusal why;
         const auto header = PictureDecoder::readHeader(c.bytes, why);
         if (!c.refusal) {
-            EXPECT_TRUE(header.has_value()) << why;
+            EXPECT_TRUE(header.has_value()) << why.reason;
             continue;
         }
         EXPECT_FALSE(header.has_value());
-        EXPECT_THAT(why, HasSubstr(c.refusal));
+        EXPECT_THAT(why.reason, HasSubstr(c.refusal));
+        EXPECT_EQ(why.overCap, std::string(c.refusal) == "over the cap");
         const Decoded decoded(c.bytes);
         EXPECT_EQ(decoded.surface, nullptr);
-        EXPECT_EQ(decoded.why, why);
+        EXPECT_EQ(decoded.why.reason, why.reason);
     }
 }
 
@@ -100,11 +101,11 @@ TEST_F(PictureDecoderTest, ARealPictureOverTheCapIsRefusedAndOneAtItDecodes) {
     for (const bool jpeg : {false, true}) {
         SCOPED_TRACE(jpeg ? "JPEG" : "PNG");
         const Decoded atCap(savedPicture(2048, 2048, jpeg));
-        ASSERT_NE(atCap.surface, nullptr) << atCap.why;
+        ASSERT_NE(atCap.surface, nullptr) << atCap.why.reason;
         EXPECT_EQ(atCap.surface->w, 2048);
         const Decoded overCap(savedPicture(2048, 2049, jpeg));
         EXPECT_EQ(overCap.surface, nullptr);
-        EXPECT_THAT(overCap.why, HasSubstr("2048 x 2049 pixels, over the cap"));
+        EXPECT_THAT(overCap.why.reason, HasSubstr("2048 x 2049 pixels, over the cap"));
     }
 }
 
@@ -125,7 +126,7 @@ TEST_F(PictureDecoderTest, DamageAfterAGoodHeaderFailsWithoutAPicture) {
                 EXPECT_EQ(decoded.surface->w, 64);
                 EXPECT_EQ(decoded.surface->h, 48);
             } else {
-                EXPECT_FALSE(decoded.why.empty());
+                EXPECT_FALSE(decoded.why.reason.empty());
             }
         }
     }
@@ -145,18 +146,20 @@ TEST_F(PictureDecoderTest, APngEndingInsideAChunkIsRefusedInsteadOfLoopingForEve
     };
     const Decoded decoded(cut);
     EXPECT_EQ(decoded.surface, nullptr);
-    EXPECT_EQ(decoded.why, "a PNG cut short or with a chunk past its end");
+    EXPECT_EQ(decoded.why.reason, "a PNG cut short or with a chunk past its end");
 }
 
 TEST_F(PictureDecoderTest, AFileLargerThanAnyPictureWithinTheCapIsNotRead) {
     const auto path = dir_ / "huge.png";
     writeFile(path, pngHeader(16, 16));
     std::filesystem::resize_file(path, PictureDecoder::kMaxFileBytes + 1);
-    std::string why;
+    PictureDecoder::Refusal why;
     EXPECT_EQ(PictureDecoder::decodeFile(path.string(), why), nullptr);
-    EXPECT_THAT(why, HasSubstr("over the cap of 16777216"));
-    EXPECT_EQ(PictureDecoder::decodeFile((dir_ / "absent.png").string(), why), nullptr);
-    EXPECT_EQ(why, "cannot be read");
+    EXPECT_THAT(why.reason, HasSubstr("over the cap of 16777216"));
+    EXPECT_TRUE(why.overCap);
+    PictureDecoder::Refusal absent;
+    EXPECT_EQ(PictureDecoder::decodeFile((dir_ / "absent.png").string(), absent), nullptr);
+    EXPECT_EQ(absent.reason, "cannot be read");
 }
 
 } // namespace

@@ -38,7 +38,8 @@ protected:
 };
 
 // A hostile download: refused once with the reason, and the log names it
-// without the directory, which on desktop holds the user's name.
+// without the directory, which on desktop holds the user's name. A damaged
+// file gets the plain "cannot decode picture NAME" line.
 TEST_F(TextureCacheTest, AHostileDownloadIsRefusedWithOneLineThatHidesTheDirectory) {
     const std::string download = (dir_ / "gameName0.jpg").string();
     writeFile(download, pngHeader(60000, 60000));
@@ -48,9 +49,8 @@ TEST_F(TextureCacheTest, AHostileDownloadIsRefusedWithOneLineThatHidesTheDirecto
     EXPECT_EQ(cache.addImage("/nowhere/else/moregameName3.jpg"), nullptr);
     EXPECT_THAT(
         textureLog(),
-        ElementsAre(EndsWith("\"msg\":\"cannot decode picture <data>/gameName0.jpg (60000 x "
-                             "60000 pixels, over the cap of 4096 a side and 4194304 in "
-                             "all)\"}"),
+        ElementsAre(EndsWith("\"msg\":\"picture <data>/gameName0.jpg not decoded: 60000 x "
+                             "60000 pixels, over the cap of 4096 a side and 4194304 in all\"}"),
                     EndsWith(R"("msg":"missing picture moregameName3.jpg"})")));
 }
 
