@@ -25,7 +25,7 @@ def png(width, height, depth=8, colour=6, interlace=0, rows=None, extra=b""):
     channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
     stride = (width * channels * depth + 7) // 8
     rows = height if rows is None else rows
-    raw = (b"\x00" + b"\x7f" * stride) * rows
+    raw = (b"\x00" + b"\x7f" * stride) * rows if rows else b""  # no 2 GiB row for a 2^31 claim
     ihdr = struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, interlace)
     plte = chunk(b"PLTE", bytes(range(48))) if colour == 3 else b""
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + plte + extra +

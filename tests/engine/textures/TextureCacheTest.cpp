@@ -1,5 +1,6 @@
 #include "engine/textures/TextureCache.h"
 
+#include "engine/base/ReleasePool.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
 #include "engine/textures/PictureFixture.h"
@@ -24,6 +25,7 @@ protected:
     }
     void TearDown() override {
         TextureCache::instance().removeAllTextures();
+        ReleasePool::instance().drain(); // the textures the cache made were autoreleased
         Trace::instance().setCapture(false);
         PictureFixture::TearDown();
     }
