@@ -1,5 +1,6 @@
 // A PNG from the cache is laid out at once but decoded only when its pixels are
 // wanted, and a damaged one is still refused or skipped with one line.
+#include "engine/base/ReleasePool.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
 #include "engine/textures/Texture.h"
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override {
         TextureCache::instance().removeAllTextures();
+        engine::ReleasePool::instance().drain(); // what a frame's end does
         engine::Trace::instance().setCapture(false);
         engine::FileSystem::instance().clearSearchPaths();
         fs::remove_all(dir_);
