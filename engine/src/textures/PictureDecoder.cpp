@@ -194,26 +194,32 @@ SDL_Surface* PictureDecoder::decode(std::span<const std::uint8_t> bytes, Refusal
     return surface;
 }
 
-SDL_Surface* PictureDecoder::decodeFile(const std::string& path, Refusal& why) {
+std::optional<std::vector<std::uint8_t>> PictureDecoder::readFile(const std::string& path,
+                                                                  Refusal& why) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         why.reason = "cannot be read";
-        return nullptr;
+        return std::nullopt;
     }
     const std::streamoff size = in.tellg();
     if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFileBytes) {
         why.overCap = true;
         why.reason = "a file of " + std::to_string(size) + " bytes, over the cap of " +
                      std::to_string(kMaxFileBytes);
-        return nullptr;
+        return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         why.reason = "cannot be read";
-        return nullptr;
+        return std::nullopt;
     }
-    return decode(bytes, why);
+    return bytes;
+}
+
+SDL_Surface* PictureDecoder::decodeFile(const std::string& path, Refusal& why) {
+    const std::optional<std::vector<std::uint8_t>> bytes = readFile(path, why);
+    return bytes ? decode(*bytes, why) : nullptr;
 }
 
 } // namespace engine

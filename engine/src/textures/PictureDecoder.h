@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -45,7 +46,9 @@ public:
     static std::optional<Header> readHeader(std::span<const std::uint8_t> bytes, Refusal& why);
     // A surface the caller owns, or nullptr and why.
     static SDL_Surface* decode(std::span<const std::uint8_t> bytes, Refusal& why);
-    // Reads the file (refusing one larger than kMaxFileBytes) and decodes it.
+    // The file's bytes, refusing one larger than kMaxFileBytes.
+    static std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, Refusal& why);
+    // Reads the file and decodes it.
     static SDL_Surface* decodeFile(const std::string& path, Refusal& why);
 
 private:

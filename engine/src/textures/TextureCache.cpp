@@ -4,7 +4,10 @@
 #include "engine/files/FileSystem.h"
 #include "textures/PictureDecoder.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +23,25 @@ std::string nameForLog(const std::string& name) {
     if (!writable.empty() && name.starts_with(writable))
         return "<data>/" + name.substr(writable.size());
     return std::filesystem::path(name).filename().string();
+}
+
+// The picture at `path`, checked by its header and chunks first. A PNG's pixels
+// wait until the renderer first needs them: a fast headless run never pays for
+// pictures nobody looks at, and a scene pays only for what it shows.
+Texture* load(const std::string& name, const std::string& path, PictureDecoder::Refusal& why) {
+    const std::optional<std::vector<std::uint8_t>> bytes = PictureDecoder::readFile(path, why);
+    if (!bytes)
+        return nullptr;
+    const std::optional<PictureDecoder::Header> header = PictureDecoder::readHeader(*bytes, why);
+    if (!header)
+        return nullptr;
+    if (header->format == PictureDecoder::Format::Png)
+        return Texture::createDeferred(name, static_cast<int>(header->width),
+                                       static_cast<int>(header->height), [path] {
+                                           PictureDecoder::Refusal later;
+                                           return PictureDecoder::decodeFile(path, later);
+                                       });
+    return Texture::createFromSurface(PictureDecoder::decode(*bytes, why), name);
 }
 
 } // namespace
@@ -40,7 +62,7 @@ Texture* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     PictureDecoder::Refusal why;
-    Texture* texture = Texture::createFromSurface(PictureDecoder::decodeFile(path, why), name);
+    Texture* texture = load(name, path, why);
     if (!texture) {
         if (!reportedMissing_.insert(name).second)
             return nullptr;
