@@ -365,7 +365,7 @@ TEST_F(DressUpTest, EveryPhotoIsKeptUnderANewNameAndNeverReplaced) {
         kept.push_back(entry.path());
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_NE(kept[0], kept[1]);
-    EXPECT_TRUE(traced("photo kept as <data>/Pictures/Snugglevale/"));
+    EXPECT_TRUE(traced("photo kept in <data>/Pictures/Snugglevale"));
     EXPECT_FALSE(traced(dataDir().string())) << "the log names no real folder";
 
     GameConfig::instance().keepPhotos = false;

@@ -14,5 +14,8 @@ cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"
 # No sound card or display is needed: the tests use SDL's dummy and offscreen drivers.
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# intercept_tls_get_addr=0: LeakSanitizer's exit-time scan of the dynamic TLS blocks it
+# tracks through __tls_get_addr can itself crash ("Tracer caught signal 11"), depending
+# on memory layout; leak checks stay on.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --preset "$preset" -j "$jobs"

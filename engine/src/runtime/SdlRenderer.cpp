@@ -81,7 +81,10 @@ std::string SdlRenderer::driverName() const {
 SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     if (texture.backendHandle())
         return static_cast<SDL_Texture*>(texture.backendHandle());
-    SDL_Texture* gpu = SDL_CreateTextureFromSurface(renderer_, texture.surface());
+    SDL_Surface* pixels = texture.surface();
+    if (!pixels)
+        return nullptr; // a picture that does not decode; the texture has said so
+    SDL_Texture* gpu = SDL_CreateTextureFromSurface(renderer_, pixels);
     if (!gpu) {
         if (failedUploads_.insert(texture.path()).second)
             Log::format("runtime", "cannot upload picture %s: %s", texture.path().c_str(),
@@ -89,6 +92,8 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_BLEND);
+    // The GPU copy is the one drawn from now on; a deferred picture's pixels go.
+    texture.releasePixels();
     uploaded_.insert(&texture);
     // The slot is the renderer's cache on a shared picture, hence the const_cast.
     const_cast<Texture&>(texture).setBackendHandle(gpu, [this, &texture](void* handle) {

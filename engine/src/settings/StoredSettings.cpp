@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kTag = "settings";
 constexpr const char* kAsideSuffix = ".corrupt";
 constexpr const char* kSideFiles[] = {"-wal", "-shm"};
+constexpr const char* kTracedDirectory = "<data>/";
 
 // Log lines name the file only: on desktop the full path holds the user's name.
 std::string fileName(const std::string& path) {
@@ -42,6 +43,29 @@ bool moveAside(const std::string& path) {
     std::error_code ec;
     fs::rename(path, target, ec);
     return !ec;
+}
+
+// The record is written only once the commit has returned, so every set a trace
+// shows is in the file, whenever the process dies. A set the file did not take
+// (memory only, a failed commit) says so.
+template <class T>
+void traceSet(std::string_view key, const char* type, const T& value, bool saved) {
+    Trace& trace = Trace::instance();
+    if (saved) {
+        trace.emit("setting", {{"key", key}, {"type", type}, {"value", value}});
+    } else {
+        trace.emit("setting", {{"key", key}, {"type", type}, {"value", value}, {"saved", false}});
+    }
+}
+
+// A value naming a file beside the store (a downloaded picture's full path) is
+// traced as "<data>/NAME": on desktop the directory holds the user's name, and
+// traces of runs in different directories compare equal.
+std::string tracedText(const std::string& storePath, std::string_view value) {
+    const std::string dir = fs::path(storePath).parent_path().string() + '/';
+    if (dir.size() > 1 && value.starts_with(dir))
+        return kTracedDirectory + std::string(value.substr(dir.size()));
+    return std::string(value);
 }
 
 } // namespace
@@ -131,22 +155,22 @@ std::string StoredSettings::getString(std::string_view key, std::string_view def
 }
 
 void StoredSettings::setBool(std::string_view key, bool value) {
-    store(key, value);
-    Trace::instance().emit("setting", {{"key", key}, {"type", "bool"}, {"value", value}});
+    const bool saved = store(key, value);
+    traceSet(key, "bool", value, saved);
 }
 
 void StoredSettings::setInt(std::string_view key, std::int32_t value) {
-    store(key, value);
-    Trace::instance().emit("setting", {{"key", key}, {"type", "int"}, {"value", value}});
+    const bool saved = store(key, value);
+    traceSet(key, "int", value, saved);
 }
 
 void StoredSettings::setString(std::string_view key, std::string_view value) {
-    store(key, std::string(value));
-    Trace::instance().emit("setting", {{"key", key}, {"type", "string"}, {"value", value}});
+    const bool saved = store(key, std::string(value));
+    traceSet(key, "string", tracedText(path_, value), saved);
 }
 
 // Memory first: whatever happens to the file, the game reads what it set.
-void StoredSettings::store(std::string_view key, Value value) {
+bool StoredSettings::store(std::string_view key, Value value) {
     ensureOpen();
     auto it = values_.find(key);
     if (it == values_.end()) {
@@ -154,22 +178,23 @@ void StoredSettings::store(std::string_view key, Value value) {
     } else {
         it->second = std::move(value);
     }
-    persist(it->first, it->second);
+    return persist(it->first, it->second);
 }
 
-void StoredSettings::persist(const std::string& key, const Value& value) {
+bool StoredSettings::persist(const std::string& key, const Value& value) {
     if (!db_)
-        return; // memory only; open() said so once
+        return false; // memory only; open() said so once
     if (!db_->write(key, value)) {
         unsaved_.insert(key);
         Log::write(kTag, "could not save \"" + key + "\" (" + db_->lastError() +
                              "); keeping the value in memory");
-        return;
+        return false;
     }
     if (unsaved_.empty())
-        return;
+        return true;
     unsaved_.erase(key);
     retryUnsaved();
+    return true;
 }
 
 // The file takes writes again (space was freed): save what failed before.

@@ -2,10 +2,49 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
+#include "textures/PictureDecoder.h"
 
-#include <SDL_image.h>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace engine {
+
+namespace {
+
+// A downloaded picture is named by its full path, which on desktop holds the
+// user's name: the log says "<data>/NAME" for a file in the writable directory
+// and only the file name for any other absolute path.
+std::string nameForLog(const std::string& name) {
+    if (name.empty() || name.front() != '/')
+        return name;
+    const std::string& writable = FileSystem::instance().writablePath();
+    if (!writable.empty() && name.starts_with(writable))
+        return "<data>/" + name.substr(writable.size());
+    return std::filesystem::path(name).filename().string();
+}
+
+// The picture at `path`, checked by its header and chunks first. A PNG's pixels
+// wait until the renderer first needs them: a fast headless run never pays for
+// pictures nobody looks at, and a scene pays only for what it shows.
+Texture* load(const std::string& name, const std::string& path, PictureDecoder::Refusal& why) {
+    const std::optional<std::vector<std::uint8_t>> bytes = PictureDecoder::readFile(path, why);
+    if (!bytes)
+        return nullptr;
+    const std::optional<PictureDecoder::Header> header = PictureDecoder::readHeader(*bytes, why);
+    if (!header)
+        return nullptr;
+    if (header->format == PictureDecoder::Format::Png)
+        return Texture::createDeferred(name, static_cast<int>(header->width),
+                                       static_cast<int>(header->height), [path] {
+                                           PictureDecoder::Refusal later;
+                                           return PictureDecoder::decodeFile(path, later);
+                                       });
+    return Texture::createFromSurface(PictureDecoder::decode(*bytes, why), name);
+}
+
+} // namespace
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
@@ -19,13 +58,20 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (path.empty()) {
         // One line per name, so a missing picture used every frame does not flood the log.
         if (reportedMissing_.insert(name).second)
-            Log::format("texture", "missing picture %s", name.c_str());
+            Log::format("texture", "missing picture %s", nameForLog(name).c_str());
         return nullptr;
     }
-    Texture* texture = Texture::createFromSurface(IMG_Load(path.c_str()), name);
+    PictureDecoder::Refusal why;
+    Texture* texture = load(name, path, why);
     if (!texture) {
-        if (reportedMissing_.insert(name).second)
-            Log::format("texture", "cannot decode picture %s", name.c_str());
+        if (!reportedMissing_.insert(name).second)
+            return nullptr;
+        if (why.overCap) {
+            Log::format("texture", "picture %s not decoded: %s", nameForLog(name).c_str(),
+                        why.reason.c_str());
+        } else {
+            Log::format("texture", "cannot decode picture %s", nameForLog(name).c_str());
+        }
         return nullptr;
     }
     textures_.emplace(name, RefPtr<Texture>(texture));

@@ -1,6 +1,7 @@
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 
 #include "activities/frame/ActivityLevels.h"
+#include "activities/frame/ChainSteps.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -144,13 +145,6 @@ ParticleSystem* stoppedParticles(Node* node) {
     return system;
 }
 
-Action* wait(double seconds) {
-    return DelayTime::create(seconds);
-}
-
-Action* then(std::function<void()> step) {
-    return CallFunc::create(std::move(step));
-}
 } // namespace
 
 // The scrubbing tools, one row each, in the order the stages offer them. The frame's

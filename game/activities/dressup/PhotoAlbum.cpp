@@ -126,7 +126,9 @@ std::optional<fs::path> PhotoAlbum::keep(const std::string& photo) {
         engine::Log::write(kTag, "the photo could not be copied to " + label);
         return std::nullopt;
     }
-    engine::Log::write(kTag, "photo kept as " + label + "/" + copy.filename().string());
+    // The dated name stays out of the log: it comes from the wall clock, and the trace
+    // of a run must repeat itself.
+    engine::Log::write(kTag, "photo kept in " + label);
     return copy;
 }
 

@@ -1,6 +1,7 @@
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 
 #include "activities/frame/ActivityLevels.h"
+#include "activities/frame/ChainSteps.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -173,14 +174,6 @@ constexpr DraggedItemRow dish(const char* item) {
 constexpr DraggedItemRow kFood[GamePlaySceneHairSpa::kItems] = {
     dish("Fruits/item1"), dish("Fruits/item2"), dish("Fruits/item3"), dish("Fruits/item4"),
     dish("Fruits/item5")};
-
-Action* wait(double seconds) {
-    return DelayTime::create(seconds);
-}
-
-Action* then(std::function<void()> step) {
-    return CallFunc::create(std::move(step));
-}
 
 std::string numbered(const char* text, int k) {
     return text + std::to_string(k);

@@ -1,6 +1,7 @@
 #include "activities/playground/GamePlayScenePlay.h"
 
 #include "activities/frame/ActivityLevels.h"
+#include "activities/frame/ChainSteps.h"
 #include "activities/playground/PlayStations.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -73,12 +74,6 @@ Timeline* runTimeline(Node* node, const char* file) {
     return timeline;
 }
 
-Action* call(std::function<void()> f) {
-    return CallFunc::create(std::move(f));
-}
-Action* wait(double seconds) {
-    return DelayTime::create(seconds);
-}
 } // namespace
 
 Scene* GamePlayScenePlay::createScene() {
@@ -170,7 +165,7 @@ TouchAnswer GamePlayScenePlay::touchBeganOnTargets(Vec2 point) {
 
 void GamePlayScenePlay::onBannerClosed() {
     runAction(Sequence::create({wait(kBannerClosedWait),
-                                call([this] { ad_.playEffect(kBannerClosedSound, false); }),
+                                then([this] { ad_.playEffect(kBannerClosedSound, false); }),
                                 wait(kBannerClosedAfter)}));
 }
 
@@ -178,14 +173,14 @@ void GamePlayScenePlay::startOpening() {
     ad_.stopAllEffect();
     runAction(Sequence::create({
         wait(kOpeningIdleAfter),
-        call([this] { girlAni(); }),
+        then([this] { girlAni(); }),
         wait(kOpeningGridAfter),
-        call([this] {
+        then([this] {
             mainTimeline()->play(kGridIn, false);
             ad_.playEffect(kOpeningSound, false);
         }),
         wait(kOpeningButtonAfter),
-        call([this] {
+        then([this] {
             buttonReady[0] = true;
             mainTimeline()->play(row(1).button, true);
         }),
@@ -199,9 +194,9 @@ void GamePlayScenePlay::girlAni() {
     };
     runAction(RepeatForever::create(Sequence::create({
         wait(kIdleFirst),
-        call([playAll] { playAll(kWave); }),
+        then([playAll] { playAll(kWave); }),
         wait(kIdleWave),
-        call([playAll] { playAll(kBreathe); }),
+        then([playAll] { playAll(kBreathe); }),
         wait(kIdleBreathe),
     })));
 }
@@ -227,15 +222,15 @@ void GamePlayScenePlay::stationIn(int k) {
     // 3: the flash, the station, a reaction, then the toy is offered.
     s.button->runAction(Sequence::create({
         wait(kChainStart),
-        call([this, &s] {
+        then([this, &s] {
             flashPart_->resetSystem();
             grid_->setVisible(true);
             s.node->setVisible(true);
         }),
         wait(kStationInShown),
-        call([this] { reaction(); }),
+        then([this] { reaction(); }),
         wait(kStationInReaction),
-        call([this, k, &r] {
+        then([this, k, &r] {
             showHandAt(r.handOnOpen);
             toyReady[k - 1] = true;
         }),
@@ -256,9 +251,9 @@ void GamePlayScenePlay::ride(int k) {
         if (step.kind != RideStep::None)
             steps.push_back(rideAction(step, s));
     // The tail: the reaction also ends the ride's looping sounds.
-    steps.push_back(call([this] { reaction(); }));
+    steps.push_back(then([this] { reaction(); }));
     steps.push_back(wait(kRideTailAfter));
-    steps.push_back(call([this, k, &s] {
+    steps.push_back(then([this, k, &s] {
         mainTimeline()->play(kBlink, true);
         s.dogTimeline->gotoFrameAndPause(0);
         if (s.girlTimeline)
@@ -277,15 +272,15 @@ Action* GamePlayScenePlay::rideAction(const RideStep& step, Station& s) {
     const char* name = step.name;
     switch (step.kind) {
     case RideStep::StationOnce:
-        return call([&s, name] { s.timeline->play(name, false); });
+        return then([&s, name] { s.timeline->play(name, false); });
     case RideStep::SoundLoop:
-        return call([this, name] { ad_.playEffect(name, true); });
+        return then([this, name] { ad_.playEffect(name, true); });
     case RideStep::DogOnce:
-        return call([&s, name] { s.dogTimeline->play(name, false); });
+        return then([&s, name] { s.dogTimeline->play(name, false); });
     case RideStep::DogLoop:
-        return call([&s, name] { s.dogTimeline->play(name, true); });
+        return then([&s, name] { s.dogTimeline->play(name, true); });
     case RideStep::GirlLoop:
-        return call([&s, name] { s.girlTimeline->play(name, true); });
+        return then([&s, name] { s.girlTimeline->play(name, true); });
     case RideStep::Wait:
     case RideStep::None:
         break;
@@ -324,7 +319,7 @@ void GamePlayScenePlay::stationOut(int k) {
     // 2: the flash; the station closes onto the grid, or the last one stays for the dance.
     std::vector<Action*> steps{
         wait(kChainStart),
-        call([this, &s, &r] {
+        then([this, &s, &r] {
             flashPart_->resetSystem();
             if (r.closesToRadio)
                 return;
@@ -332,18 +327,18 @@ void GamePlayScenePlay::stationOut(int k) {
             s.node->setVisible(false);
         }),
         wait(kStationOutHidden),
-        call([this] { reaction(); }),
+        then([this] { reaction(); }),
         wait(kStationOutReaction),
     };
     if (r.closesToRadio) {
-        steps.push_back(call([this] { mainTimeline()->play(kRadioIn, false); }));
+        steps.push_back(then([this] { mainTimeline()->play(kRadioIn, false); }));
         steps.push_back(wait(kRadioInAfter));
-        steps.push_back(call([this] {
+        steps.push_back(then([this] {
             showHandAt(kRadioHand);
             radioReady = true;
         }));
     } else {
-        steps.push_back(call([this, k] {
+        steps.push_back(then([this, k] {
             mainTimeline()->play(row(k + 1).button, true);
             buttonReady[k] = true;
         }));
@@ -361,14 +356,14 @@ void GamePlayScenePlay::dance(int) {
     // 2: the radio sings, the pair dances; the done button comes after 5 s.
     runAction(Sequence::create({
         wait(kChainStart),
-        call([this, &last] {
+        then([this, &last] {
             mainTimeline()->play(kRadioOn, true);
             ad_.playEffect(kDanceMusic, true);
             last.dogTimeline->play(kDance, true);
             last.girlTimeline->play(kDance, true);
         }),
         wait(kDanceUntilDone),
-        call([this] {
+        then([this] {
             finishReady = true;
             doneBtn_->setVisible(true);
             ad_.scaleUpDown(doneBtn_, kDonePulseSeconds, kDonePulseUp, kDonePulseDown);
@@ -386,10 +381,10 @@ void GamePlayScenePlay::finish(int) {
     runAction(Sequence::create({
         wait(kChainStart),
         wait(kFinishReaction),
-        call([this] { reaction(); }),
+        then([this] { reaction(); }),
         wait(kFinishAfter),
         wait(kFinishAfter),
-        call([this] { finale(); }),
+        then([this] { finale(); }),
     }));
 }
 

@@ -2,24 +2,39 @@
 #include "engine/settings/StoredSettings.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
+#include <map>
+#include <regex>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace engine::test {
 namespace {
 
 using ::testing::AllOf;
 using ::testing::Each;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::SizeIs;
 
 using StoredSettingsFailureTest = SettingsFixture;
+
+std::vector<std::string> settingRecords() {
+    std::vector<std::string> records;
+    for (const std::string& line : Trace::instance().captured()) {
+        if (line.find(R"("kind":"setting")") != std::string::npos)
+            records.push_back(line);
+    }
+    return records;
+}
 
 // The child of the kill test: writes until it is killed, and after each pair of
 // returned writes tells the parent how far it got.
@@ -81,6 +96,80 @@ TEST_F(StoredSettingsFailureTest, KilledProcessLosesNoReturnedWriteAndLeavesARea
     }
 }
 
+// The child of the trace test: its only report is the engine's trace file, as in
+// a game run; it writes until it is killed.
+[[noreturn]] void traceUntilKilled(const std::string& path, const std::string& tracePath) {
+    Trace::instance().setCapture(false);
+    if (!Trace::instance().openFile(tracePath))
+        _exit(2);
+    StoredSettings store(path);
+    for (std::int32_t i = 0; i < 1'000'000; ++i) {
+        store.setInt("n" + std::to_string(i % 50), i);
+        store.setString("s" + std::to_string(i % 7), "v" + std::to_string(i));
+    }
+    _exit(0);
+}
+
+// The last value each key has in the complete lines of the trace file.
+std::map<std::string, std::string> tracedValues(const std::string& tracePath) {
+    std::map<std::string, std::string> values;
+    std::ifstream in(tracePath);
+    const std::regex record(
+        R"re("kind":"setting","key":"([^"]+)","type":"\w+","value":"?([^"}]*)"?\}$)re");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (!in.eof() && std::regex_search(line, m, record))
+            values[m[1]] = m[2];
+    }
+    return values;
+}
+
+std::uintmax_t traceBytes(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    return ec ? 0 : bytes; // not there yet
+}
+
+// The trace line of a set follows its commit: whenever the process dies, every
+// set its trace shows is in the file.
+TEST_F(StoredSettingsFailureTest, KilledProcessLosesNoWriteItsTraceShowed) {
+    const std::string tracePath = (dir_ / "trace.jsonl").string();
+    for (std::uintmax_t bytes :
+         {1u, 3'000u, 20'000u, 60'000u, 150'000u, 300'000u, 600'000u, 900'000u}) {
+        SCOPED_TRACE("killed after " + std::to_string(bytes) + " bytes of trace");
+        std::filesystem::remove(path_);
+        std::filesystem::remove(tracePath);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            traceUntilKilled(path_, tracePath);
+        int status = 0;
+        while (traceBytes(tracePath) < bytes && waitpid(child, &status, WNOHANG) == 0)
+            usleep(100);
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
+
+        const auto traced = tracedValues(tracePath);
+        ASSERT_FALSE(traced.empty());
+        StoredSettings store(path_);
+        EXPECT_TRUE(store.isPersistent());
+        for (const auto& [key, value] : traced) {
+            const std::string stored = key[0] == 'n' ? std::to_string(store.getInt(key, -1))
+                                                     : store.getString(key, "none");
+            // A set may have committed just before the kill without its line:
+            // the file may be one write ahead of the trace, never behind it.
+            if (stored != value) {
+                const std::int64_t tracedAt = std::stoll(value.substr(key[0] == 's'));
+                const std::int64_t storedAt = std::stoll(stored.substr(key[0] == 's' ? 1 : 0));
+                EXPECT_GT(storedAt, tracedAt)
+                    << key << " went back from " << value << " to " << stored;
+            }
+        }
+    }
+}
+
 // Stands in for a full disk: no file of this process may grow past `bytes`,
 // and the signal that would end the process for trying is ignored.
 class FileSizeLimit {
@@ -117,7 +206,12 @@ TEST_F(StoredSettingsFailureTest, FailedWriteKeepsTheValueAndIsSavedAfterTheNext
     }
     EXPECT_THAT(settingsLog(),
                 AllOf(SizeIs(2), Each(HasSubstr("could not save")), Each(Not(HasSubstr("ppp")))));
+    // The trace shows the two sets the file did not take as not saved.
+    EXPECT_THAT(settingRecords(),
+                ElementsAre(Not(HasSubstr("saved")), HasSubstr(R"("saved":false})"),
+                            HasSubstr(R"("saved":false})")));
     store.setBool("soundState", true); // space again: the failed keys go with it
+    EXPECT_THAT(settingRecords().back(), Not(HasSubstr("saved")));
     store.close();
 
     StoredSettings reopened(path_);

@@ -141,6 +141,33 @@ TEST_F(StoredSettingsTest, EverySetEmitsOneTypedTraceRecord) {
                 R"("kind":"setting","key":"gameLink0","type":"string","value":"say \"hi\""})")));
 }
 
+// A downloaded picture's path is stored in full but traced beside "<data>/", so no
+// trace carries the directory (on desktop it holds the user's name).
+TEST_F(StoredSettingsTest, AFileBesideTheStoreIsTracedRelativeToItAndStoredInFull) {
+    const std::string dir = dir_.string();
+    const struct {
+        std::string value;
+        std::string traced;
+    } cases[] = {
+        {dir + "/moregameName0.jpg", "<data>/moregameName0.jpg"},
+        {dir + "/Pictures/a.png", "<data>/Pictures/a.png"},
+        {dir + "-other/gameName0.jpg", dir + "-other/gameName0.jpg"}, // only a prefix of the name
+        {"/srv/gameName0.jpg", "/srv/gameName0.jpg"},
+        {"NULL", "NULL"},
+    };
+    StoredSettings store(path_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Trace::instance().clearCaptured();
+        store.setString("ImagePathgameName0.png", c.value);
+        EXPECT_THAT(
+            Trace::instance().captured(),
+            ElementsAre(EndsWith(R"("key":"ImagePathgameName0.png","type":"string","value":")" +
+                                 c.traced + "\"}")));
+        EXPECT_EQ(StoredSettings(path_).getString("ImagePathgameName0.png"), c.value);
+    }
+}
+
 TEST_F(StoredSettingsTest, DefaultStoreOpensInTheWritableDirectoryOnFirstUse) {
     FileSystem::instance().setWritablePath(dir_.string());
     {

@@ -71,8 +71,9 @@ private:
     void ensureOpen();
     void load(const std::string& path);
     template <class T> const T* find(std::string_view key);
-    void store(std::string_view key, Value value);
-    void persist(const std::string& key, const Value& value);
+    // Both return true when the value reached the file.
+    bool store(std::string_view key, Value value);
+    bool persist(const std::string& key, const Value& value);
     void retryUnsaved();
 
     std::string path_;

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -10,18 +11,35 @@ struct SDL_Surface;
 
 namespace engine {
 
-// A decoded picture in RGBA, shared by every sprite that shows it. The renderer
-// keeps its own GPU copy in the backend slot and is told when the texture dies.
+// A picture in RGBA, shared by every sprite that shows it. The renderer keeps
+// its own GPU copy in the backend slot and is told when the texture dies.
 class Texture : public Ref {
 public:
+    using Decoder = std::function<SDL_Surface*()>;
+
     // Takes ownership of the surface (converted to RGBA32 if needed).
     static Texture* createFromSurface(SDL_Surface* surface, const std::string& path);
+    // A picture of a known size whose pixels are decoded only when first asked
+    // for: a scene lays its sprites out at once, but a run that draws nothing
+    // (headless and fast) never pays for the pixels, and a scene pays only for
+    // what it shows. `decode` may run again after releasePixels().
+    static Texture* createDeferred(const std::string& path, int width, int height, Decoder decode);
 
     const std::string& path() const { return path_; }
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
     Size contentSize() const { return {float(width_), float(height_)}; }
-    SDL_Surface* surface() const { return surface_; }
+    // The pixels, decoded now if they are not yet; nullptr (and one log line)
+    // when a deferred picture does not decode.
+    SDL_Surface* surface() const;
+    // Drops the pixels of a deferred picture once the renderer holds its copy;
+    // the next surface() decodes them again. A surface given at creation stays.
+    void releasePixels() const;
+
+    // Textures alive in the process and their decoded pixels, in bytes: what the
+    // scenes hold, whether or not the cache still names them.
+    static std::size_t liveCount();
+    static std::size_t liveBytes();
 
     // Renderer-owned data (e.g. an SDL_Texture) and how to free it.
     void* backendHandle() const { return backendHandle_; }
@@ -34,7 +52,10 @@ private:
     std::string path_;
     int width_ = 0;
     int height_ = 0;
-    SDL_Surface* surface_ = nullptr;
+    // The pixels are a cache of the file for a deferred picture, hence mutable.
+    mutable SDL_Surface* surface_ = nullptr;
+    Decoder decode_;
+    mutable bool decodeFailed_ = false;
     void* backendHandle_ = nullptr;
     std::function<void(void*)> freeBackend_;
 };

@@ -1,0 +1,111 @@
+// A PNG from the cache is laid out at once but decoded only when its pixels are
+// wanted, and a damaged one is still refused or skipped with one line.
+#include "engine/base/ReleasePool.h"
+#include "engine/base/Trace.h"
+#include "engine/files/FileSystem.h"
+#include "engine/textures/Texture.h"
+#include "engine/textures/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Texture;
+using engine::TextureCache;
+
+constexpr int kWide = 48;
+constexpr int kHigh = 20;
+constexpr Uint32 kColour = 0xff3366cc;
+
+class DeferredPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("snuggle-deferred-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        engine::FileSystem::instance().setAssetRoot(dir_.string());
+        engine::Trace::instance().setCapture(true);
+        engine::Trace::instance().clearCaptured();
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, kWide, kHigh, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(surface, nullptr, kColour);
+        IMG_SavePNG(surface, (dir_ / "good.png").c_str());
+        SDL_FreeSurface(surface);
+    }
+    void TearDown() override {
+        TextureCache::instance().removeAllTextures();
+        engine::ReleasePool::instance().drain(); // what a frame's end does
+        engine::Trace::instance().setCapture(false);
+        engine::FileSystem::instance().clearSearchPaths();
+        fs::remove_all(dir_);
+    }
+
+    std::vector<unsigned char> bytes(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void write(const std::string& name, const std::vector<unsigned char>& data) const {
+        std::ofstream out(dir_ / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    }
+    int logged(const std::string& text) const {
+        const std::vector<std::string>& lines = engine::Trace::instance().captured();
+        return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(DeferredPictureTest, ThePixelsAreDecodedWhenWantedAndAgainAfterTheyWereDropped) {
+    const std::size_t before = Texture::liveBytes();
+    Texture* texture = TextureCache::instance().addImage("good.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->pixelsWide(), kWide);
+    EXPECT_EQ(texture->pixelsHigh(), kHigh);
+    EXPECT_EQ(Texture::liveBytes(), before) << "nothing decoded yet";
+
+    for (int round = 0; round < 2; ++round) {
+        SDL_Surface* pixels = texture->surface();
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels->format->format, SDL_PIXELFORMAT_RGBA32);
+        EXPECT_EQ(pixels->w, kWide);
+        EXPECT_EQ(static_cast<const Uint32*>(pixels->pixels)[kWide * kHigh / 2], kColour);
+        EXPECT_EQ(Texture::liveBytes(), before + std::size_t(pixels->pitch) * kHigh);
+        texture->releasePixels();
+        EXPECT_EQ(Texture::liveBytes(), before);
+    }
+}
+
+TEST_F(DeferredPictureTest, DamagedPixelDataIsSkippedWithOneLineWhenFirstWanted) {
+    std::vector<unsigned char> png = bytes("good.png");
+    // The compressed pixels sit between the head (33 bytes) and the end chunk (12).
+    for (std::size_t i = 41; i + 16 < png.size(); ++i)
+        png[i] = 0x5a;
+    write("scrambled.png", png);
+    Texture* texture = TextureCache::instance().addImage("scrambled.png");
+    ASSERT_NE(texture, nullptr) << "its head and end are whole: it is laid out at its size";
+    EXPECT_EQ(texture->pixelsWide(), kWide);
+    EXPECT_EQ(texture->surface(), nullptr);
+    EXPECT_EQ(texture->surface(), nullptr);
+    EXPECT_EQ(logged("cannot decode picture scrambled.png"), 1);
+}
+
+TEST_F(DeferredPictureTest, APictureCutShortIsRefusedAtOnce) {
+    std::vector<unsigned char> png = bytes("good.png");
+    png.resize(png.size() / 2);
+    write("cut.png", png);
+    EXPECT_EQ(TextureCache::instance().addImage("cut.png"), nullptr);
+    EXPECT_EQ(logged("cannot decode picture cut.png"), 1);
+}
+
+} // namespace
