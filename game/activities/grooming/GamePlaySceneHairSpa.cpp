@@ -633,11 +633,7 @@ void GamePlaySceneHairSpa::showerTapped() {
             showerPart_->setVisible(false);
             DogAni();
         }),
-        wait(kCompletionDelay),
-        then([this] {
-            ad_.playEffect(kCompletion, false);
-            playReaction();
-        }),
+        chimeAndReaction(),
         wait(kReactionWait),
         then([this] {
             blink(2);
@@ -707,17 +703,34 @@ void GamePlaySceneHairSpa::scissorsChain(const DragTool& row) {
     }));
 }
 
-void GamePlaySceneHairSpa::teethIntro() {
+// Steps 8 and 11: the intro's move on the main timeline, then the next tool blinks.
+void GamePlaySceneHairSpa::introStep(const char* move, double run, const char* nextBlink,
+                                     int nextStep) {
     ad_.playEffect(kTap, false);
     hideHand();
-    mainTimeline()->play("teethIn", false);
+    mainTimeline()->play(move, false);
     runAction(Sequence::create({
-        wait(kTeethInRun),
-        then([this] {
-            mainTimeline()->play("pasteBlink", true);
-            stepReady[7] = true;
+        wait(run),
+        then([this, nextBlink, nextStep] {
+            mainTimeline()->play(nextBlink, true);
+            stepReady[nextStep] = true;
         }),
     }));
+}
+
+void GamePlaySceneHairSpa::teethIntro() {
+    introStep("teethIn", kTeethInRun, "pasteBlink", 7);
+}
+
+// The recurring end of a chain: 0.22 s after the burst, the completion chime and a reaction.
+Action* GamePlaySceneHairSpa::chimeAndReaction() {
+    return Sequence::create({
+        wait(kCompletionDelay),
+        then([this] {
+            ad_.playEffect(kCompletion, false);
+            playReaction();
+        }),
+    });
 }
 
 void GamePlaySceneHairSpa::pasteTapped() {
@@ -730,11 +743,7 @@ void GamePlaySceneHairSpa::pasteTapped() {
             ad_.stopAllEffect();
             restartStarBurst();
         }),
-        wait(kCompletionDelay),
-        then([this] {
-            ad_.playEffect(kCompletion, false);
-            playReaction();
-        }),
+        chimeAndReaction(),
         wait(kReactionWait),
         then([this] {
             mainTimeline()->play("brushBlink", true);
@@ -744,16 +753,7 @@ void GamePlaySceneHairSpa::pasteTapped() {
 }
 
 void GamePlaySceneHairSpa::earIntro() {
-    ad_.playEffect(kTap, false);
-    hideHand();
-    mainTimeline()->play("earIn", false);
-    runAction(Sequence::create({
-        wait(kEarInRun),
-        then([this] {
-            mainTimeline()->play("earBlink", true);
-            stepReady[10] = true;
-        }),
-    }));
+    introStep("earIn", kEarInRun, "earBlink", 10);
 }
 
 void GamePlaySceneHairSpa::earCleanerTapped() {
@@ -767,11 +767,7 @@ void GamePlaySceneHairSpa::earCleanerTapped() {
             ad_.stopAllEffect();
             restartStarBurst();
         }),
-        wait(kCompletionDelay),
-        then([this] {
-            ad_.playEffect(kCompletion, false);
-            playReaction();
-        }),
+        chimeAndReaction(),
         wait(kReactionWait),
         then([this] {
             mainTimeline()->play("earOut", false);
@@ -882,11 +878,7 @@ void GamePlaySceneHairSpa::cupTapped(const Cup& cup) {
             restartStarBurst();
             DogAni();
         }),
-        wait(kCompletionDelay),
-        then([this] {
-            ad_.playEffect(kCompletion, false);
-            playReaction();
-        }),
+        chimeAndReaction(),
         wait(cup.afterReaction),
         then([this, &cup] {
             if (cup.nextFruit < 0) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace engine {
+class Action;
 class Node;
 class ParticleSystem;
 class PhysicsWorld;
@@ -119,6 +120,8 @@ private:
     void scissorsChain(const DragTool& tool);
     void offerShower();
     void showerTapped();
+    void introStep(const char* move, double run, const char* nextBlink, int nextStep);
+    engine::Action* chimeAndReaction();
     void teethIntro();
     void pasteTapped();
     void earIntro();
