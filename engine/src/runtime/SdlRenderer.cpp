@@ -4,6 +4,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/textures/Texture.h"
+#include "engine/textures/TextureCache.h"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -11,6 +12,8 @@
 namespace engine {
 
 namespace {
+// About a screenful of pictures readied per drawn frame: a few milliseconds of decoding.
+constexpr std::size_t kReadyAheadPixels = 960 * 640;
 
 #ifdef __ANDROID__
 constexpr const char* kGLDriver = "opengles2";
@@ -104,6 +107,10 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
 }
 
 void SdlRenderer::render(Scene& scene, Size designSize) {
+    // A new scene's pictures go to the GPU about a screenful a frame while the fade
+    // still shows the old one, so the frame that first shows them does not carry them all.
+    for (const RefPtr<Texture>& texture : TextureCache::instance().takeFresh(kReadyAheadPixels))
+        upload(*texture);
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();

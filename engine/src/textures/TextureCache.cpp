@@ -75,6 +75,7 @@ Texture* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     textures_.emplace(name, RefPtr<Texture>(texture));
+    fresh_.emplace_back(texture);
     return texture;
 }
 
@@ -91,6 +92,20 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 void TextureCache::removeAllTextures() {
     textures_.clear();
     reportedMissing_.clear();
+    fresh_.clear(); // the scene that asked for them is leaving
+}
+
+std::vector<RefPtr<Texture>> TextureCache::takeFresh(std::size_t pixels) {
+    std::vector<RefPtr<Texture>> taken;
+    std::size_t sum = 0;
+    while (!fresh_.empty() && (taken.empty() || sum < pixels)) {
+        const Texture& next = *fresh_.front();
+        sum += static_cast<std::size_t>(next.pixelsWide()) *
+               static_cast<std::size_t>(next.pixelsHigh());
+        taken.push_back(std::move(fresh_.front()));
+        fresh_.pop_front();
+    }
+    return taken;
 }
 
 } // namespace engine

@@ -109,3 +109,33 @@ TEST_F(DeferredPictureTest, APictureCutShortIsRefusedAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A drawing loop readies the pictures a new scene asked for a screenful at a time, oldest
+// first, and those of a scene that has left are not readied at all.
+TEST_F(DeferredPictureTest, FreshPicturesAreTakenOldestFirstUpToTheBudget) {
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        write(name, bytes("good.png"));
+    TextureCache& cache = TextureCache::instance();
+    Texture* a = cache.addImage("a.png");
+    Texture* b = cache.addImage("b.png");
+    Texture* c = cache.addImage("c.png");
+    cache.addImage("a.png"); // already there: nothing new to ready
+
+    const std::size_t picture = kWide * kHigh;
+    auto first = cache.takeFresh(picture + 1); // a budget more than one picture takes two
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].get(), a);
+    EXPECT_EQ(first[1].get(), b);
+    auto rest = cache.takeFresh(1); // always at least one
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].get(), c);
+    EXPECT_TRUE(cache.takeFresh(picture).empty());
+
+    cache.addImage("good.png");
+    cache.removeAllTextures(); // its scene left before it was drawn
+    EXPECT_TRUE(cache.takeFresh(picture).empty());
+}
+
+} // namespace

@@ -3,9 +3,12 @@
 #include "engine/base/RefPtr.h"
 #include "engine/textures/Texture.h"
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -23,10 +26,15 @@ public:
     // Forgets one picture, so the next addImage reads the file again (it was replaced).
     void removeTextureForKey(const std::string& name);
     std::size_t size() const { return textures_.size(); }
+    // Pictures added since they were last taken, oldest first, up to `pixels` pixels
+    // (always at least one while there are any): a drawing loop readies them ahead of
+    // the frame that first shows them.
+    std::vector<RefPtr<Texture>> takeFresh(std::size_t pixels);
 
 private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_set<std::string> reportedMissing_;
+    std::deque<RefPtr<Texture>> fresh_;
 };
 
 } // namespace engine
