@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,21 +28,24 @@ std::string nameForLog(const std::string& name) {
 
 // The picture at `path`, checked by its header and chunks first. A PNG's pixels
 // wait until the renderer first needs them: a fast headless run never pays for
-// pictures nobody looks at, and a scene pays only for what it shows.
+// pictures nobody looks at, and a scene pays only for what it shows. The file's
+// bytes (compressed, small) stay with the texture, so decoding them later reads
+// no file in the middle of a frame.
 Texture* load(const std::string& name, const std::string& path, PictureDecoder::Refusal& why) {
-    const std::optional<std::vector<std::uint8_t>> bytes = PictureDecoder::readFile(path, why);
+    std::optional<std::vector<std::uint8_t>> bytes = PictureDecoder::readFile(path, why);
     if (!bytes)
         return nullptr;
     const std::optional<PictureDecoder::Header> header = PictureDecoder::readHeader(*bytes, why);
     if (!header)
         return nullptr;
-    if (header->format == PictureDecoder::Format::Png)
-        return Texture::createDeferred(name, static_cast<int>(header->width),
-                                       static_cast<int>(header->height), [path] {
-                                           PictureDecoder::Refusal later;
-                                           return PictureDecoder::decodeFile(path, later);
-                                       });
-    return Texture::createFromSurface(PictureDecoder::decode(*bytes, why), name);
+    if (header->format != PictureDecoder::Format::Png)
+        return Texture::createFromSurface(PictureDecoder::decode(*bytes, why), name);
+    auto file = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    return Texture::createDeferred(name, static_cast<int>(header->width),
+                                   static_cast<int>(header->height), [file] {
+                                       PictureDecoder::Refusal later;
+                                       return PictureDecoder::decode(*file, later);
+                                   });
 }
 
 } // namespace
