@@ -25,6 +25,7 @@
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
 #include "services/StoredFlagPoll.h"
+#include "services/Vignette.h"
 
 #include <string>
 
@@ -37,13 +38,9 @@ const char* const kTreeFile = "Selection.csb";
 const char* const kTapSound = "sounds/selection.mp3";
 const char* const kIntroSound = "sounds/game-mode-choose.mp3";
 
-constexpr int kBackdropZ = 20;
-constexpr Vec2 kBackdropCorner{0, 640}; // its top left corner, at the top of the screen
 constexpr int kPromoOverlayZ = 31;
 constexpr int kTouchTrailZ = 6;
 constexpr int kHomeZ = 1;
-constexpr int kExitMenuZ = 30;
-constexpr float kExitMenuGlobalZ = 10;
 constexpr Vec2 kSoundButton{400, 35};
 constexpr Vec2 kHome{460, 35};
 constexpr Vec2 kCentre{480, 320};
@@ -97,11 +94,7 @@ bool GamePlaySceneSelection::init() {
     dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
 
     // 5: the vignette over everything the screen itself draws.
-    Sprite* backdrop = Sprite::create("black.png");
-    backdrop->setAnchorPoint({0, 1});
-    backdrop->setScale(1);
-    backdrop->setPosition(kBackdropCorner);
-    addChild(backdrop, kBackdropZ);
+    addVignette(this);
 
     // 6-8: the screen's tree, everything standing on frame 0.
     const RequiredTree tree = RequiredTree::load(kTreeFile);
@@ -142,9 +135,7 @@ void GamePlaySceneSelection::onEnter() {
     home_->setName("home");
     home_->setPosition(kHome);
     addChild(home_, kHomeZ);
-    exitMenu_ = exitMenu::createExitMenu(nullptr, this);
-    exitMenu_->setGlobalZOrder(kExitMenuGlobalZ);
-    addChild(exitMenu_, kExitMenuZ);
+    exitMenu_ = exitMenu::attachTo(this);
 
     // 7
     Layer::onEnter();

@@ -24,6 +24,7 @@
 #include "promotion/Promotion.h"
 #include "services/ParentalGate.h"
 #include "services/StoredFlagPoll.h"
+#include "services/Vignette.h"
 
 #include <functional>
 #include <string>
@@ -44,7 +45,6 @@ const char* const kCharFile = "MainGirlDog.csb";
 const char* const kTitleFile = "Maintitle.csb";
 const char* const kRateUsFile = "Mainrateus.csb";
 const char* const kRatePanelFile = "rateusland.csb";
-const char* const kVignette = "black.png";
 const char* const kCookiesBarPicture = "privecypolicy/cookiesBg.png";
 const char* const kCookiesOkPicture = "privecypolicy/okbtn.png";
 const char* const kTouchParticleFile = "particles/moveParticle.plist";
@@ -67,9 +67,6 @@ constexpr int kMoreAppsB = 2;
 constexpr int kMoreAppsZ = 31;
 
 // Layout: positions in the layer, z-orders among its children.
-const Vec2 kVignetteAnchor{0, 1};
-const Vec2 kVignettePosition{0, 640};
-constexpr int kVignetteZ = 20;
 const Vec2 kCookiesBarPosition{480, 41.45f};
 constexpr int kCookiesBarZ = 2;
 const Vec2 kCookiesOkPosition{891.96f, 74.31f};
@@ -77,8 +74,6 @@ constexpr int kCookiesOkZ = 3;
 const Vec2 kSoundButton{760, 35};
 const Vec2 kTouchParticlePosition{480, 320};
 constexpr int kTouchParticleZ = 6;
-constexpr float kExitMenuGlobalZ = 10;
-constexpr int kExitMenuZ = 30;
 constexpr int kMenuRootZ = 0;
 const Vec2 kRatePanelPosition{480, 320};
 const Vec2 kRatePanelAnchor{0.5f, 0.5f};
@@ -151,11 +146,7 @@ bool MainMenu::init() {
     SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(
         touchListener_, this);
     // 5
-    Sprite* vignette = Sprite::create(kVignette);
-    vignette->setAnchorPoint(kVignetteAnchor);
-    vignette->setPosition(kVignettePosition);
-    vignette->setScale(1.0f);
-    addChild(vignette, kVignetteZ);
+    addVignette(this);
     // 6
     busy_ = false;
     titleReady_ = false;
@@ -234,11 +225,7 @@ void MainMenu::onEnter() {
     addChild(touchParticle_.get(), kTouchParticleZ);
     touchParticle_->stopSystem();
     Log::write(kTag, "mainCheck2");
-    exitMenu_ = exitMenu::createExitMenu(nullptr, this);
-    if (exitMenu_) {
-        exitMenu_->setGlobalZOrder(kExitMenuGlobalZ);
-        addChild(exitMenu_, kExitMenuZ);
-    }
+    exitMenu_ = exitMenu::attachTo(this);
     Layer::onEnter();
     Log::write(kTag, "mainCheck3");
 }

@@ -21,6 +21,8 @@ using namespace engine;
 
 namespace {
 constexpr int kKeyPriority = 3;
+constexpr int kLayerZ = 30;
+constexpr float kLayerGlobalZ = 10;
 constexpr float kDialogGlobalZ = 2;
 constexpr double kGateDelay = 1.5;
 constexpr double kExitVisibleRepeat = 0.1;
@@ -29,6 +31,15 @@ const Vec2 kCentre{480, 320};
 
 exitMenu* exitMenu::createExitMenu(Menu* menu, Layer* layer) {
     return create(menu, layer);
+}
+
+exitMenu* exitMenu::attachTo(Layer* layer) {
+    exitMenu* menu = createExitMenu(nullptr, layer);
+    if (menu) {
+        menu->setGlobalZOrder(kLayerGlobalZ);
+        layer->addChild(menu, kLayerZ);
+    }
+    return menu;
 }
 
 exitMenu* exitMenu::create(Menu* menu, Layer* layer) {

@@ -24,6 +24,9 @@ class exitMenu : public engine::Layer {
 public:
     static exitMenu* createExitMenu(engine::Menu* menu, engine::Layer* layer);
     static exitMenu* create(engine::Menu* menu, engine::Layer* layer);
+    // The exit menu of a scene: created for `layer` (no menu) and added to it above
+    // everything the scene draws. Null when it cannot be made.
+    static exitMenu* attachTo(engine::Layer* layer);
     bool init(engine::Menu* menu, engine::Layer* layer);
 
     void loadDefault();

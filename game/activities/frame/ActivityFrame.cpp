@@ -22,6 +22,7 @@
 #include "promotion/GamePlay.h"
 #include "services/LevelUp.h"
 #include "services/StoredFlagPoll.h"
+#include "services/Vignette.h"
 
 #include <cstdlib>
 #include <string>
@@ -31,12 +32,8 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-constexpr int kBackdropZ = 20;
-constexpr Vec2 kBackdropCorner{0, 640}; // its top left corner, at the top of the screen
 constexpr int kFrameSpriteZ = 1;
 constexpr int kPromoOverlayZ = 31;
-constexpr int kExitMenuZ = 30;
-constexpr float kExitMenuGlobalZ = 10;
 constexpr int kLevelUpZ = 20;
 constexpr Vec2 kCentre{480, 320};
 constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
@@ -70,7 +67,7 @@ bool ActivityFrame::initFrame(const ActivityLevel& row, PhysicsWorld* world) {
     TextureCache::instance().removeAllTextures();
     promoOverlayOpen = false;
     // 4-7: the vignette, the walls, the listeners.
-    addBackdrop();
+    addVignette(this);
     if (world)
         setPhyWorld(world);
     addListeners();
@@ -82,14 +79,6 @@ bool ActivityFrame::initFrame(const ActivityLevel& row, PhysicsWorld* world) {
     if (row.handMade == MadeAt::SetUp)
         makeHand();
     return setUpScene();
-}
-
-void ActivityFrame::addBackdrop() {
-    Sprite* backdrop = Sprite::create("black.png");
-    backdrop->setAnchorPoint({0, 1});
-    backdrop->setScale(1);
-    backdrop->setPosition(kBackdropCorner);
-    addChild(backdrop, kBackdropZ);
 }
 
 void ActivityFrame::setPhyWorld(PhysicsWorld* world) {
@@ -184,12 +173,6 @@ void ActivityFrame::makeHand() {
     addChild(hand_, row_->handZ);
 }
 
-void ActivityFrame::makeExitMenu() {
-    exitMenu_ = exitMenu::createExitMenu(nullptr, this);
-    exitMenu_->setGlobalZOrder(kExitMenuGlobalZ);
-    addChild(exitMenu_, kExitMenuZ);
-}
-
 void ActivityFrame::onEnter() {
     // 1-2: the advertisement's waiting overlay, the big banner and its poll.
     ad_.loadInterAd(this, nullptr);
@@ -203,9 +186,9 @@ void ActivityFrame::onEnter() {
     // 4-5: the exit menu, and the platform's own enter processing.
     if (row_->entersBeforeExitMenu) {
         Layer::onEnter();
-        makeExitMenu();
+        exitMenu_ = exitMenu::attachTo(this);
     } else {
-        makeExitMenu();
+        exitMenu_ = exitMenu::attachTo(this);
         Layer::onEnter();
     }
 }

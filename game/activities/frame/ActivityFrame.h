@@ -128,13 +128,11 @@ protected:
     bool promoOverlayOpen = false;
 
 private:
-    void addBackdrop();
     void addListeners();
     void loadTree();
     void makeEffects();
     void makeButtons();
     void makeHand();
-    void makeExitMenu();
     void restartTrailAt(engine::Vec2 point);
     // False when the touch must be declined here.
     bool testFrameButton(FrameButton button, engine::Vec2 point);
