@@ -7,18 +7,9 @@
 # build/nodetree-fuzz/crashes.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-out="$root/build/nodetree-fuzz"
 seconds=${1:-180}
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
-
-mkdir -p "$out"
-cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $flags" \
-    -DSNUGGLE_BUILD_TESTS=OFF -DSNUGGLE_BUILD_BENCH=OFF >"$out.configure.log"
-cmake --build "$out" --target engine_nodetree snuggle_nodetree_compiler
-
-lib="$out/engine"
+. "$root/fuzz/common.sh"
+fuzz_build nodetree engine_nodetree snuggle_nodetree_compiler
 # shellcheck disable=SC2046
 clang++-14 -std=c++20 -fsanitize=fuzzer $flags \
     -I"$root/engine/include" -I"$root/engine/src" \

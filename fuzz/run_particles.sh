@@ -6,17 +6,9 @@
 # from the game's own definitions. Crashes land in build/particles-fuzz/crashes.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-out="$root/build/particles-fuzz"
 seconds=${1:-180}
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
-
-cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $flags" \
-    -DSNUGGLE_BUILD_TESTS=OFF -DSNUGGLE_BUILD_BENCH=OFF >"$out.configure.log"
-cmake --build "$out" --target engine_particles
-
-lib="$out/engine"
+. "$root/fuzz/common.sh"
+fuzz_build particles engine_particles
 # shellcheck disable=SC2046,SC2086
 clang++-14 -std=c++20 -fsanitize=fuzzer $flags \
     -I"$root/engine/include" -I"$root/engine/src" \

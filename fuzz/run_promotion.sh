@@ -6,17 +6,9 @@
 # build/promotion-fuzz; crashes land in build/promotion-fuzz/crashes.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-out="$root/build/promotion-fuzz"
 seconds=${1:-180}
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
-
-mkdir -p "$out"
-cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $flags" \
-    -DSNUGGLE_BUILD_TESTS=OFF -DSNUGGLE_BUILD_BENCH=OFF >"$out.configure.log"
-cmake --build "$out" --target engine_net engine_settings engine_files engine_textures engine_base
-lib="$out/engine"
+. "$root/fuzz/common.sh"
+fuzz_build promotion engine_net engine_settings engine_files engine_textures engine_base
 clang++-14 -std=c++20 -fsanitize=fuzzer $flags \
     -I"$root/engine/include" -I"$root/game" \
     "$root/fuzz/promotion_fuzz.cpp" "$root/game/promotion/Promotion.cpp" \
