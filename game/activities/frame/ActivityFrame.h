@@ -64,7 +64,6 @@ public:
     // Polls "MoreAppClick" every 2 s; touches stay refused until it is true.
     void moreappCheck();
 
-    const ActivityLevel& levelRow() const { return *row_; }
     bool isPromoOverlayOpen() const { return promoOverlayOpen; }
 
     // The pieces a scene's chains and its tool steps use.
@@ -74,6 +73,8 @@ public:
     // A node of the tree by a slash path from the root ("bg/germs/germ1"). Never null: a
     // node the tree lacks is reported as a damaged installation and stood in for.
     engine::Node* node(std::string_view path) const;
+    // The contact test: the two nodes' boxes (in their parents' spaces) meet.
+    static bool touches(const engine::Node* a, const engine::Node* b);
     engine::Sprite* hand() const { return hand_; }
     void showHandAt(engine::Vec2 point);
     void hideHand();
@@ -121,7 +122,6 @@ protected:
 
     engine::Vec2 touchPoint(const engine::Touch* touch) const;
     bool hits(const engine::Node* node, engine::Vec2 point) const;
-    static bool touches(const engine::Node* a, const engine::Node* b);
 
     // The scene's service object: sound, gate, node effects, scene changes.
     loadAd ad_;

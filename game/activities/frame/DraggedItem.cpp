@@ -57,7 +57,7 @@ bool DraggedItem::drag(Vec2 point) {
 bool DraggedItem::arrived(Vec2 point) const {
     if (row_.dropTest == DropTest::PointInTarget)
         return target_->boundingBox().containsPoint(point);
-    return item_->boundingBox().intersectsRect(target_->boundingBox());
+    return ActivityFrame::touches(item_, target_);
 }
 
 void DraggedItem::release() {

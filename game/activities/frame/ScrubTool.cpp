@@ -62,7 +62,7 @@ void ScrubTool::drag(Vec2 point) {
         follower_->setPosition(point);
     if (!row_.keepsTouchTrail)
         frame_.stopTouchTrail();
-    if (!contact_ || !target_ || !contact_->boundingBox().intersectsRect(target_->boundingBox()))
+    if (!ActivityFrame::touches(contact_, target_))
         return;
     if (row_.completesOnContact)
         completeOnContact();
