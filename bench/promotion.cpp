@@ -5,6 +5,7 @@
 // The summary at the end gives the median and the worst sample per feed shape.
 #include "promotion/Promotion.h"
 
+#include "BenchSamples.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/net/HttpClient.h"
@@ -22,28 +23,17 @@
 
 namespace {
 
+using bench::percentile;
+using bench::samples;
+
 using Clock = std::chrono::steady_clock;
 using snugglevale::Promotion;
 
 constexpr std::size_t kReplyCap = engine::HttpClient::kDefaultMaxBodyBytes;
 constexpr double kGoalMs = 5.0;
 
-std::map<std::string, std::vector<double>>& samples() {
-    static std::map<std::string, std::vector<double>> all;
-    return all;
-}
-
 double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty())
-        return 0.0;
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at),
-                     values.end());
-    return values[at];
 }
 
 // `unit` repeated until the next copy would pass the cap.

@@ -8,6 +8,7 @@
 // renderer and wait for the GPU (glFinish), so the ratio is what the engine
 // adds on top of SDL. minute/fast: 60 simulated seconds of a busy scene
 // (moving sprites, particles) in a --headless --fast run, without drawing.
+#include "BenchSamples.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Create.h"
@@ -39,24 +40,15 @@
 
 namespace {
 
+using bench::median;
+using bench::samples;
+
 namespace fs = std::filesystem;
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSprites = 300;
 constexpr const char* kPictures[] = {"pics/a.png", "pics/b.png", "pics/c.png", "pics/d.png"};
-
-std::map<std::string, std::vector<double>>& samples() {
-    static std::map<std::string, std::vector<double>> all;
-    return all;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Pictures with soft alpha edges, so blending does real work.
 std::string makeAssets() {

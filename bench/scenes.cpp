@@ -7,6 +7,7 @@
 // alive are counted, so a scene's pictures that outlive it show.
 //   bench_scenes [RUNS] [SCRIPT]     (default 5 runs of play-all.txt, its shots left out)
 // SDL_VIDEODRIVER=offscreen; the median over the runs is given per change.
+#include "BenchSamples.h"
 #include "app/GameApplication.h"
 #include "engine/base/FrameClock.h"
 #include "engine/base/Trace.h"
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -151,11 +154,6 @@ std::vector<Change> playOnce(const std::string& script, const fs::path& dataDir)
     trace.setCapture(false);
     trace.clearCaptured();
     return changes;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 } // namespace

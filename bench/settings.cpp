@@ -3,6 +3,7 @@
 //   bench_settings [--benchmark_filter=...]   (SNUGGLE_BENCH_DIR picks the disk; default: temp)
 // The summary at the end gives the median per operation: per single write, and
 // per batch of reads for the reads (one read is too short to time alone).
+#include "BenchSamples.h"
 #include "engine/settings/StoredSettings.h"
 #include "settings/SettingsDatabase.h"
 
@@ -18,6 +19,9 @@
 
 namespace {
 
+using bench::percentile;
+using bench::samples;
+
 using Clock = std::chrono::steady_clock;
 using engine::SettingsDatabase;
 using engine::StoredSettings;
@@ -31,23 +35,8 @@ constexpr const char* kWriteFull = "write row (WAL, synchronous=FULL)";
 constexpr int kKeys = 60; // about as many keys as the game uses
 constexpr int kReadBatch = 256;
 
-// Nanoseconds per operation, one entry per sample, by benchmark.
-std::map<std::string, std::vector<double>>& samples() {
-    static std::map<std::string, std::vector<double>> all;
-    return all;
-}
-
 double nanosSince(Clock::time_point start) {
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty())
-        return 0.0;
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at),
-                     values.end());
-    return values[at];
 }
 
 class BenchDirectory {
