@@ -9,39 +9,14 @@ set -eu
 game=$1 script=$2 keep=${3:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$(mktemp -d)
-server=""
+. "$root/tests/scripted/sample-feed.sh"
 cleanup() {
-    [ -n "$server" ] && kill "$server" 2>/dev/null || true
+    sample_feed_stop
     rm -rf "$dir"
 }
 trap cleanup EXIT INT TERM
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-host="http://127.0.0.1:$port"
-mkdir -p "$dir/feed"
-ln -s "$root/tools/sample-feed/pictures" "$dir/feed/pictures"
-ln -s "$root/tools/sample-feed/sample-game.html" "$dir/feed/sample-game.html"
-sh "$root/tools/sample-feed/build.sh" --feeds-only "$host" "$dir/feed" >/dev/null
-# http.server's default backlog of 5 drops some of the game's parallel picture
-# connections, which then wait a second to be retried: this one takes them all.
-python3 - "$dir/feed" "$port" >"$dir/server.log" 2>&1 <<'PY' &
-import functools, http.server, sys
-class Server(http.server.ThreadingHTTPServer):
-    request_queue_size = 64
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
-Server(("127.0.0.1", int(sys.argv[2])), handler).serve_forever()
-PY
-server=$!
-python3 - "$host" <<'PY'
-import sys, time, urllib.request
-for _ in range(100):
-    try:
-        urllib.request.urlopen(sys.argv[1] + "/mobileGameAd.xml", timeout=1).read()
-        sys.exit(0)
-    except OSError:
-        time.sleep(0.05)
-sys.exit("the sample feed server did not start")
-PY
+sample_feed_start
 
 SNUGGLE_PARENTAL_GATE=1 SNUGGLE_FEED_HOST=$host "$game" --headless --fast --seed 1 --until 3010 \
     --script "$script" --data-dir "$dir/data" --trace "$dir/trace.jsonl" --shots "$dir/shots" \

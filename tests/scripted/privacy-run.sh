@@ -12,10 +12,9 @@ set -eu
 game=$1 script=$2 mode=$3 keep=${4:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$(mktemp -d)
-server=""
+. "$root/tests/scripted/sample-feed.sh"
 cleanup() {
-    # serve.sh runs its server as a child: the whole process group goes.
-    [ -n "$server" ] && kill -s TERM -- "-$server" 2>/dev/null || true
+    sample_feed_stop
     rm -rf "$dir"
 }
 trap cleanup EXIT INT TERM
@@ -23,24 +22,7 @@ mkdir -p "$dir/home"
 
 network="--offline"
 if [ "$mode" = online ]; then
-    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-    host="http://127.0.0.1:$port"
-    # A session of its own, so that stopping it reaches its server too; setsid
-    # may fork, so the session leader writes its own pid.
-    setsid sh -c 'echo $$ >"$1"; exec sh "$2" "$3"' _ "$dir/server.pid" \
-        "$root/tools/sample-feed/serve.sh" "$port" >"$dir/server.log" 2>&1 &
-    for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$dir/server.pid" ] && break; sleep 0.1; done
-    server=$(cat "$dir/server.pid")
-    python3 - "$host" <<'PY' || { cat "$dir/server.log"; exit 1; }
-import sys, time, urllib.request
-for _ in range(100):
-    try:
-        urllib.request.urlopen(sys.argv[1] + "/mobileGameAd.xml", timeout=1).read()
-        sys.exit(0)
-    except OSError:
-        time.sleep(0.05)
-sys.exit("the sample feed server did not start")
-PY
+    sample_feed_start
     network=""
     export SNUGGLE_FEED_HOST="$host"
 elif [ "$mode" != offline ]; then
