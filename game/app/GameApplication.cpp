@@ -1,9 +1,11 @@
 #include "app/GameApplication.h"
 
+#include "SnugglevaleVersion.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "activities/playground/GamePlayScenePlay.h"
+#include "app/GameConfig.h"
 #include "app/Splash.h"
 #include "app/StoredKeys.h"
 #include "engine/base/Log.h"
@@ -130,6 +132,15 @@ void GameApplication::applicationDidEnterBackground() {
 
 void GameApplication::applicationWillEnterForeground() {
     SceneManager::instance().startAnimation();
+}
+
+std::string GameApplication::versionText() const {
+    return std::string("Snugglevale ") + kSnugglevaleVersion + " (commit " + kSnugglevaleCommit +
+           ")";
+}
+
+bool GameApplication::prefersFullscreen() const {
+    return GameConfig::instance().fullscreen;
 }
 
 } // namespace snugglevale

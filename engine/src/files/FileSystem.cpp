@@ -93,9 +93,13 @@ std::string FileSystem::defaultAssetRoot() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside, ec))
-            return beside.string();
+        // A build folder keeps the assets beside the program; an installed copy
+        // keeps them in PREFIX/share/snugglevale beside PREFIX/bin.
+        const fs::path bin = exe.parent_path();
+        for (const fs::path& candidate :
+             {bin / "assets", bin.parent_path() / "share" / "snugglevale"})
+            if (fs::is_directory(candidate, ec))
+                return candidate.string();
     }
 #ifdef SNUGGLE_ASSET_DIR
     return SNUGGLE_ASSET_DIR;

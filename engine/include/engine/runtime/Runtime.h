@@ -90,6 +90,9 @@ private:
 
     bool startSdl();
     bool createWindow();
+    bool wantsFullscreen() const;
+    void setWindowIcon();
+    bool handleWindowKey(const SDL_Event& event);
     void startServices();
     void scheduleServices();
     void bindView();
