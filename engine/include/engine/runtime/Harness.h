@@ -31,6 +31,9 @@ struct HarnessOptions {
     // boot() is false, with the list in lastError(), for a name not in it.
     std::string scene;
     bool checkAssets = false; // check the asset root's manifest at boot, as the game does
+    // Read the assets from this folder as from the Android package and install them in
+    // the data directory (--asset-package); they are always checked then.
+    std::string assetPackage;
 };
 
 // Boots the real application headless (offscreen window, silent recorder,
@@ -106,6 +109,11 @@ public:
 
     // Pressed now, released one frame later.
     void key(KeyCode key);
+    // What the system does to the application, now: it goes to the background (the frame
+    // loop stops, sound holds), comes back, or loses its GPU (a GL context lost).
+    void background();
+    void foreground();
+    void deviceReset();
     // Draws the current state (time does not move) into a PNG at `path`.
     bool shot(const std::string& path);
 
