@@ -40,6 +40,8 @@ public:
     // and lastError() says why.
     bool write(std::string_view key, const StoredSettings::Value& value);
     const std::string& lastError() const { return lastError_; }
+    // The connection itself, for a test that works it harder than the store does.
+    sqlite3* connection() const { return db_.get(); }
 
     // Tells the file apart from a foreign SQLite database.
     static constexpr int kApplicationId = 0x536E7556; // "SnuV"
@@ -62,6 +64,7 @@ private:
     SettingsDatabase() = default;
 
     bool connect(const std::string& path, Failure& failure);
+    bool keepTemporariesInMemory(Failure& failure);
     bool identify(Content& content, Failure& failure);
     bool configure(Sync sync, Failure& failure);
     bool createSchema(Failure& failure);
