@@ -91,9 +91,14 @@ TEST_F(AndroidPathsTest, ADamagedPackageStopsTheStartNamingTheFile) {
 TEST_F(AndroidPathsTest, ATripToTheBackgroundHoldsTheMusicAndChangesNoFrame) {
     options.scene = "MainMenu";
     ASSERT_TRUE(harness.boot(*nativeInit(), options)) << harness.lastError();
+    // The menu's intro, the cookies notice's tick, then the privacy page.
+    harness.advance(4.0);
+    ASSERT_TRUE(harness.tap(engine::Vec2{892, 127}));
     harness.advance(1.0);
+    ASSERT_FALSE(harness.find("policyCross"));
     ASSERT_TRUE(harness.tap("privacybtn")) << harness.lastError();
     harness.advance(1.0);
+    ASSERT_TRUE(harness.find("policyCross")) << "the privacy page is not showing";
     const fs::path before = data.path() / "before.png";
     const fs::path after = data.path() / "after.png";
     ASSERT_TRUE(harness.shot(before.string()));
