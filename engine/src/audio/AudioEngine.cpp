@@ -97,12 +97,12 @@ void AudioEngine::preloadEffect(const std::string& name) {
 }
 
 void AudioEngine::pause() {
-    backend_->pause();
+    backend().pause();
     Trace::instance().emit("pause_sound", {});
 }
 
 void AudioEngine::resume() {
-    backend_->resume();
+    backend().resume();
     Trace::instance().emit("resume_sound", {});
 }
 

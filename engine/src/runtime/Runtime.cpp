@@ -369,9 +369,12 @@ bool Runtime::prepareAssets() {
             check = AssetManifest::checkInstallation(*folder);
     } else {
         chooseWritablePath();
-        const std::string installed = files.writablePath() + kInstalledAssets;
-        check = AssetInstaller::install(*source, installed);
-        files.setAssetRoot(installed);
+        const std::string& storage = files.writablePath();
+        if (storage.empty())
+            check.note(AssetManifest::kFileName, "cannot be copied: the game has no storage");
+        else
+            check = AssetInstaller::install(*source, storage + kInstalledAssets);
+        files.setAssetRoot(storage + kInstalledAssets);
     }
     error_ = check.message();
     return check.ok();
