@@ -140,6 +140,8 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
 }
 
 void SdlRenderer::render(Scene& scene, Size designSize) {
+    if (!renderer_)
+        return; // lost with its device, and not made again
     // A new scene's pictures go to the GPU about a screenful a frame while the fade
     // still shows the old one, so the frame that first shows them does not carry them all.
     for (const RefPtr<Texture>& texture : TextureCache::instance().takeFresh(kReadyAheadPixels))
