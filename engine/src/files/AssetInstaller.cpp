@@ -1,10 +1,10 @@
 #include "engine/files/AssetInstaller.h"
 
 #include "engine/base/Log.h"
+#include "engine/files/AssetFolder.h"
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -17,13 +17,6 @@ constexpr const char* kTag = "assets";
 // Beside the target: the copy being made, and the one it replaces.
 constexpr const char* kStagingSuffix = ".new";
 constexpr const char* kRetiredSuffix = ".old";
-
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool writeFile(const fs::path& path, const std::string& content) {
     std::error_code ec;
@@ -92,7 +85,7 @@ AssetManifest::Check AssetInstaller::install(const AssetSource& package,
     if (!AssetManifest::parse(*text, manifest, error))
         return {AssetManifest::kFileName, "is damaged (" + error + ")"};
     const fs::path root(target);
-    if (readFile(root / AssetManifest::kFileName) == text) {
+    if (AssetFolder(target).read(AssetManifest::kFileName) == text) {
         AssetManifest::Check kept = manifest.check(target);
         if (kept.ok())
             return kept;

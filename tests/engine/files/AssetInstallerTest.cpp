@@ -4,6 +4,7 @@
 #include "engine/files/AssetInstaller.h"
 
 #include "engine/base/Log.h"
+#include "engine/files/AssetFolder.h"
 #include "files/AssetChecksum.h"
 
 #include <cstdio>
@@ -175,4 +176,16 @@ TEST_F(AssetInstallerTest, ADamagedPackageIsNamedAndNothingOfItInstalled) {
         EXPECT_EQ(installed(AssetManifest::kFileName), manifestBefore);
         EXPECT_FALSE(fs::exists(storage_ / "assets.new"));
     }
+}
+
+// The desktop's source is the folder itself: read in place, never installed.
+TEST_F(AssetInstallerTest, AFolderIsReadWhereItIs) {
+    ASSERT_TRUE(install().ok());
+    const engine::AssetFolder folder(target_.string());
+    EXPECT_EQ(folder.folder(), target_.string());
+    EXPECT_EQ(folder.read("sounds/bg.mp3"), std::string(5000, 's'));
+    EXPECT_EQ(folder.read("sounds/none.mp3"), std::nullopt);
+    EXPECT_EQ(folder.read("sounds"), std::nullopt);
+    std::ofstream(target_ / "empty.txt");
+    EXPECT_EQ(folder.read("empty.txt"), std::string());
 }
