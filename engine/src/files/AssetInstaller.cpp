@@ -34,7 +34,8 @@ AssetManifest::Check copyInto(const AssetSource& package, const AssetManifest& m
     AssetManifest::Check result;
     for (const AssetManifest::Entry& entry : manifest.entries()) {
         const std::optional<std::string> content = package.read(entry.path);
-        std::string problem = content ? AssetManifest::problemOf(entry, *content) : "is missing";
+        std::string problem =
+            content ? AssetManifest::problemOfContent(entry, *content) : "is missing";
         if (problem.empty() && !writeFile(staging / entry.path, *content))
             problem = "cannot be copied into the device's storage";
         result.note(entry.path, std::move(problem));

@@ -54,25 +54,18 @@ std::string bytes(std::uint64_t n) {
     return std::to_string(n) + (n == 1 ? " byte" : " bytes");
 }
 
-// What is wrong with a listed file of `size` bytes, before its content is read.
-std::string sizeProblem(const AssetManifest::Entry& entry, std::uint64_t size) {
-    if (size < entry.size)
-        return "is cut short (" + std::to_string(size) + " of " + bytes(entry.size) + ")";
-    if (size > entry.size)
-        return "is too long (" + std::to_string(size) + " instead of " + bytes(entry.size) + ")";
-    return {};
-}
-
 // What is wrong with one listed file; empty when it matches.
-std::string problemOfFile(const fs::path& root, const AssetManifest::Entry& entry,
-                          std::vector<std::uint8_t>& buffer) {
+std::string problemOf(const fs::path& root, const AssetManifest::Entry& entry,
+                      std::vector<std::uint8_t>& buffer) {
     FilePtr file(nullptr, &std::fclose);
     std::uint64_t size = 0;
     const Opened opened = openRegular(root / entry.path, file, size);
     if (opened != Opened::Ok)
         return opened == Opened::Missing ? "is missing" : "cannot be read";
-    if (std::string problem = sizeProblem(entry, size); !problem.empty())
-        return problem;
+    if (size < entry.size)
+        return "is cut short (" + std::to_string(size) + " of " + bytes(entry.size) + ")";
+    if (size > entry.size)
+        return "is too long (" + std::to_string(size) + " instead of " + bytes(entry.size) + ")";
     if (!readExactly(file.get(), size, buffer))
         return "cannot be read";
     if (AssetChecksum::of({buffer.data(), size}) != entry.checksum)
@@ -195,13 +188,16 @@ AssetManifest::Check AssetManifest::check(const std::string& root) const {
     Check result;
     std::vector<std::uint8_t> buffer;
     for (const Entry& entry : entries_)
-        result.note(entry.path, problemOfFile(root, entry, buffer));
+        result.note(entry.path, problemOf(root, entry, buffer));
     return result;
 }
 
-std::string AssetManifest::problemOf(const Entry& entry, std::string_view content) {
-    if (std::string problem = sizeProblem(entry, content.size()); !problem.empty())
-        return problem;
+std::string AssetManifest::problemOfContent(const Entry& entry, std::string_view content) {
+    if (content.size() < entry.size)
+        return "is cut short (" + std::to_string(content.size()) + " of " + bytes(entry.size) + ")";
+    if (content.size() > entry.size)
+        return "is too long (" + std::to_string(content.size()) + " instead of " +
+               bytes(entry.size) + ")";
     const auto* data = reinterpret_cast<const std::uint8_t*>(content.data());
     if (AssetChecksum::of({data, content.size()}) != entry.checksum)
         return "has changed since it was installed";

@@ -47,7 +47,7 @@ public:
     // The files under `root` against this manifest.
     Check check(const std::string& root) const;
     // What is wrong with one file's content against its entry; empty when it matches.
-    static std::string problemOf(const Entry& entry, std::string_view content);
+    static std::string problemOfContent(const Entry& entry, std::string_view content);
     // Reads root/assets.manifest and checks what it lists; a manifest that is missing or
     // malformed is itself the damage.
     static Check checkInstallation(const std::string& root);
