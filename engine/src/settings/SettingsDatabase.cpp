@@ -97,13 +97,6 @@ bool SettingsDatabase::connect(const std::string& path, Failure& out) {
     return true;
 }
 
-// Android has no temporary folder SQLite could use (no /tmp, no TMPDIR): whatever it
-// would put in a temporary file (a sort, a temporary table, a statement journal that
-// grows) stays in memory, so no statement fails for want of one. The store is a few pages.
-bool SettingsDatabase::keepTemporariesInMemory(Failure& out) {
-    return exec("PRAGMA temp_store = MEMORY", out);
-}
-
 // Our file carries our application id and schema version; a new file has
 // neither and no tables. Anything else belongs to someone else.
 bool SettingsDatabase::identify(Content& content, Failure& out) {
@@ -244,6 +237,13 @@ bool SettingsDatabase::write(std::string_view key, const StoredSettings::Value& 
     // pointers are replaced before the next step.
     sqlite3_reset(statement);
     return rc == SQLITE_DONE;
+}
+
+// Android has no temporary folder SQLite could use (no /tmp, no TMPDIR): whatever it
+// would put in a temporary file (a sort, a temporary table, a statement journal that
+// grows) stays in memory, so no statement fails for want of one. The store is a few pages.
+bool SettingsDatabase::keepTemporariesInMemory(Failure& out) {
+    return exec("PRAGMA temp_store = MEMORY", out);
 }
 
 bool SettingsDatabase::queryInt(const char* sql, int& value, Failure& out) {

@@ -35,13 +35,13 @@ public:
     };
 
     static Opened open(const std::string& path, Sync sync = Sync::Normal);
+    // The connection itself, for a test that works it harder than the store does.
+    sqlite3* connection() const { return db_.get(); }
 
     // Commits one key before returning. On failure the row on disk is unchanged
     // and lastError() says why.
     bool write(std::string_view key, const StoredSettings::Value& value);
     const std::string& lastError() const { return lastError_; }
-    // The connection itself, for a test that works it harder than the store does.
-    sqlite3* connection() const { return db_.get(); }
 
     // Tells the file apart from a foreign SQLite database.
     static constexpr int kApplicationId = 0x536E7556; // "SnuV"
@@ -64,13 +64,13 @@ private:
     SettingsDatabase() = default;
 
     bool connect(const std::string& path, Failure& failure);
-    bool keepTemporariesInMemory(Failure& failure);
     bool identify(Content& content, Failure& failure);
     bool configure(Sync sync, Failure& failure);
     bool createSchema(Failure& failure);
     bool checkIntegrity(Failure& failure);
     bool prepareStatements(Failure& failure);
     bool loadRows(std::vector<Row>& rows, Failure& failure);
+    bool keepTemporariesInMemory(Failure& failure);
 
     bool queryInt(const char* sql, int& out, Failure& failure);
     bool exec(const char* sql, Failure& failure);

@@ -21,6 +21,9 @@ struct ScriptCommand;
 struct HarnessOptions {
     std::string dataDir;   // empty: a fresh temporary directory, removed at shutdown
     std::string assetRoot; // empty: the assets beside the test program
+    // Read the assets from this folder as from the Android package and install them in
+    // the data directory (--asset-package); they are always checked then.
+    std::string assetPackage;
     int windowWidth = 960;
     int windowHeight = 640;
     bool offline = true;
@@ -31,9 +34,6 @@ struct HarnessOptions {
     // boot() is false, with the list in lastError(), for a name not in it.
     std::string scene;
     bool checkAssets = false; // check the asset root's manifest at boot, as the game does
-    // Read the assets from this folder as from the Android package and install them in
-    // the data directory (--asset-package); they are always checked then.
-    std::string assetPackage;
 };
 
 // Boots the real application headless (offscreen window, silent recorder,
