@@ -101,10 +101,9 @@ bool SdlRenderer::resetDevice(std::string& error) {
     text_.reset();
     SDL_DestroyRenderer(renderer_);
     renderer_ = openRenderer(window, gl, error);
-    if (!renderer_)
-        return false;
+    // Without a renderer SDL's calls fail and draw nothing; the runtime ends the run.
     text_ = std::make_unique<TextCache>(renderer_, fonts_);
-    return true;
+    return renderer_ != nullptr;
 }
 
 std::string SdlRenderer::driverName() const {
@@ -140,8 +139,6 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
 }
 
 void SdlRenderer::render(Scene& scene, Size designSize) {
-    if (!renderer_)
-        return; // lost with its device, and not made again
     // A new scene's pictures go to the GPU about a screenful a frame while the fade
     // still shows the old one, so the frame that first shows them does not carry them all.
     for (const RefPtr<Texture>& texture : TextureCache::instance().takeFresh(kReadyAheadPixels))
