@@ -246,6 +246,8 @@ TEST_F(HarnessTest, TheBackgroundStopsTheClockUntilTheForeground) {
     SDL_Event e{};
     e.type = SDL_APP_WILLENTERBACKGROUND;
     SDL_PushEvent(&e);
+    e.type = SDL_APP_DIDENTERBACKGROUND; // Android sends both; the game hears it once
+    SDL_PushEvent(&e);
     harness.advanceFrames(5);
     const double paused = harness.now();
     EXPECT_NEAR(paused, 0.5, 1e-5);
