@@ -1,17 +1,11 @@
 #include "app/GameApplication.h"
 
-#include "activities/cleaning/GamePlaySceneCleaning.h"
-#include "activities/dressup/GamePlaySceneDressUp.h"
-#include "activities/grooming/GamePlaySceneHairSpa.h"
-#include "activities/playground/GamePlayScenePlay.h"
-#include "app/Splash.h"
-#include "app/StoredKeys.h"
+#include "app/SceneRegistry.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"
 #include "engine/files/FileSystem.h"
-#include "menus/GamePlaySceneSelection.h"
-#include "menus/MainMenu.h"
 #include "promotion/Promotion.h"
 #include "services/Music.h"
 
@@ -33,20 +27,6 @@ constexpr float kDesignHeight = 640;
 constexpr float kFrameInterval = 1.0f / 30; // stored as the float 0.033333335
 const char* const kSearchPaths[] = {"Armatures", "misc",     "scenes",
                                     "sounds",    "starsPop", "promotion"};
-
-// The scenes a run can start at (--scene NAME), each by its class's name.
-struct StartScene {
-    const char* name;
-    Scene* (*create)();
-};
-constexpr StartScene kStartScenes[] = {
-    {"MainMenu", &MainMenu::createScene},
-    {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
-    {"GamePlaySceneCleaning", &GamePlaySceneCleaning::createScene},
-    {"GamePlaySceneHairSpa", &GamePlaySceneHairSpa::createScene},
-    {"GamePlayScenePlay", &GamePlayScenePlay::createScene},
-    {"GamePlaySceneDressUp", &GamePlaySceneDressUp::createScene},
-};
 
 } // namespace
 
@@ -86,7 +66,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     // 5: the splash; its initialiser already resets its own per-run keys. A
     // run asked to start elsewhere has no splash at all.
     const bool straight = !startScene().empty();
-    Scene* splash = straight ? nullptr : Splash::createScene();
+    Scene* splash = straight ? nullptr : makeScene(SceneId::Splash);
     // 6: the per-run flags.
     write(keys::downloadBigBanner, false);
     write(keys::downloadmoreapps, false);
@@ -111,17 +91,12 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 std::vector<std::string> GameApplication::startSceneNames() const {
-    std::vector<std::string> names;
-    for (const StartScene& scene : kStartScenes)
-        names.emplace_back(scene.name);
-    return names;
+    return snugglevale::startSceneNames();
 }
 
 Scene* GameApplication::createStartScene(const std::string& name) {
-    for (const StartScene& scene : kStartScenes)
-        if (name == scene.name)
-            return scene.create();
-    return nullptr;
+    const std::optional<SceneId> id = startSceneNamed(name);
+    return id ? makeScene(*id) : nullptr;
 }
 
 void GameApplication::applicationDidEnterBackground() {

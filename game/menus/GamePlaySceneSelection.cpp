@@ -1,10 +1,6 @@
 #include "menus/GamePlaySceneSelection.h"
 
-#include "activities/cleaning/GamePlaySceneCleaning.h"
-#include "activities/dressup/GamePlaySceneDressUp.h"
-#include "activities/grooming/GamePlaySceneHairSpa.h"
-#include "activities/playground/GamePlayScenePlay.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -20,7 +16,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
-#include "menus/MainMenu.h"
 #include "menus/exitMenu.h"
 #include "promotion/BigBannerPromotion.h"
 #include "promotion/GamePlay.h"
@@ -46,14 +41,8 @@ constexpr Vec2 kHome{460, 35};
 constexpr Vec2 kCentre{480, 320};
 constexpr double kIntroDelay = 1.0;
 
-// What each choice node opens, in the order the choices are tested.
-using SceneMaker = Scene* (*)();
-constexpr SceneMaker kChoiceScenes[GamePlaySceneSelection::kChoices] = {
-    &GamePlaySceneCleaning::createScene, // "select1": house cleaning
-    &GamePlaySceneHairSpa::createScene,  // "select2": grooming
-    &GamePlayScenePlay::createScene,     // "select3": playground
-    &GamePlaySceneDressUp::createScene,  // "select4": dress-up
-};
+// Choice node "selectK" opens activity K, in the order the choices are tested.
+static_assert(kActivityScenes.size() == GamePlaySceneSelection::kChoices);
 
 EventDispatcher& dispatcher() {
     return SceneManager::instance().eventDispatcher();
@@ -222,7 +211,7 @@ void GamePlaySceneSelection::openMoreApps() {
 }
 
 void GamePlaySceneSelection::goHome() {
-    leaveFor(&MainMenu::createScene);
+    leaveFor(SceneId::MainMenu);
 }
 
 // A taken choice also raises promoOverlayOpen, so that nothing else starts
@@ -230,15 +219,15 @@ void GamePlaySceneSelection::goHome() {
 void GamePlaySceneSelection::takeChoice(int k) {
     promoOverlayOpen = true;
     choiceReady[k - 1] = false;
-    leaveFor(kChoiceScenes[k - 1]);
+    leaveFor(kActivityScenes[k - 1]);
 }
 
-void GamePlaySceneSelection::leaveFor(SceneMaker makeScene) {
+void GamePlaySceneSelection::leaveFor(SceneId scene) {
     dispatcher().removeAllEventListeners();
     stopAllActions();
     ad_.stopAllEffect();
     ad_.playEffect(kTapSound, false);
-    ad_.runScene(makeScene());
+    ad_.runScene(makeScene(scene));
 }
 
 } // namespace snugglevale

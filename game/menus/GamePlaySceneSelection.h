@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/loadAd.h"
+#include "base/SceneId.h"
+#include "base/loadAd.h"
 #include "engine/scene/Layer.h"
 
 #include <array>
@@ -53,7 +54,7 @@ private:
     void goHome();
     void takeChoice(int k);
     // Every way out: listeners, chains and sounds go, then the fade to the new scene.
-    void leaveFor(engine::Scene* (*makeScene)());
+    void leaveFor(SceneId scene);
     engine::Vec2 touchPoint(const engine::Touch* touch) const;
 
     loadAd ad_;

@@ -1,7 +1,8 @@
 #include "menus/MainMenu.h"
 
-#include "app/Root.h"
-#include "app/StoredKeys.h"
+#include "base/Root.h"
+#include "base/SceneId.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
-#include "menus/GamePlaySceneSelection.h"
 #include "menus/exitMenu.h"
 #include "menus/torvikPolicy.h"
 #include "promotion/GamePlay.h"
@@ -396,7 +396,7 @@ bool MainMenu::checkPlay(Vec2 point) {
     music_.stopAllEffect();
     runAction(after(kPlayLeaveDelay, [this] {
         music_.playEffect(kSelectionSound, false);
-        music_.runScene(GamePlaySceneSelection::createScene());
+        music_.runScene(makeScene(SceneId::Selection));
     }));
     return true;
 }

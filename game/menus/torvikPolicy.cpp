@@ -1,7 +1,7 @@
 #include "menus/torvikPolicy.h"
 
-#include "app/GameConfig.h"
-#include "app/StoredKeys.h"
+#include "base/GameConfig.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/input/EventDispatcher.h"

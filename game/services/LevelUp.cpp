@@ -1,10 +1,7 @@
 #include "services/LevelUp.h"
 
-#include "activities/cleaning/GamePlaySceneCleaning.h"
-#include "activities/dressup/GamePlaySceneDressUp.h"
-#include "activities/grooming/GamePlaySceneHairSpa.h"
-#include "activities/playground/GamePlayScenePlay.h"
-#include "app/StoredKeys.h"
+#include "base/SceneId.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -17,9 +14,8 @@
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Menu.h"
-#include "menus/GamePlaySceneSelection.h"
 
-#include <array>
+#include <optional>
 
 namespace snugglevale {
 
@@ -38,25 +34,6 @@ constexpr float kPopupGlobalZ = 10;
 constexpr double kStarBurstDelay = 0.33;
 constexpr double kFanfareDelay = 0.15;
 constexpr double kButtonsDelay = 1.0;
-
-// Which scene each activity number opens.
-struct ActivityRow {
-    int number;
-    Scene* (*createScene)();
-};
-constexpr std::array<ActivityRow, 4> kActivities{{
-    {1, &GamePlaySceneCleaning::createScene},
-    {2, &GamePlaySceneHairSpa::createScene},
-    {3, &GamePlayScenePlay::createScene},
-    {4, &GamePlaySceneDressUp::createScene},
-}};
-
-const ActivityRow* activityRow(int number) {
-    for (const ActivityRow& row : kActivities)
-        if (row.number == number)
-            return &row;
-    return nullptr;
-}
 
 ParticleSystem* findParticles(const RequiredTree& tree, const char* name) {
     return dynamic_cast<ParticleSystem*>(tree.require(name));
@@ -147,8 +124,8 @@ void LevelUp::showLevel() {
 }
 
 void LevelUp::runSceneNumber(int n) {
-    if (const ActivityRow* row = activityRow(n))
-        music_.runScene(row->createScene());
+    if (const std::optional<SceneId> scene = activityScene(n))
+        music_.runScene(makeScene(*scene));
 }
 
 bool LevelUp::pressed(const Node* button, Vec2 point) {
@@ -164,7 +141,7 @@ bool LevelUp::onTouchBegan(Touch* touch, Event*) {
     if (pressed(home_, point)) {
         write(keys::HandPointerPosition, activityNumber_);
         dispatcher().removeAllEventListeners();
-        music_.runScene(GamePlaySceneSelection::createScene());
+        music_.runScene(makeScene(SceneId::Selection));
         return false;
     }
     if (pressed(replay_, point)) {
@@ -174,7 +151,7 @@ bool LevelUp::onTouchBegan(Touch* touch, Event*) {
     }
     // After the last activity there is nothing to go on to: the popup stays
     // alive rather than dropping every listener and leaving the child stuck.
-    if (pressed(next_, point) && activityRow(activityNumber_ + 1)) {
+    if (pressed(next_, point) && activityScene(activityNumber_ + 1)) {
         dispatcher().removeAllEventListeners();
         runSceneNumber(activityNumber_ + 1);
     }

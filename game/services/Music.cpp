@@ -1,6 +1,6 @@
 #include "services/Music.h"
 
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseAction.h"
 #include "engine/actions/IntervalActions.h"

@@ -1,7 +1,7 @@
 #include "services/ParentalGate.h"
 
-#include "app/GameConfig.h"
-#include "app/StoredKeys.h"
+#include "base/GameConfig.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Color.h"
 #include "engine/base/Create.h"
 #include "engine/base/Trace.h"

@@ -4,7 +4,7 @@
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "app/GameApplication.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"

@@ -5,7 +5,7 @@
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "activities/playground/GamePlayScenePlay.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"

@@ -1,6 +1,7 @@
 #include "activities/frame/ActivityFrame.h"
 
-#include "app/StoredKeys.h"
+#include "base/SceneId.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -287,7 +288,7 @@ void ActivityFrame::leave(const SceneExit& exit) {
     dispatcher().removeAllEventListeners();
     if (exit.handPointerPosition != SceneExit::kNoHandPointer)
         write(keys::HandPointerPosition, exit.handPointerPosition);
-    (ad_.*exit.transition)(exit.makeScene());
+    (ad_.*exit.transition)(makeScene(exit.scene));
 }
 
 void ActivityFrame::onTouchMoved(Touch* touch, Event*) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activities/frame/ActivityLevel.h"
-#include "app/loadAd.h"
+#include "base/loadAd.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 

@@ -1,11 +1,6 @@
 #include "activities/frame/ActivityLevels.h"
 
-#include "activities/cleaning/GamePlaySceneCleaning.h"
-#include "activities/dressup/GamePlaySceneDressUp.h"
-#include "activities/grooming/GamePlaySceneHairSpa.h"
-#include "activities/playground/GamePlayScenePlay.h"
-#include "menus/GamePlaySceneSelection.h"
-#include "menus/MainMenu.h"
+#include "base/SceneId.h"
 #include "services/Music.h"
 
 #include <cassert>
@@ -14,97 +9,68 @@ namespace snugglevale {
 
 namespace {
 using FB = FrameButton;
-constexpr int kNo = SceneExit::kNoHandPointer;
-constexpr HandWiggle kEasedBob{true, 0, -5, 0.5f};
-constexpr HandWiggle kQuickShake{false, 2, -5, 0.2f};
-const char* const kMoveTrail = "particles/moveParticle.plist";
+constexpr HandWiggle kEasedBob{.eased = true, .dx = 0, .dy = -5, .seconds = 0.5f};
+constexpr HandWiggle kQuickShake{.eased = false, .dx = 2, .dy = -5, .seconds = 0.2f};
 const char* const kTinyTrail = "particles/tinyExp.plist";
+
+// Home to the main menu through the in-between transition, the gate closed and
+// "HandPointerPosition" = 1.
+constexpr SceneExit kHomeToMainMenu{.scene = SceneId::MainMenu,
+                                    .transition = &Music::runWithInterScene,
+                                    .closesGate = true,
+                                    .handPointerPosition = 1};
 
 // What differs between the four activity scenes, one row each.
 const ActivityLevel kLevels[] = {
     {
         .level = 1,
-        .physics = true,
         .treeFile = "Level1.csb",
-        .rootPlacement = RootPlacement::AsInFile,
-        .mainTimelineStopsAtZero = true,
         .backgroundFile = "Level1Bg.csb",
         .home = {860, 35},
         .next = {795, 35},
-        .nextScale = 1,
         .soundButton = {925, 35},
-        .camera = false,
-        .cameraAt = {},
-        .buttonsMade = MadeAt::SetUp,
-        .handMade = MadeAt::Entering,
-        .handAt = {},
         .handZ = 7,
         .handWiggle = kEasedBob,
-        .touchTrailFile = kMoveTrail,
-        .starBurstZ = 5,
-        .touchTrailZ = 6,
-        .entersBeforeExitMenu = false,
-        .trailAfterButtons = false,
         .buttonOrder = {FB::Home, FB::Next, FB::Promotion},
-        .homeExit = {&MainMenu::createScene, &Music::runWithInterScene, true, 1, false},
-        .nextExit = {&GamePlaySceneHairSpa::createScene, &Music::runScene, false, kNo, true},
+        .homeExit = kHomeToMainMenu,
+        .nextExit = {.scene = SceneId::Grooming, .declinesTouch = true},
         .levelUp = 1,
     },
     {
         .level = 2,
-        .physics = true,
         .treeFile = "Level2.csb",
         .rootPlacement = RootPlacement::CentredAnchor,
-        .mainTimelineStopsAtZero = true,
         .backgroundFile = "Level2Bg.csb",
         .home = {860, 35},
         .next = {795, 35},
-        .nextScale = 1,
         .soundButton = {925, 35},
-        .camera = false,
-        .cameraAt = {},
-        .buttonsMade = MadeAt::SetUp,
         .handMade = MadeAt::SetUp,
         .handAt = {630, 330},
         .handZ = 1,
         .handWiggle = kQuickShake,
         .touchTrailFile = kTinyTrail,
-        .starBurstZ = 5,
-        .touchTrailZ = 6,
-        .entersBeforeExitMenu = false,
         .trailAfterButtons = true,
         .buttonOrder = {FB::Promotion, FB::Home, FB::Next},
-        .homeExit = {&GamePlaySceneSelection::createScene, &Music::runWithInterScene, true, kNo,
-                     false},
-        .nextExit = {&GamePlayScenePlay::createScene, &Music::runWithInterScene, true, kNo, false},
+        .homeExit = {.scene = SceneId::Selection,
+                     .transition = &Music::runWithInterScene,
+                     .closesGate = true},
+        .nextExit = {.scene = SceneId::Playground,
+                     .transition = &Music::runWithInterScene,
+                     .closesGate = true},
         .levelUp = 2,
     },
     {
         .level = 3,
-        .physics = true,
         .treeFile = "Level3.csb",
-        .rootPlacement = RootPlacement::AsInFile,
-        .mainTimelineStopsAtZero = true,
         .backgroundFile = "Level3Bg.csb",
         .home = {30, 160},
         .next = {30, 97},
-        .nextScale = 1,
         .soundButton = {30, 34},
-        .camera = false,
-        .cameraAt = {},
-        .buttonsMade = MadeAt::SetUp,
-        .handMade = MadeAt::Entering,
-        .handAt = {},
         .handZ = 7,
         .handWiggle = kEasedBob,
-        .touchTrailFile = kMoveTrail,
-        .starBurstZ = 5,
-        .touchTrailZ = 6,
-        .entersBeforeExitMenu = false,
-        .trailAfterButtons = false,
         .buttonOrder = {FB::Home, FB::Next, FB::Promotion},
-        .homeExit = {&MainMenu::createScene, &Music::runWithInterScene, true, 1, false},
-        .nextExit = {&GamePlaySceneDressUp::createScene, &Music::runScene, false, kNo, true},
+        .homeExit = kHomeToMainMenu,
+        .nextExit = {.scene = SceneId::DressUp, .declinesTouch = true},
         .levelUp = 3,
     },
     {
@@ -121,19 +87,13 @@ const ActivityLevel kLevels[] = {
         .camera = true,
         .cameraAt = {30, 97},
         .buttonsMade = MadeAt::Entering,
-        .handMade = MadeAt::Entering,
         .handAt = {455, 200},
         .handZ = 1,
         .handWiggle = kQuickShake,
-        .touchTrailFile = kMoveTrail,
-        .starBurstZ = 5,
-        .touchTrailZ = 6,
         .entersBeforeExitMenu = true,
-        .trailAfterButtons = false,
         .buttonOrder = {FB::Promotion, FB::Home, FB::Next},
-        .homeExit = {&MainMenu::createScene, &Music::runScene, false, 2, true},
-        .nextExit = {&GamePlaySceneDressUp::createScene, &Music::runScene, false, kNo, true},
-        .levelUp = ActivityLevel::kNoLevelUp,
+        .homeExit = {.scene = SceneId::MainMenu, .handPointerPosition = 2, .declinesTouch = true},
+        .nextExit = {.scene = SceneId::DressUp, .declinesTouch = true},
     },
 };
 } // namespace

@@ -1,7 +1,7 @@
-#include "app/loadAd.h"
+#include "base/loadAd.h"
 
-#include "app/Root.h"
-#include "app/StoredKeys.h"
+#include "base/Root.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"

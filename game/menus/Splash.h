@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/loadAd.h"
+#include "base/loadAd.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
