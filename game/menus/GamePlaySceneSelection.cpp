@@ -109,8 +109,8 @@ bool GamePlaySceneSelection::init() {
 
 void GamePlaySceneSelection::onEnter() {
     // 1-3: sound button, the waiting overlay with its advertisement, the big banner.
-    ad_.addSoundButton(kSoundButton.x, kSoundButton.y, this);
-    ad_.showSoundBtn();
+    music_.addSoundButton(kSoundButton.x, kSoundButton.y, this);
+    music_.showSoundBtn();
     ad_.loadInterAd(this, nullptr);
     addChild(BigBannerPromotion::scene(1, 2), kPromoOverlayZ);
     loadBigBanner();
@@ -135,7 +135,7 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
     runAction(Sequence::create({
         DelayTime::create(kIntroDelay),
         CallFunc::create([this] {
-            ad_.playEffect(kIntroSound, false);
+            music_.playEffect(kIntroSound, false);
             rootTimeline_->play("duck", true);
             choiceReady.fill(true);
         }),
@@ -151,7 +151,7 @@ void GamePlaySceneSelection::loadBigBanner() {
     promoOverlayOpen = true;
     pollStoredFlag(this, keys::BigBannerCross, [this] {
         promoOverlayOpen = false;
-        ad_.stopAllEffect();
+        music_.stopAllEffect();
     });
 }
 
@@ -164,7 +164,7 @@ Vec2 GamePlaySceneSelection::touchPoint(const Touch* touch) const {
 }
 
 bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
-    if (!ad_.isSceneTouchEnable() || promoOverlayOpen)
+    if (!music_.isSceneTouchEnable() || promoOverlayOpen)
         return false;
     const Vec2 point = touchPoint(touch);
     touchTrail_->setPosition(point);
@@ -203,8 +203,8 @@ void GamePlaySceneSelection::onAcceleration(const Acceleration&, Event*) {}
 
 void GamePlaySceneSelection::openMoreApps() {
     promoOverlayOpen = true;
-    ad_.stopAllEffect();
-    ad_.playEffect(kTapSound, false);
+    music_.stopAllEffect();
+    music_.playEffect(kTapSound, false);
     write(keys::MoreAppClick, false);
     moreappCheck();
     addChild(GamePlay::scene(1, 2), kPromoOverlayZ);
@@ -225,9 +225,9 @@ void GamePlaySceneSelection::takeChoice(int k) {
 void GamePlaySceneSelection::leaveFor(SceneId scene) {
     dispatcher().removeAllEventListeners();
     stopAllActions();
-    ad_.stopAllEffect();
-    ad_.playEffect(kTapSound, false);
-    ad_.runScene(makeScene(scene));
+    music_.stopAllEffect();
+    music_.playEffect(kTapSound, false);
+    music_.runScene(makeScene(scene));
 }
 
 } // namespace snugglevale

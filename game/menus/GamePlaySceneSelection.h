@@ -3,6 +3,7 @@
 #include "base/SceneId.h"
 #include "base/loadAd.h"
 #include "engine/scene/Layer.h"
+#include "services/Music.h"
 
 #include <array>
 
@@ -57,6 +58,7 @@ private:
     void leaveFor(SceneId scene);
     engine::Vec2 touchPoint(const engine::Touch* touch) const;
 
+    Music music_;
     loadAd ad_;
     // Borrowed: listeners belong to the dispatcher, nodes to this layer's tree.
     engine::TouchOneByOneListener* touchListener_ = nullptr;

@@ -152,7 +152,7 @@ void ActivityFrame::makeEffects() {
 void ActivityFrame::makeButtons() {
     home_ = frameSprite("home.png", "home", row_->home);
     addChild(home_, kFrameSpriteZ);
-    ad_.addSoundButton(row_->soundButton, this);
+    music_.addSoundButton(row_->soundButton, this);
     if (row_->camera) {
         camera_ = frameSprite("camera.png", "camera", row_->cameraAt);
         camera_->setScale(1);
@@ -167,9 +167,9 @@ void ActivityFrame::makeHand() {
     hand_ = frameSprite(kHandPicture, "hand", row_->handAt);
     const HandWiggle& w = row_->handWiggle;
     if (w.eased)
-        ad_.shakeNodeEase(hand_, w.dx, w.dy, w.seconds);
+        music_.shakeNodeEase(hand_, w.dx, w.dy, w.seconds);
     else
-        ad_.shakeNode(hand_, w.dx, w.dy, w.seconds);
+        music_.shakeNode(hand_, w.dx, w.dy, w.seconds);
     hand_->setVisible(false);
     addChild(hand_, row_->handZ);
 }
@@ -225,7 +225,7 @@ bool ActivityFrame::touches(const Node* a, const Node* b) {
 
 bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
     // 1: a closed gate or an open overlay refuses every touch, home and next too.
-    if (!ad_.isSceneTouchEnable() || promoOverlayOpen)
+    if (!music_.isSceneTouchEnable() || promoOverlayOpen)
         return false;
     const Vec2 point = touchPoint(touch);
     // 2-3: the touch trail at the finger, and the frame's buttons in the scene's order.
@@ -271,8 +271,8 @@ bool ActivityFrame::testFrameButton(FrameButton button, Vec2 point) {
 
 void ActivityFrame::openMoreApps() {
     promoOverlayOpen = true;
-    ad_.stopAllEffect();
-    ad_.playEffect(kTapSound, false);
+    music_.stopAllEffect();
+    music_.playEffect(kTapSound, false);
     write(keys::MoreAppClick, false);
     moreappCheck();
     addChild(GamePlay::scene(1, 2), kPromoOverlayZ);
@@ -281,14 +281,14 @@ void ActivityFrame::openMoreApps() {
 // Every way out: the listeners, chains and sounds go, then the change to the new scene.
 void ActivityFrame::leave(const SceneExit& exit) {
     if (exit.closesGate)
-        ad_.disableSceneTouch();
+        music_.disableSceneTouch();
     stopAllActions();
-    ad_.stopAllEffect();
-    ad_.playEffect(kTapSound, false);
+    music_.stopAllEffect();
+    music_.playEffect(kTapSound, false);
     dispatcher().removeAllEventListeners();
     if (exit.handPointerPosition != SceneExit::kNoHandPointer)
         write(keys::HandPointerPosition, exit.handPointerPosition);
-    (ad_.*exit.transition)(makeScene(exit.scene));
+    (music_.*exit.transition)(makeScene(exit.scene));
 }
 
 void ActivityFrame::onTouchMoved(Touch* touch, Event*) {
@@ -346,7 +346,7 @@ void ActivityFrame::stopTouchTrail() {
 
 void ActivityFrame::playReaction(const char* folder) {
     const int n = std::rand() % kReactionSounds;
-    ad_.playEffect(std::string(folder) + std::to_string(n) + ".mp3", false);
+    music_.playEffect(std::string(folder) + std::to_string(n) + ".mp3", false);
 }
 
 bool ActivityFrame::barFull() const {
@@ -364,15 +364,15 @@ void ActivityFrame::resetBar() {
 }
 
 void ActivityFrame::finale() {
-    ad_.playEffect(kFinaleSparkle, false);
-    ad_.playEffect(kFinaleFanfare, false);
+    music_.playEffect(kFinaleSparkle, false);
+    music_.playEffect(kFinaleFanfare, false);
     if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, row_->levelUp)) {
         addChild(popup, kLevelUpZ);
         popup->showLevel();
     }
     next_->setScale(0);
     home_->setScale(0);
-    ad_.hideSoundBtn();
+    music_.hideSoundBtn();
 }
 
 } // namespace snugglevale

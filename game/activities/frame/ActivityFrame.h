@@ -4,6 +4,7 @@
 #include "base/loadAd.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "services/Music.h"
 
 #include <string_view>
 
@@ -67,7 +68,7 @@ public:
     bool isPromoOverlayOpen() const { return promoOverlayOpen; }
 
     // The pieces a scene's chains and its tool steps use.
-    loadAd& music() { return ad_; }
+    Music& music() { return music_; }
     engine::Node* root() const { return root_; }
     engine::Timeline* mainTimeline() const { return mainTimeline_; }
     // A node of the tree by a slash path from the root ("bg/germs/germ1"). Never null: a
@@ -124,7 +125,7 @@ protected:
     bool hits(const engine::Node* node, engine::Vec2 point) const;
 
     // The scene's service object: sound, gate, node effects, scene changes.
-    loadAd ad_;
+    Music music_;
     bool promoOverlayOpen = false;
 
 private:
@@ -139,6 +140,8 @@ private:
     void openMoreApps();
     void leave(const SceneExit& exit);
 
+    // The advertisement's waiting overlay, laid over the scene as it enters.
+    loadAd ad_;
     const ActivityLevel* row_ = nullptr;
     // Borrowed: the world belongs to the scene, the nodes to this layer's tree.
     engine::PhysicsWorld* world_ = nullptr;
