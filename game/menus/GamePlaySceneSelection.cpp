@@ -1,5 +1,6 @@
 #include "menus/GamePlaySceneSelection.h"
 
+#include "base/SceneHelpers.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -38,15 +39,10 @@ constexpr int kTouchTrailZ = 6;
 constexpr int kHomeZ = 1;
 constexpr Vec2 kSoundButton{400, 35};
 constexpr Vec2 kHome{460, 35};
-constexpr Vec2 kCentre{480, 320};
 constexpr double kIntroDelay = 1.0;
 
 // Choice node "selectK" opens activity K, in the order the choices are tested.
 static_assert(kActivityScenes.size() == GamePlaySceneSelection::kChoices);
-
-EventDispatcher& dispatcher() {
-    return SceneManager::instance().eventDispatcher();
-}
 } // namespace
 
 Scene* GamePlaySceneSelection::createScene() {
@@ -117,7 +113,7 @@ void GamePlaySceneSelection::onEnter() {
 
     // 4-6: the touch trail (quiet until a finger comes), home, the exit menu.
     touchTrail_ = ParticleSystem::create("particles/moveParticle.plist");
-    touchTrail_->setPosition(kCentre);
+    touchTrail_->setPosition(kScreenCentre);
     addChild(touchTrail_, kTouchTrailZ);
     touchTrail_->stopSystem();
     home_ = Sprite::create("home.png");

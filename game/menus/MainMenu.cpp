@@ -1,6 +1,7 @@
 #include "menus/MainMenu.h"
 
 #include "base/Root.h"
+#include "base/SceneHelpers.h"
 #include "base/SceneId.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
@@ -143,8 +144,7 @@ bool MainMenu::init() {
     touchListener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     touchListener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     touchListener_->onTouchCancelled = touchListener_->onTouchEnded;
-    SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(
-        touchListener_, this);
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
     // 5
     addVignette(this);
     // 6
@@ -391,7 +391,7 @@ bool MainMenu::checkPlay(Vec2 point) {
     playTimeline_->play("outGoing", false);
     (void)read(keys::firstLoad); // asked for, as always; nothing depends on it
     write(keys::firstLoad, false);
-    SceneManager::instance().eventDispatcher().removeAllEventListeners();
+    dispatcher().removeAllEventListeners();
     stopAllActions(); // ends the puppy's loop and whatever is left of the intro
     music_.stopAllEffect();
     runAction(after(kPlayLeaveDelay, [this] {

@@ -1,5 +1,6 @@
 #include "menus/Splash.h"
 
+#include "base/SceneHelpers.h"
 #include "base/SceneId.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
@@ -72,7 +73,7 @@ void Splash::makeLoad() {
 
 void Splash::handOver() {
     music_.enableSceneTouch();
-    SceneManager::instance().eventDispatcher().removeAllEventListeners();
+    dispatcher().removeAllEventListeners();
     music_.runScene(makeScene(SceneId::MainMenu));
 }
 

@@ -1,5 +1,6 @@
 #include "services/LevelUp.h"
 
+#include "base/SceneHelpers.h"
 #include "base/SceneId.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
@@ -27,7 +28,6 @@ const char* const kRewardAnimation = "ToyRewardGiven";
 const char* const kCaptionAnimation = "TextAni";
 const char* const kTapSound = "sounds/selection.mp3";
 const char* const kFanfare = "sounds/congratulation.mp3";
-const Vec2 kCentre{480, 320};
 constexpr int kPopupZ = 15;
 constexpr float kPopupGlobalZ = 10;
 // The reward chain: the stars burst, then the fanfare and the hearts, then the buttons wake.
@@ -37,10 +37,6 @@ constexpr double kButtonsDelay = 1.0;
 
 ParticleSystem* findParticles(const RequiredTree& tree, const char* name) {
     return dynamic_cast<ParticleSystem*>(tree.require(name));
-}
-
-EventDispatcher& dispatcher() {
-    return SceneManager::instance().eventDispatcher();
 }
 } // namespace
 
@@ -77,7 +73,7 @@ void LevelUp::loadPopup() {
     // 3: the tree over the middle of the screen, drawn above the scene's own nodes.
     const RequiredTree tree = RequiredTree::load(kTreeFile);
     popupRoot_ = tree.root();
-    popupRoot_->setPosition(kCentre);
+    popupRoot_->setPosition(kScreenCentre);
     popupRoot_->setAnchorPoint({0.5f, 0.5f});
     popupRoot_->setScale(1.0f);
     addChild(popupRoot_, kPopupZ);

@@ -1,5 +1,6 @@
 #include "activities/frame/ActivityFrame.h"
 
+#include "base/SceneHelpers.h"
 #include "base/SceneId.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
@@ -36,7 +37,6 @@ namespace {
 constexpr int kFrameSpriteZ = 1;
 constexpr int kPromoOverlayZ = 31;
 constexpr int kLevelUpZ = 20;
-constexpr Vec2 kCentre{480, 320};
 constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
 constexpr float kWallBorder = 3;
 constexpr double kBarStep = 0.004;
@@ -45,10 +45,6 @@ const char* const kStarBurstFile = "particles/expN3.plist";
 const char* const kHandPicture = "hand-XS.png";
 const char* const kFinaleSparkle = "sounds/star-particles-2.mp3";
 const char* const kFinaleFanfare = "sounds/congratulation.mp3";
-
-EventDispatcher& dispatcher() {
-    return SceneManager::instance().eventDispatcher();
-}
 
 Sprite* frameSprite(const char* picture, const char* name, Vec2 at) {
     Sprite* sprite = Sprite::create(picture);
@@ -118,7 +114,7 @@ void ActivityFrame::loadTree() {
     root_ = tree.root();
     if (row_->rootPlacement == RootPlacement::CentredAnchor) {
         root_->setAnchorPoint({0.5f, 0.5f});
-        root_->setPosition(kCentre);
+        root_->setPosition(kScreenCentre);
     } else if (row_->rootPlacement == RootPlacement::AtOrigin) {
         root_->setPosition(0, 0);
     }
@@ -140,11 +136,11 @@ void ActivityFrame::loadTree() {
 
 void ActivityFrame::makeEffects() {
     starBurst_ = ParticleSystem::create(kStarBurstFile);
-    starBurst_->setPosition(kCentre);
+    starBurst_->setPosition(kScreenCentre);
     addChild(starBurst_, row_->starBurstZ);
     starBurst_->stopSystem();
     touchTrail_ = ParticleSystem::create(row_->touchTrailFile);
-    touchTrail_->setPosition(kCentre);
+    touchTrail_->setPosition(kScreenCentre);
     addChild(touchTrail_, row_->touchTrailZ);
     touchTrail_->stopSystem();
 }
