@@ -1,7 +1,6 @@
 #include "menus/GamePlaySceneSelection.h"
 
 #include "base/SceneHelpers.h"
-#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -18,9 +17,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
 #include "menus/exitMenu.h"
-#include "promotion/BigBannerPromotion.h"
-#include "promotion/GamePlay.h"
-#include "services/StoredFlagPoll.h"
 #include "services/Vignette.h"
 
 #include <string>
@@ -34,7 +30,6 @@ const char* const kTreeFile = "Selection.csb";
 const char* const kTapSound = "sounds/selection.mp3";
 const char* const kIntroSound = "sounds/game-mode-choose.mp3";
 
-constexpr int kPromoOverlayZ = 31;
 constexpr int kTouchTrailZ = 6;
 constexpr int kHomeZ = 1;
 constexpr Vec2 kSoundButton{400, 35};
@@ -108,8 +103,7 @@ void GamePlaySceneSelection::onEnter() {
     music_.addSoundButton(kSoundButton.x, kSoundButton.y, this);
     music_.showSoundBtn();
     ad_.loadInterAd(this, nullptr);
-    addChild(BigBannerPromotion::scene(1, 2), kPromoOverlayZ);
-    loadBigBanner();
+    promotion_.showBigBanner([this] { music_.stopAllEffect(); });
 
     // 4-6: the touch trail (quiet until a finger comes), home, the exit menu.
     touchTrail_ = ParticleSystem::create("particles/moveParticle.plist");
@@ -143,24 +137,12 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
     }));
 }
 
-void GamePlaySceneSelection::loadBigBanner() {
-    promoOverlayOpen = true;
-    pollStoredFlag(this, keys::BigBannerCross, [this] {
-        promoOverlayOpen = false;
-        music_.stopAllEffect();
-    });
-}
-
-void GamePlaySceneSelection::moreappCheck() {
-    pollStoredFlag(this, keys::MoreAppClick, [this] { promoOverlayOpen = false; });
-}
-
 Vec2 GamePlaySceneSelection::touchPoint(const Touch* touch) const {
     return convertToNodeSpace(touch->location());
 }
 
 bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
-    if (!music_.isSceneTouchEnable() || promoOverlayOpen)
+    if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
     const Vec2 point = touchPoint(touch);
     touchTrail_->setPosition(point);
@@ -168,7 +150,7 @@ bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
 
     // The promotion button opens its screen and lets the same point go on to the tests below.
     if (apppromotionbtn_ && apppromotionbtn_->boundingBox().containsPoint(point))
-        openMoreApps();
+        promotion_.openMoreApps();
     if (home_->boundingBox().containsPoint(point)) {
         goHome();
         return false;
@@ -197,23 +179,14 @@ void GamePlaySceneSelection::onTouchCancelled(Touch* touch, Event* event) {
 
 void GamePlaySceneSelection::onAcceleration(const Acceleration&, Event*) {}
 
-void GamePlaySceneSelection::openMoreApps() {
-    promoOverlayOpen = true;
-    music_.stopAllEffect();
-    music_.playEffect(kTapSound, false);
-    write(keys::MoreAppClick, false);
-    moreappCheck();
-    addChild(GamePlay::scene(1, 2), kPromoOverlayZ);
-}
-
 void GamePlaySceneSelection::goHome() {
     leaveFor(SceneId::MainMenu);
 }
 
-// A taken choice also raises promoOverlayOpen, so that nothing else starts
+// A taken choice also raises the promotion gate, so that nothing else starts
 // while the fade runs.
 void GamePlaySceneSelection::takeChoice(int k) {
-    promoOverlayOpen = true;
+    promotion_.raise();
     choiceReady[k - 1] = false;
     leaveFor(kActivityScenes[k - 1]);
 }

@@ -20,10 +20,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
 #include "menus/exitMenu.h"
-#include "promotion/BigBannerPromotion.h"
-#include "promotion/GamePlay.h"
 #include "services/LevelUp.h"
-#include "services/StoredFlagPoll.h"
 #include "services/Vignette.h"
 
 #include <cstdlib>
@@ -35,7 +32,6 @@ using namespace engine;
 
 namespace {
 constexpr int kFrameSpriteZ = 1;
-constexpr int kPromoOverlayZ = 31;
 constexpr int kLevelUpZ = 20;
 constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
 constexpr float kWallBorder = 3;
@@ -62,7 +58,6 @@ bool ActivityFrame::initFrame(const ActivityLevel& row, PhysicsWorld* world) {
         return false;
     row_ = &row;
     TextureCache::instance().removeAllTextures();
-    promoOverlayOpen = false;
     // 4-7: the vignette, the walls, the listeners.
     addVignette(this);
     if (world)
@@ -173,8 +168,7 @@ void ActivityFrame::makeHand() {
 void ActivityFrame::onEnter() {
     // 1-2: the advertisement's waiting overlay, the big banner and its poll.
     ad_.loadInterAd(this, nullptr);
-    addChild(BigBannerPromotion::scene(1, 2), kPromoOverlayZ);
-    loadBigBanner();
+    promotion_.showBigBanner([this] { onBannerClosed(); });
     if (row_->buttonsMade == MadeAt::Entering)
         makeButtons();
     // 3: the pointer hand, hidden until the gameplay needs it.
@@ -195,18 +189,6 @@ void ActivityFrame::onEnterTransitionDidFinish() {
     startOpening();
 }
 
-void ActivityFrame::loadBigBanner() {
-    promoOverlayOpen = true;
-    pollStoredFlag(this, keys::BigBannerCross, [this] {
-        promoOverlayOpen = false;
-        onBannerClosed();
-    });
-}
-
-void ActivityFrame::moreappCheck() {
-    pollStoredFlag(this, keys::MoreAppClick, [this] { promoOverlayOpen = false; });
-}
-
 Vec2 ActivityFrame::touchPoint(const Touch* touch) const {
     return convertToNodeSpace(touch->location());
 }
@@ -221,7 +203,7 @@ bool ActivityFrame::touches(const Node* a, const Node* b) {
 
 bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
     // 1: a closed gate or an open overlay refuses every touch, home and next too.
-    if (!music_.isSceneTouchEnable() || promoOverlayOpen)
+    if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
     const Vec2 point = touchPoint(touch);
     // 2-3: the touch trail at the finger, and the frame's buttons in the scene's order.
@@ -249,7 +231,7 @@ bool ActivityFrame::testFrameButton(FrameButton button, Vec2 point) {
     switch (button) {
     case FrameButton::Promotion:
         if (hits(apppromotionbtn_, point))
-            openMoreApps();
+            promotion_.openMoreApps();
         return true;
     case FrameButton::Home:
         if (!hits(home_, point))
@@ -263,15 +245,6 @@ bool ActivityFrame::testFrameButton(FrameButton button, Vec2 point) {
         return !row_->nextExit.declinesTouch;
     }
     return true;
-}
-
-void ActivityFrame::openMoreApps() {
-    promoOverlayOpen = true;
-    music_.stopAllEffect();
-    music_.playEffect(kTapSound, false);
-    write(keys::MoreAppClick, false);
-    moreappCheck();
-    addChild(GamePlay::scene(1, 2), kPromoOverlayZ);
 }
 
 // Every way out: the listeners, chains and sounds go, then the change to the new scene.
