@@ -201,7 +201,7 @@ const Cup GamePlaySceneHairSpa::kCups[2] = {
 };
 
 Scene* GamePlaySceneHairSpa::createScene() {
-    Scene* scene = PhysicsWorld::createScene();
+    PhysicsScene* scene = PhysicsWorld::createScene();
     if (GamePlaySceneHairSpa* layer = create(scene->physicsWorld()))
         scene->addChild(layer);
     return scene;

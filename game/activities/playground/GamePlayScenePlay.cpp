@@ -77,7 +77,7 @@ Timeline* runTimeline(Node* node, const char* file) {
 } // namespace
 
 Scene* GamePlayScenePlay::createScene() {
-    Scene* scene = PhysicsWorld::createScene();
+    PhysicsScene* scene = PhysicsWorld::createScene();
     if (GamePlayScenePlay* layer = create(scene->physicsWorld()))
         scene->addChild(layer);
     return scene;
