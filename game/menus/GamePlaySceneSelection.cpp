@@ -54,12 +54,12 @@ GamePlaySceneSelection* GamePlaySceneSelection::create() {
 GamePlaySceneSelection::~GamePlaySceneSelection() = default;
 
 bool GamePlaySceneSelection::init() {
-    // 1-2: the previous scene's pictures are dropped.
+    // The previous scene's pictures are dropped.
     if (!Layer::init())
         return false;
     TextureCache::instance().removeAllTextures();
 
-    // 3-4: listeners. The accelerometer is switched on and heard, and nothing uses it.
+    // The listeners. The accelerometer is switched on and heard, and nothing uses it.
     Device::setAccelerometerEnabled(true);
     dispatcher().addEventListenerWithSceneGraphPriority(
         AccelerationListener::create(
@@ -73,10 +73,10 @@ bool GamePlaySceneSelection::init() {
     touchListener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
 
-    // 5: the vignette over everything the screen itself draws.
+    // The vignette over everything the screen itself draws.
     addVignette(this);
 
-    // 6-8: the screen's tree, everything standing on frame 0.
+    // The screen's tree, everything standing on frame 0.
     const RequiredTree tree = RequiredTree::load(kTreeFile);
     root_ = tree.root();
     addChild(root_, 0);
@@ -93,19 +93,19 @@ bool GamePlaySceneSelection::init() {
         choiceTimelines_[k - 1] = timeline;
     }
 
-    // 9: nothing can be chosen before the intro.
+    // Nothing can be chosen before the intro.
     choiceReady.fill(false);
     return true;
 }
 
 void GamePlaySceneSelection::onEnter() {
-    // 1-3: sound button, the waiting overlay with its advertisement, the big banner.
+    // The sound button, the waiting overlay with its advertisement, the big banner.
     music_.addSoundButton(kSoundButton.x, kSoundButton.y, this);
     music_.showSoundBtn();
     ad_.loadInterAd(this, nullptr);
     promotion_.showBigBanner([this] { music_.stopAllEffect(); });
 
-    // 4-6: the touch trail (quiet until a finger comes), home, the exit menu.
+    // The touch trail (quiet until a finger comes), home, the exit menu.
     touchTrail_ = ParticleSystem::create("particles/moveParticle.plist");
     touchTrail_->setPosition(kScreenCentre);
     addChild(touchTrail_, kTouchTrailZ);
@@ -116,7 +116,7 @@ void GamePlaySceneSelection::onEnter() {
     addChild(home_, kHomeZ);
     exitMenu_ = exitMenu::attachTo(this);
 
-    // 7
+    // The platform's own enter processing comes last, once everything above is in place.
     Layer::onEnter();
 }
 

@@ -53,17 +53,17 @@ Sprite* frameSprite(const char* picture, const char* name, Vec2 at) {
 ActivityFrame::~ActivityFrame() = default;
 
 bool ActivityFrame::initFrame(const ActivityLevel& row, PhysicsWorld* world) {
-    // 1-3: the layer itself, the previous scene's pictures dropped, nothing open.
+    // The layer itself, with the previous scene's pictures dropped.
     if (!Layer::init())
         return false;
     row_ = &row;
     TextureCache::instance().removeAllTextures();
-    // 4-7: the vignette, the walls, the listeners.
+    // The vignette, the walls, the listeners.
     addVignette(this);
     if (world)
         setPhyWorld(world);
     addListeners();
-    // 8-10: the tree, the effects, the buttons.
+    // The tree, the effects, the buttons.
     loadTree();
     makeEffects();
     if (row.buttonsMade == MadeAt::SetUp)
@@ -166,15 +166,15 @@ void ActivityFrame::makeHand() {
 }
 
 void ActivityFrame::onEnter() {
-    // 1-2: the advertisement's waiting overlay, the big banner and its poll.
+    // The advertisement's waiting overlay, the big banner and its poll.
     ad_.loadInterAd(this, nullptr);
     promotion_.showBigBanner([this] { onBannerClosed(); });
     if (row_->buttonsMade == MadeAt::Entering)
         makeButtons();
-    // 3: the pointer hand, hidden until the gameplay needs it.
+    // The pointer hand, hidden until the gameplay needs it.
     if (row_->handMade == MadeAt::Entering)
         makeHand();
-    // 4-5: the exit menu, and the platform's own enter processing.
+    // The exit menu, and the platform's own enter processing.
     if (row_->entersBeforeExitMenu) {
         Layer::onEnter();
         exitMenu_ = exitMenu::attachTo(this);
@@ -202,11 +202,11 @@ bool ActivityFrame::touches(const Node* a, const Node* b) {
 }
 
 bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
-    // 1: a closed gate or an open overlay refuses every touch, home and next too.
+    // A closed gate or an open overlay refuses every touch, home and next too.
     if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
     const Vec2 point = touchPoint(touch);
-    // 2-3: the touch trail at the finger, and the frame's buttons in the scene's order.
+    // The touch trail at the finger, and the frame's buttons in the scene's order.
     if (!row_->trailAfterButtons)
         restartTrailAt(point);
     for (FrameButton button : row_->buttonOrder)
@@ -214,7 +214,7 @@ bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
             return false;
     if (row_->trailAfterButtons)
         restartTrailAt(point);
-    // 4-5: the scene's own targets; a touch nothing took still drags the trail along.
+    // The scene's own targets; a touch nothing took still drags the trail along.
     switch (touchBeganOnTargets(point)) {
     case TouchAnswer::Claim:
         return true;
