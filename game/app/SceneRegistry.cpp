@@ -17,12 +17,16 @@ using engine::Scene;
 
 namespace {
 
-// One row per scene: its id, the class name --scene knows it by, and its maker.
+// One row per scene: its id, the class name --scene knows it by, its maker, and
+// for an activity its number.
 struct SceneRow {
+    static constexpr int kNotAnActivity = 0;
+
     SceneId id;
     const char* name;
     Scene* (*create)();
     bool startsRun = true; // offered to --scene
+    int activity = kNotAnActivity;
 };
 
 constexpr SceneRow kScenes[] = {
@@ -33,16 +37,20 @@ constexpr SceneRow kScenes[] = {
      .create = &GamePlaySceneSelection::createScene},
     {.id = SceneId::Cleaning,
      .name = "GamePlaySceneCleaning",
-     .create = &GamePlaySceneCleaning::createScene},
+     .create = &GamePlaySceneCleaning::createScene,
+     .activity = 1},
     {.id = SceneId::Grooming,
      .name = "GamePlaySceneHairSpa",
-     .create = &GamePlaySceneHairSpa::createScene},
+     .create = &GamePlaySceneHairSpa::createScene,
+     .activity = 2},
     {.id = SceneId::Playground,
      .name = "GamePlayScenePlay",
-     .create = &GamePlayScenePlay::createScene},
+     .create = &GamePlayScenePlay::createScene,
+     .activity = 3},
     {.id = SceneId::DressUp,
      .name = "GamePlaySceneDressUp",
-     .create = &GamePlaySceneDressUp::createScene},
+     .create = &GamePlaySceneDressUp::createScene,
+     .activity = 4},
 };
 
 // Row k is the row of the k-th id, so an id finds its row without a search.
@@ -62,6 +70,15 @@ const SceneRow& row(SceneId id) {
 
 Scene* makeScene(SceneId id) {
     return row(id).create();
+}
+
+std::optional<SceneId> activityScene(int number) {
+    if (number == SceneRow::kNotAnActivity)
+        return std::nullopt;
+    for (const SceneRow& scene : kScenes)
+        if (scene.activity == number)
+            return scene.id;
+    return std::nullopt;
 }
 
 std::vector<std::string> startSceneNames() {

@@ -36,8 +36,6 @@ constexpr Vec2 kSoundButton{400, 35};
 constexpr Vec2 kHome{460, 35};
 constexpr double kIntroDelay = 1.0;
 
-// Choice node "selectK" opens activity K, in the order the choices are tested.
-static_assert(kActivityScenes.size() == GamePlaySceneSelection::kChoices);
 } // namespace
 
 Scene* GamePlaySceneSelection::createScene() {
@@ -186,9 +184,12 @@ void GamePlaySceneSelection::goHome() {
 // A taken choice also raises the promotion gate, so that nothing else starts
 // while the fade runs.
 void GamePlaySceneSelection::takeChoice(int k) {
+    const std::optional<SceneId> activity = activityScene(k);
+    if (!activity)
+        return;
     promotion_.raise();
     choiceReady[k - 1] = false;
-    leaveFor(kActivityScenes[k - 1]);
+    leaveFor(*activity);
 }
 
 void GamePlaySceneSelection::leaveFor(SceneId scene) {

@@ -30,6 +30,7 @@ class exitMenu;
 // the fade-in with the intro sound and their blinking.
 class GamePlaySceneSelection : public engine::Layer {
 public:
+    // "select1" to "select4": choice K opens activity K (activityScene(K)).
     static constexpr int kChoices = 4;
 
     // A plain scene (no physics) holding a new selection layer.
