@@ -1,13 +1,19 @@
 #include "app/SceneRegistry.h"
 
+#include "activities/cleaning/CleaningLevel.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
+#include "activities/dressup/DressUpLevel.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
+#include "activities/frame/ActivityLevels.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
+#include "activities/grooming/GroomingLevel.h"
 #include "activities/playground/GamePlayScenePlay.h"
+#include "activities/playground/PlaygroundLevel.h"
 #include "menus/GamePlaySceneSelection.h"
 #include "menus/MainMenu.h"
 #include "menus/Splash.h"
 
+#include <cassert>
 #include <cstddef>
 #include <iterator>
 
@@ -18,15 +24,13 @@ using engine::Scene;
 namespace {
 
 // One row per scene: its id, the class name --scene knows it by, its maker, and
-// for an activity its number.
+// for an activity its frame's row, whose level is the activity's number.
 struct SceneRow {
-    static constexpr int kNotAnActivity = 0;
-
     SceneId id;
     const char* name;
     Scene* (*create)();
-    bool startsRun = true; // offered to --scene
-    int activity = kNotAnActivity;
+    bool startsRun = true;                // offered to --scene
+    const ActivityLevel* level = nullptr; // null: not an activity
 };
 
 constexpr SceneRow kScenes[] = {
@@ -38,19 +42,19 @@ constexpr SceneRow kScenes[] = {
     {.id = SceneId::Cleaning,
      .name = "GamePlaySceneCleaning",
      .create = &GamePlaySceneCleaning::createScene,
-     .activity = 1},
+     .level = &kCleaningLevel},
     {.id = SceneId::Grooming,
      .name = "GamePlaySceneHairSpa",
      .create = &GamePlaySceneHairSpa::createScene,
-     .activity = 2},
+     .level = &kGroomingLevel},
     {.id = SceneId::Playground,
      .name = "GamePlayScenePlay",
      .create = &GamePlayScenePlay::createScene,
-     .activity = 3},
+     .level = &kPlaygroundLevel},
     {.id = SceneId::DressUp,
      .name = "GamePlaySceneDressUp",
      .create = &GamePlaySceneDressUp::createScene,
-     .activity = 4},
+     .level = &kDressUpLevel},
 };
 
 // Row k is the row of the k-th id, so an id finds its row without a search.
@@ -66,6 +70,13 @@ const SceneRow& row(SceneId id) {
     return kScenes[static_cast<std::size_t>(id)];
 }
 
+const SceneRow* activityRow(int number) {
+    for (const SceneRow& scene : kScenes)
+        if (scene.level && scene.level->level == number)
+            return &scene;
+    return nullptr;
+}
+
 } // namespace
 
 Scene* makeScene(SceneId id) {
@@ -73,12 +84,15 @@ Scene* makeScene(SceneId id) {
 }
 
 std::optional<SceneId> activityScene(int number) {
-    if (number == SceneRow::kNotAnActivity)
-        return std::nullopt;
-    for (const SceneRow& scene : kScenes)
-        if (scene.activity == number)
-            return scene.id;
+    if (const SceneRow* scene = activityRow(number))
+        return scene->id;
     return std::nullopt;
+}
+
+const ActivityLevel& activityLevel(int level) {
+    const SceneRow* scene = activityRow(level);
+    assert(scene && "every activity scene asks for its own level");
+    return *scene->level;
 }
 
 std::vector<std::string> startSceneNames() {
