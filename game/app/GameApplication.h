@@ -29,7 +29,7 @@ public:
     // game.conf's "fullscreen", or SNUGGLE_FULLSCREEN.
     bool prefersFullscreen() const override;
     std::string windowIconFile() const override { return "appicon.png"; }
-    // The named scene built by its class's createScene(), or nullptr.
+    // A new scene of the start scene called `name` (the scene registry's rows), or nullptr.
     static engine::Scene* createStartScene(const std::string& name);
 };
 
