@@ -24,7 +24,12 @@ public:
     void applicationWillEnterForeground() override;
     // "MainMenu", "GamePlaySceneSelection" and the four activity scenes.
     std::vector<std::string> startSceneNames() const override;
-    // The named scene built by its class's createScene(), or nullptr.
+    // "Snugglevale VERSION (commit HASH)".
+    std::string versionText() const override;
+    // game.conf's "fullscreen", or SNUGGLE_FULLSCREEN.
+    bool prefersFullscreen() const override;
+    std::string windowIconFile() const override { return "appicon.png"; }
+    // A new scene of the start scene called `name` (the scene registry's rows), or nullptr.
     static engine::Scene* createStartScene(const std::string& name);
 };
 
