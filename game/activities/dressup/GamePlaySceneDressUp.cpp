@@ -2,6 +2,7 @@
 
 #include "activities/dressup/PhotoAlbum.h"
 #include "activities/frame/ActivityLevels.h"
+#include "base/RoundHit.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -205,7 +206,7 @@ TouchAnswer GamePlaySceneDressUp::touchBeganOnTargets(Vec2 point) {
     const Vec2 inGrid = grid->convertToNodeSpace(convertToWorldSpace(point));
     if (tickReady && hits(tickBtn, point))
         tick();
-    if (cameraSprite()->isVisible() && hits(cameraSprite(), point))
+    if (cameraSprite()->isVisible() && hitsRound(cameraSprite(), point))
         takePhoto();
     // hidden or not: the touch that took the photo still reaches them
     for (int c = 0; c < kCategories; ++c)

@@ -73,7 +73,10 @@ public:
     // The contact test: the two nodes' boxes (in their parents' spaces) meet.
     static bool touches(const engine::Node* a, const engine::Node* b);
     engine::Sprite* hand() const { return hand_; }
-    void showHandAt(engine::Vec2 point);
+    // How the pointer hand moves where it is shown: still (its wiggle), or rubbing
+    // back and forth where the step asks the child to rub.
+    enum class HandMotion { Still, Rub };
+    void showHandAt(engine::Vec2 point, HandMotion motion = HandMotion::Still);
     void hideHand();
     engine::ParticleSystem* starBurst() const { return starBurst_; }
     engine::ParticleSystem* touchTrail() const { return touchTrail_; }
