@@ -225,7 +225,7 @@ constexpr GamePlaySceneCleaning::Stage kStages[] = {
     {.kind = Kind::BeltItem, .index = 1, .offer = {.workingLoop = "item2"}},
     {.kind = Kind::BeltItem, .index = 2, .offer = {.workingLoop = "item3"}},
 };
-constexpr int kStageCount = static_cast<int>(std::size(kStages));
+static_assert(std::size(kStages) == GamePlaySceneCleaning::kStageCount);
 
 // The dropped items: four into the bin, three onto their shelves, three onto the table.
 constexpr DraggedItemRow kBinItemRows[] = {
@@ -441,12 +441,11 @@ void GamePlaySceneCleaning::makeItems() {
 // --- the stage sequence ----------------------------------------------------------------------
 
 const GamePlaySceneCleaning::Stage& GamePlaySceneCleaning::stage() const {
-    return kStages[current_];
+    return kStages[stages_.current()];
 }
 
-// Stage i becomes the current one: what offers it is shown, then its flag is set.
-void GamePlaySceneCleaning::offerStage(int i) {
-    current_ = i;
+// What offers the current stage is shown, then its flag is set.
+void GamePlaySceneCleaning::showStage(int) {
     const Stage& s = stage();
     if (s.kind == Kind::BinItems) {
         binnedCount = 0;
@@ -458,14 +457,6 @@ void GamePlaySceneCleaning::offerStage(int i) {
     }
     showOffer(s.offer);
     readyFlag(s) = true;
-}
-
-// The end of a stage's chain: the next stage, or after the last one the finale.
-void GamePlaySceneCleaning::offerNext() {
-    if (current_ + 1 < kStageCount)
-        offerStage(current_ + 1);
-    else
-        finale();
 }
 
 void GamePlaySceneCleaning::showOffer(const Offer& offer) {
@@ -558,7 +549,7 @@ void GamePlaySceneCleaning::startOpening() {
                       mainTimeline()->play("gridIn", false);
                   }),
                   wait(kOpeningToBar),
-                  then([this] { offerStage(0); }),
+                  then([this] { stages_.offer(0); }),
               });
     girlIdle();
 }
@@ -586,7 +577,7 @@ void GamePlaySceneCleaning::bringIn(const BringIn& chain) {
             music().playEffect(chain.sound, false);
     }));
     steps.push_back(wait(chain.arrives));
-    steps.push_back(then([this] { offerNext(); }));
+    steps.push_back(then([this] { stages_.offerNext(); }));
     (chain.on ? node(chain.on) : this)->runAction(Sequence::create(steps));
 }
 
@@ -628,7 +619,7 @@ void GamePlaySceneCleaning::allBinned() {
                   then([this] {
                       for (int k = 0; k < kBinItems; ++k)
                           binItemReady[k] = false;
-                      offerNext();
+                      stages_.offerNext();
                   }),
               });
 }
@@ -663,7 +654,7 @@ void GamePlaySceneCleaning::toolDone(const CleaningTool& t) {
         steps.push_back(then([this] { working_->setVisible(true); }));
         steps.push_back(wait(kBeltOffered));
     }
-    steps.push_back(then([this] { offerNext(); }));
+    steps.push_back(then([this] { stages_.offerNext(); }));
     tool->runAction(Sequence::create(steps));
 }
 
@@ -684,7 +675,7 @@ void GamePlaySceneCleaning::itemPlaced(StageKind group, int k) {
                       if (!last) {
                           playReaction();
                           restartStarBurst();
-                          offerNext();
+                          stages_.offerNext();
                           return;
                       }
                       std::vector<Action*> steps{
@@ -700,7 +691,7 @@ void GamePlaySceneCleaning::itemPlaced(StageKind group, int k) {
                               then([this] { working_->runAction(FadeOut::create(kWorkingFade)); }));
                           steps.push_back(wait(kStageBreak));
                       }
-                      steps.push_back(then([this] { offerNext(); }));
+                      steps.push_back(then([this] { stages_.offerNext(); }));
                       runAction(Sequence::create(steps));
                   }),
               });
@@ -721,7 +712,7 @@ void GamePlaySceneCleaning::germSquashed(int k) {
                       playReaction();
                   }),
                   wait(kAfterGerm),
-                  then([this] { offerNext(); }),
+                  then([this] { stages_.offerNext(); }),
               });
 }
 

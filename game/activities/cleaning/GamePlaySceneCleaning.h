@@ -3,6 +3,7 @@
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/DraggedItem.h"
 #include "activities/frame/ScrubTool.h"
+#include "activities/frame/StageSequence.h"
 #include "engine/base/Geometry.h"
 
 #include <array>
@@ -42,6 +43,7 @@ public:
     static constexpr int kPotButtons = 3;
     static constexpr int kGerms = 3;
     static constexpr int kTools = 6;
+    static constexpr int kStageCount = 20;
 
     // A scene with a physics world, holding a new layer made with that world.
     static engine::Scene* createScene();
@@ -134,8 +136,7 @@ private:
 
     // The stage sequence: the current stage, its offering and its dragged things.
     const Stage& stage() const;
-    void offerStage(int i);
-    void offerNext();
+    void showStage(int i);
     void showOffer(const Offer& offer);
     bool& readyFlag(const Stage& stage);
     DraggedItem* heldItem(const Stage& stage);
@@ -161,7 +162,7 @@ private:
     TouchAnswer takeTool(const Stage& stage, engine::Vec2 point);
     TouchAnswer pickItem(const Stage& stage, engine::Vec2 point);
 
-    int current_ = 0; // the stage of kStages on offer or being brought in
+    StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
 
     // Nodes of the tree, borrowed.
     std::array<engine::Node*, kButtons> btn_{};

@@ -492,22 +492,13 @@ void GamePlaySceneHairSpa::makeFoodItems() {
 // --- the stage sequence ----------------------------------------------------------------------
 
 const GamePlaySceneHairSpa::Stage& GamePlaySceneHairSpa::stage() const {
-    return kStages[current_];
+    return kStages[stages_.current()];
 }
 
-// Stage i becomes the current one: what offers it is shown, then its flag is set.
-void GamePlaySceneHairSpa::offerStage(int i) {
-    current_ = i;
+// What offers the current stage is shown, then its flag is set.
+void GamePlaySceneHairSpa::showStage(int) {
     showOffer(stage().offer);
     readyFlag(stage()) = true;
-}
-
-// The end of a stage's chain: the next stage, or after the last one the finale.
-void GamePlaySceneHairSpa::offerNext() {
-    if (current_ + 1 < kStageCount)
-        offerStage(current_ + 1);
-    else
-        finale();
 }
 
 void GamePlaySceneHairSpa::showOffer(const Offer& offer) {
@@ -586,7 +577,7 @@ void GamePlaySceneHairSpa::startOpening() {
         wait(kOpeningWait),
         then([this] { music_.playEffect(kOpeningSound, false); }),
         wait(kOpeningWait),
-        then([this] { offerStage(0); }),
+        then([this] { stages_.offer(0); }),
     }));
 }
 
@@ -705,7 +696,7 @@ void GamePlaySceneHairSpa::putToolAway(const DragTool& row) {
             playReaction(kToolReactionFolder);
         }),
         wait(kUnlockWait),
-        then([this] { offerNext(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
@@ -731,7 +722,7 @@ void GamePlaySceneHairSpa::showerTapped(const Stage&) {
         }),
         chimeAndReaction(),
         wait(kReactionWait),
-        then([this] { offerNext(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
@@ -756,7 +747,7 @@ void GamePlaySceneHairSpa::sprayChain(const DragTool& row) {
         wait(kAfterPutAwaySound),
         then([this] { playReaction(kToolReactionFolder); }),
         wait(kUnlockWait),
-        then([this] { offerNext(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
@@ -787,7 +778,7 @@ void GamePlaySceneHairSpa::scissorsChain(const DragTool& row) {
         wait(kUnlockWait),
         then([this] { mainTimeline()->play("gridOut", false); }),
         wait(kGridOutRun),
-        then([this] { offerNext(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
@@ -798,7 +789,7 @@ void GamePlaySceneHairSpa::introTapped(const Stage& s) {
     mainTimeline()->play(s.move, false);
     runAction(Sequence::create({
         wait(s.runs),
-        then([this] { offerNext(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
@@ -827,7 +818,7 @@ void GamePlaySceneHairSpa::cleanerTapped(const Stage& s) {
     }));
     steps.push_back(chimeAndReaction());
     steps.push_back(wait(kReactionWait));
-    steps.push_back(then([this] { offerNext(); }));
+    steps.push_back(then([this] { stages_.offerNext(); }));
     runAction(Sequence::create(steps));
 }
 
@@ -842,7 +833,7 @@ void GamePlaySceneHairSpa::doneTapped(const Stage&) {
         wait(kDoneReactionWait),
         then([this] { playReaction(); }),
         wait(kDoneFruitWait),
-        then([this] { offerNext(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
@@ -855,7 +846,7 @@ void GamePlaySceneHairSpa::fruitTapped(const Stage& s) {
     music_.playEffect(kDragSound, false);
     runAction(Sequence::create({
         wait(kFruitInRun),
-        then([this] { offerNext(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
@@ -880,12 +871,12 @@ void GamePlaySceneHairSpa::dishEaten(const Stage& s) {
             playReaction();
             restartStarBurst();
             if (s.offersNextAtOnce)
-                offerNext();
+                stages_.offerNext();
         }),
         wait(s.lastDish ? kLastItemWait : kNextFruitWait),
         then([this, &s] {
             if (!s.offersNextAtOnce)
-                offerNext();
+                stages_.offerNext();
         }),
     }));
 }
@@ -897,7 +888,7 @@ void GamePlaySceneHairSpa::cupIntro(const Stage& s) {
     workingTimeline_->play(s.move, false);
     runAction(Sequence::create({
         wait(kCupInRun),
-        then([this] { offerNext(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
@@ -917,7 +908,7 @@ void GamePlaySceneHairSpa::cupTapped(const Stage& s) {
         }),
         chimeAndReaction(),
         wait(s.afterReaction),
-        then([this] { offerNext(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 

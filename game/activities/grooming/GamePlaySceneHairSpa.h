@@ -3,6 +3,7 @@
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/DraggedItem.h"
 #include "activities/frame/ScrubTool.h"
+#include "activities/frame/StageSequence.h"
 
 #include <array>
 #include <memory>
@@ -133,8 +134,7 @@ private:
 
     // The stage sequence.
     const Stage& stage() const;
-    void offerStage(int i);
-    void offerNext();
+    void showStage(int i);
     void showOffer(const Offer& offer);
     bool& readyFlag(const Stage& stage);
     const bool& readyFlag(const Stage& stage) const;
@@ -161,7 +161,7 @@ private:
     void cupIntro(const Stage& stage);
     void cupTapped(const Stage& stage);
 
-    int current_ = 0; // the stage of kStages on offer or being brought in
+    StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
 
     // The drag tools of the tool table and the five dishes.
     std::array<std::unique_ptr<ScrubTool>, kTools> tools_;

@@ -139,23 +139,22 @@ void GamePlayScenePlay::makeStageTests() {
     for (int k = 1; k <= kStations; ++k) {
         const Station& s = stations_[k - 1];
         const PlayStation& r = row(k);
-        stages_[buttonStage(k)].tests[0] = {&buttonReady[k - 1], s.button,
-                                            &GamePlayScenePlay::stationIn, k, r.button};
-        stages_[toyStage(k)].tests[0] = {&toyReady[k - 1], s.toy, &GamePlayScenePlay::ride, k,
-                                         r.toy};
-        stages_[afterRideStage(k)].tests = {{
+        stageRows_[buttonStage(k)].tests[0] = {&buttonReady[k - 1], s.button,
+                                               &GamePlayScenePlay::stationIn, k, r.button};
+        stageRows_[toyStage(k)].tests[0] = {&toyReady[k - 1], s.toy, &GamePlayScenePlay::ride, k,
+                                            r.toy};
+        stageRows_[afterRideStage(k)].tests = {{
             {&againReady[k - 1], playAgainBtn_, &GamePlayScenePlay::playAgain, k, "playAgain"},
             {&doneReady[k - 1], doneBtn_, &GamePlayScenePlay::stationOut, k, "doneBtn"},
         }};
     }
-    stages_[kRadioStage].tests[0] = {&radioReady, radio_, &GamePlayScenePlay::dance, 0, "radio"};
-    stages_[kFinishStage].tests[0] = {&finishReady, doneBtn_, &GamePlayScenePlay::finish, 0,
-                                      "doneBtn"};
+    stageRows_[kRadioStage].tests[0] = {&radioReady, radio_, &GamePlayScenePlay::dance, 0, "radio"};
+    stageRows_[kFinishStage].tests[0] = {&finishReady, doneBtn_, &GamePlayScenePlay::finish, 0,
+                                         "doneBtn"};
 }
 
-void GamePlayScenePlay::offerStage(int i) {
-    current_ = i;
-    for (const StageTest& test : stages_[i].tests)
+void GamePlayScenePlay::showStage(int i) {
+    for (const StageTest& test : stageRows_[i].tests)
         if (test.flag)
             *test.flag = true;
 }
@@ -163,7 +162,7 @@ void GamePlayScenePlay::offerStage(int i) {
 // Only the current stage's tests run. Play again clears done before its test, and
 // the toy's stage it offers again is not tested by this touch.
 TouchAnswer GamePlayScenePlay::touchBeganOnTargets(Vec2 point) {
-    const Stage& stage = stages_[current_];
+    const Stage& stage = stageRows_[stages_.current()];
     for (const StageTest& test : stage.tests)
         if (test.flag && *test.flag && hits(test.node, point))
             (this->*test.chain)(test.k);
@@ -172,7 +171,7 @@ TouchAnswer GamePlayScenePlay::touchBeganOnTargets(Vec2 point) {
 
 StepHint GamePlayScenePlay::currentStep() const {
     StepHint hint{.gesture = Gesture::Tap};
-    const Stage& stage = stages_[current_];
+    const Stage& stage = stageRows_[stages_.current()];
     for (std::size_t i = 0; i < stage.tests.size(); ++i) {
         hint.targets[i] = stage.tests[i].path;
         hint.offered = hint.offered || (stage.tests[i].flag && *stage.tests[i].flag);
@@ -198,7 +197,7 @@ void GamePlayScenePlay::startOpening() {
         }),
         wait(kOpeningButtonAfter),
         then([this] {
-            offerStage(buttonStage(1));
+            stages_.offer(buttonStage(1));
             mainTimeline()->play(row(1).button, true);
         }),
     }));
@@ -249,7 +248,7 @@ void GamePlayScenePlay::stationIn(int k) {
         wait(kStationInReaction),
         then([this, k, &r] {
             showHandAt(r.handOnOpen);
-            offerStage(toyStage(k));
+            stages_.offerNext();
         }),
     }));
 }
@@ -276,7 +275,7 @@ void GamePlayScenePlay::ride(int k) {
         if (s.girlTimeline)
             s.girlTimeline->gotoFrameAndPause(0);
         girlAni();
-        offerStage(afterRideStage(k));
+        stages_.offerNext();
         playAgainBtn_->setVisible(true);
         doneBtn_->setVisible(true);
     }));
@@ -317,7 +316,7 @@ void GamePlayScenePlay::playAgain(int k) {
     againReady[k - 1] = false;
     doneReady[k - 1] = false;
     showHandAt(r.handOnPlayAgain);
-    offerStage(toyStage(k));
+    stages_.offer(toyStage(k));
 }
 
 void GamePlayScenePlay::stationOut(int k) {
@@ -351,12 +350,12 @@ void GamePlayScenePlay::stationOut(int k) {
         steps.push_back(wait(kRadioInAfter));
         steps.push_back(then([this] {
             showHandAt(kRadioHand);
-            offerStage(kRadioStage);
+            stages_.offerNext();
         }));
     } else {
         steps.push_back(then([this, k] {
             mainTimeline()->play(row(k + 1).button, true);
-            offerStage(buttonStage(k + 1));
+            stages_.offerNext();
         }));
     }
     s.node->runAction(Sequence::create(steps));
@@ -380,7 +379,7 @@ void GamePlayScenePlay::dance(int) {
         }),
         wait(kDanceUntilDone),
         then([this] {
-            offerStage(kFinishStage);
+            stages_.offerNext();
             doneBtn_->setVisible(true);
             music_.scaleUpDown(doneBtn_, kDonePulseSeconds, kDonePulseUp, kDonePulseDown);
         }),
@@ -400,7 +399,7 @@ void GamePlayScenePlay::finish(int) {
         then([this] { reaction(); }),
         wait(kFinishAfter),
         wait(kFinishAfter),
-        then([this] { finale(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/frame/ActivityFrame.h"
+#include "activities/frame/StageSequence.h"
 
 #include <array>
 
@@ -96,8 +97,8 @@ private:
     static constexpr int kRadioStage = kStagesPerStation * kStations;
     static constexpr int kFinishStage = kRadioStage + 1;
 
-    // Stage i becomes the current one and its flags are set.
-    void offerStage(int i);
+    // The current stage's flags are set.
+    void showStage(int i);
 
     void findStation(int k);
     void makeStageTests();
@@ -122,8 +123,8 @@ private:
     engine::ParticleSystem* flashPart_ = nullptr;
     // Dog 1, girl 1, dog 2, girl 2, dog 3, dog 4, dog 5, girl 3: the idle loop's order.
     std::array<engine::Timeline*, 8> idleTimelines_{};
-    std::array<Stage, kStageCount> stages_{};
-    int current_ = 0;
+    std::array<Stage, kStageCount> stageRows_{};
+    StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
 };
 
 } // namespace snugglevale
