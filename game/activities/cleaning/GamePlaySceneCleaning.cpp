@@ -293,6 +293,7 @@ bool GamePlaySceneCleaning::setUpScene() {
     prepareNodes();
     makeTools();
     makeItems();
+    requireStageNodes();
     return true;
 }
 
@@ -301,10 +302,7 @@ void GamePlaySceneCleaning::findNodes() {
     girl_ = node("Girl");
     germs_ = node("bg/germs");
     working_ = node("working");
-    binBack_ = node("binBack");
     itemDrop_ = dynamic_cast<Sprite*>(node("binBack/itemDrop"));
-    for (int k = 1; k <= kButtons; ++k)
-        btn_[k - 1] = node(numbered("btn", k));
     for (int k = 1; k <= kBinItems; ++k)
         binItemNodes_[k - 1] = node(numbered("item", k));
     for (int k = 1; k <= kReplaceItems; ++k) {
@@ -436,6 +434,15 @@ void GamePlaySceneCleaning::makeItems() {
                               std::move(hooks));
         beltItems_[k]->bind();
     }
+}
+
+// Every node a stage names is looked up now, so a tree that lacks one is reported
+// before the child plays rather than at the touch that needs it.
+void GamePlaySceneCleaning::requireStageNodes() {
+    for (const Stage& stage : kStages)
+        for (const char* path : {stage.target, stage.brings.on, stage.offer.pulse})
+            if (path)
+                node(path);
 }
 
 // --- the stage sequence ----------------------------------------------------------------------

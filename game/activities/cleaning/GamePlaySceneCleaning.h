@@ -39,7 +39,6 @@ public:
     static constexpr int kBinItems = 4;
     static constexpr int kReplaceItems = 3;
     static constexpr int kBeltItems = 3;
-    static constexpr int kButtons = 5;
     static constexpr int kPotButtons = 3;
     static constexpr int kGerms = 3;
     static constexpr int kTools = 6;
@@ -133,6 +132,7 @@ private:
     void prepareNodes();
     void makeTools();
     void makeItems();
+    void requireStageNodes();
 
     // The stage sequence: the current stage, its offering and its dragged things.
     const Stage& stage() const;
@@ -165,8 +165,6 @@ private:
     StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
 
     // Nodes of the tree, borrowed.
-    std::array<engine::Node*, kButtons> btn_{};
-    engine::Node* binBack_ = nullptr;
     engine::Sprite* itemDrop_ = nullptr;
     std::array<engine::Node*, kBinItems> binItemNodes_{};
     std::array<engine::Node*, kReplaceItems> replaceItemNodes_{};

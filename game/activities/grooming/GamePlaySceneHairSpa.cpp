@@ -352,7 +352,6 @@ bool GamePlaySceneHairSpa::setUpScene() {
     bgEat_ = node("Fruits/bgEat");
     eatingBgTimeline_ = runTimeline(bgEat_, kEatingBgFile);
     eatingBgTimeline_->play("ani", true);
-    bg_ = node("bg");
     Dog_ = node("bg/Dog");
     dogTimeline_ = runTimeline(Dog_, kDogFile);
     dogTimeline_->gotoFrameAndPause(0);
@@ -366,18 +365,14 @@ bool GamePlaySceneHairSpa::setUpScene() {
     findFeedingTable();
     makeDragTools();
     makeFoodItems();
+    requireStageNodes();
     return true;
 }
 
 void GamePlaySceneHairSpa::findToolNodes() {
-    for (int k = 0; k < kButtons; ++k) {
-        btn_[k] = node(numbered("btn", k + 1));
-        btnItem_[k] = btn_[k]->getChildByName("item");
-    }
     showerReady = false;
     bar()->setVisible(false);
     bar()->setLocalZOrder(kBarZ);
-    shower_ = node("bg/shower");
     towel_ = node("towel");
     shampo1_ = node("shampo1");
     shampo2_ = node("shampo2");
@@ -399,16 +394,11 @@ void GamePlaySceneHairSpa::findDogHair() {
 }
 
 void GamePlaySceneHairSpa::findTeethAndEars() {
-    earCleaner_ = node("earCleaner");
     dryer_ = node("dryer");
     steamer_ = node("steamer");
-    dummy_ = node("dummy");
     spray_ = node("spray");
-    teethDummy_ = node("teethDummy");
     teethWork_ = node("teethWork");
     teethBrush1_ = node("teethBrush1");
-    teethBrush_ = node("teethBrush");
-    paste_ = node("paste");
     dirtyTeeth_ = teethWork_->getChildByName("dirtyTeeth");
     for (Node* hidden : {dryer_, steamer_, spray_, teethBrush1_})
         hidden->setVisible(false);
@@ -435,8 +425,6 @@ void GamePlaySceneHairSpa::findFeedingTable() {
         // the dishes stand where the table says, and fly back there when let go
         item_[k]->setPosition(itemHomes[k]);
     }
-    pot_ = Fruits_->getChildByName("pot");
-    juice_ = Fruits_->getChildByName("juice");
 }
 
 void GamePlaySceneHairSpa::makeDragTools() {
@@ -486,6 +474,18 @@ void GamePlaySceneHairSpa::makeFoodItems() {
         food_[k] = std::make_unique<DraggedItem>(kFood[k], *this, itemReady[k], itemHeld[k],
                                                  std::move(hooks));
         food_[k]->bind();
+    }
+}
+
+// Every node a stage or a tool's button names is looked up now, so a tree that lacks
+// one is reported before the child plays rather than at the touch that needs it.
+void GamePlaySceneHairSpa::requireStageNodes() {
+    for (const Stage& stage : kStages)
+        if (stage.target)
+            node(stage.target);
+    for (const DragTool& tool : kDragTools) {
+        node(tool.pickUp);
+        node(tool.icon);
     }
 }
 

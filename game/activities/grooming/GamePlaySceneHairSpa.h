@@ -46,7 +46,6 @@ class GamePlaySceneHairSpa : public ActivityFrame {
 public:
     static constexpr int kSteps = 30;
     static constexpr int kItems = 5;
-    static constexpr int kButtons = 8;
     static constexpr int kTools = 7;
     static constexpr int kStageCount = 25;
 
@@ -131,6 +130,7 @@ private:
     void findFeedingTable();
     void makeDragTools();
     void makeFoodItems();
+    void requireStageNodes();
 
     // The stage sequence.
     const Stage& stage() const;
@@ -168,36 +168,25 @@ private:
     std::array<std::unique_ptr<DraggedItem>, kItems> food_;
 
     // Borrowed from the tree.
-    engine::Node* shower_ = nullptr;
     engine::Node* towel_ = nullptr;
     engine::Node* scessor_ = nullptr;
     engine::Node* shampo1_ = nullptr;
     engine::Node* shampo2_ = nullptr;
-    engine::Node* dummy_ = nullptr;
-    std::array<engine::Node*, kButtons> btn_{};
-    std::array<engine::Node*, kButtons> btnItem_{};
     engine::Node* roughHair_ = nullptr;
     engine::Node* drops_ = nullptr;
     engine::Node* soap_ = nullptr;
-    engine::Node* earCleaner_ = nullptr;
     engine::Node* dryer_ = nullptr;
     engine::Node* steamer_ = nullptr;
     engine::Node* spray_ = nullptr;
-    engine::Node* teethDummy_ = nullptr;
     engine::Node* teethWork_ = nullptr;
     engine::Node* teethBrush1_ = nullptr;
-    engine::Node* teethBrush_ = nullptr;
-    engine::Node* paste_ = nullptr;
     engine::Node* dirtyTeeth_ = nullptr;
-    engine::Node* bg_ = nullptr;
     engine::Node* Dog_ = nullptr;
     engine::Node* tickBtn_ = nullptr;
     std::array<engine::Node*, kItems> item_{};
     std::array<engine::Node*, kItems> fruit_{};
     engine::Node* bgEat_ = nullptr;
     engine::Node* Fruits_ = nullptr;
-    engine::Node* pot_ = nullptr;
-    engine::Node* juice_ = nullptr;
     engine::Node* Dog1_ = nullptr;
     engine::ParticleSystem* showerPart_ = nullptr;
     engine::ParticleSystem* steamPart_ = nullptr;
