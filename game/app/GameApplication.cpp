@@ -53,29 +53,29 @@ void GameApplication::initGLContextAttrs() {
 
 bool GameApplication::applicationDidFinishLaunching() {
     SceneManager& manager = SceneManager::instance();
-    // 1-3: the view, the frame rate, the design space.
+    // The view, the frame rate, the design space.
     if (!manager.view())
         manager.setView(View::create("thisGame"));
     manager.setDisplayStats(false);
     manager.setAnimationInterval(kFrameInterval);
     manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                             ResolutionPolicy::ExactFit);
-    // 4: where assets are looked for when a name is not found directly.
+    // Where assets are looked for when a name is not found directly.
     for (const char* folder : kSearchPaths)
         FileSystem::instance().addSearchPath(folder);
-    // 5: the splash; its initialiser already resets its own per-run keys. A
+    // The splash; its initialiser already resets its own per-run keys. A
     // run asked to start elsewhere has no splash at all.
     const bool straight = !startScene().empty();
     Scene* splash = straight ? nullptr : makeScene(SceneId::Splash);
-    // 6: the per-run flags.
+    // The per-run flags.
     write(keys::downloadBigBanner, false);
     write(keys::downloadmoreapps, false);
     write(keys::dDone, false);
     write(keys::exitVisible, false);
-    // 7: both feeds, on every launch, since step 6 cleared their guards.
+    // Both feeds, on every launch, since the per-run flags above cleared their guards.
     Promotion::instance()->callforMoreApps();
     Promotion::instance()->callForLinks();
-    // 8: the first scene, without a transition; a start scene finds the gate
+    // The first scene, without a transition; a start scene finds the gate
     // open, as the splash's hand-over leaves it.
     if (straight) {
         Scene* first = createStartScene(startScene());

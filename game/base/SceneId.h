@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 
 namespace engine {
@@ -22,20 +21,15 @@ enum class SceneId {
     DressUp,
 };
 
-// The activities in the order the selection screen offers them ("select1" ...) and
-// the reward popup's "next" follows them: activity number n is entry n - 1.
-inline constexpr std::array kActivityScenes{SceneId::Cleaning, SceneId::Grooming,
-                                            SceneId::Playground, SceneId::DressUp};
+// Both are defined by the scene registry at the top of the game
+// (app/SceneRegistry.cpp), the one file that knows every scene's class.
 
-// The scene of activity number n (1 to 4), or nothing for any other number.
-constexpr std::optional<SceneId> activityScene(int number) {
-    if (number < 1 || number > static_cast<int>(kActivityScenes.size()))
-        return std::nullopt;
-    return kActivityScenes[static_cast<std::size_t>(number - 1)];
-}
-
-// A new scene for the id, ready to run. Defined by the scene registry at the top
-// of the game (app/SceneRegistry.cpp), the one file that knows every scene's class.
+// A new scene for the id, ready to run.
 engine::Scene* makeScene(SceneId id);
+
+// The scene of activity number n, or nothing for a number no activity has. The
+// numbers run from 1 in the order the selection screen offers the activities
+// ("select1" ...) and the reward popup's "next" follows them.
+std::optional<SceneId> activityScene(int number);
 
 } // namespace snugglevale

@@ -126,18 +126,17 @@ MainMenu* MainMenu::create() {
 }
 
 bool MainMenu::init() {
-    // 1
+    // The previous scene's pictures are dropped.
     if (!Layer::init())
         return false;
     TextureCache::instance().removeAllTextures();
-    // 2: once a run (start-up clears "dDone"), ask for the more-apps feed again.
+    // Once a run (start-up clears "dDone"), ask for the more-apps feed again.
     if (!read(keys::dDone)) {
         write(keys::dDone, true);
         Promotion::instance()->callforMoreApps();
     }
-    // 3
+    // The host's banner under the menu.
     Root::getInstance()->showAds(kMenuBanner);
-    // 4
     touchListener_ = TouchOneByOneListener::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
@@ -145,28 +144,24 @@ bool MainMenu::init() {
     touchListener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     touchListener_->onTouchCancelled = touchListener_->onTouchEnded;
     dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
-    // 5
     addVignette(this);
-    // 6
+    // Nothing is busy yet and only play takes a tap.
     busy_ = false;
     titleReady_ = false;
     moreArmed_ = false;
     playArmed_ = true;
     privacyArmed_ = false;
     cookiesNoticeShown_ = false;
-    // 7: until the notice has been answered only play works.
+    // Until the cookies notice has been answered only play works.
     if (read(keys::cookiesShow))
         moreArmed_ = playArmed_ = privacyArmed_ = true;
     else
         showCookiesNotice();
-    // 8
     write(keys::internetoff, false);
-    // 9
     touchParticle_ = ParticleSystem::create(kTouchParticleFile);
-    // 10, 11
     loadMenuTree();
     loadRatePanel();
-    // 12
+    // The rate panel's answers wait until the panel is shown.
     rateYesArmed_ = rateNoArmed_ = false;
     return true;
 }

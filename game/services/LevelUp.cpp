@@ -50,7 +50,7 @@ LevelUp* LevelUp::create(Menu* menu, Layer* layer, int activityNumber) {
 
 // The host layer is the scene that adds the popup; the popup needs nothing from it.
 bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
-    // 1: the layer, the activity, the touch listener; nothing takes taps yet.
+    // The layer, the activity, the touch listener; nothing takes taps yet.
     if (!Layer::init())
         return false;
     activityNumber_ = activityNumber;
@@ -60,7 +60,7 @@ bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
     dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
     buttonsReady = false;
 
-    // 2: a menu of the creator's goes quiet under the popup.
+    // A menu of the creator's goes quiet under the popup.
     if (menu) {
         menu->setEnabled(false);
         menu->setVisible(false);
@@ -70,7 +70,7 @@ bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
 }
 
 void LevelUp::loadPopup() {
-    // 3: the tree over the middle of the screen, drawn above the scene's own nodes.
+    // The tree over the middle of the screen, drawn above the scene's own nodes.
     const RequiredTree tree = RequiredTree::load(kTreeFile);
     popupRoot_ = tree.root();
     popupRoot_->setPosition(kScreenCentre);
@@ -79,11 +79,11 @@ void LevelUp::loadPopup() {
     addChild(popupRoot_, kPopupZ);
     popupRoot_->setGlobalZOrder(kPopupGlobalZ);
 
-    // 4
+    // Its timeline runs on it, waiting for showLevel() to play the reward.
     popupTimeline_ = tree.timeline();
     popupRoot_->runAction(popupTimeline_);
 
-    // 5: the buttons, the caption and the particles, which wait for the reward.
+    // The buttons, the caption and the particles, which wait for the reward.
     home_ = tree.require("home");
     next_ = tree.require("next_btn");
     replay_ = tree.require("replay");

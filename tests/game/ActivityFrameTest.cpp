@@ -87,7 +87,7 @@ constexpr DraggedItemRow kItem{
 class FixtureActivity : public ActivityFrame {
 public:
     static engine::Scene* createScene() {
-        engine::Scene* scene = engine::PhysicsWorld::createScene();
+        engine::PhysicsScene* scene = engine::PhysicsWorld::createScene();
         if (auto* layer = engine::createObject<FixtureActivity>(scene->physicsWorld()))
             scene->addChild(layer);
         return scene;

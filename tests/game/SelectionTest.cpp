@@ -137,7 +137,8 @@ TEST_P(SelectionChoiceTest, EachChoiceOpensItsActivity) {
     ASSERT_TRUE(GetParam().opened(harness));
 
     // The scenes with physics keep their bodies inside the screen with one edge box.
-    engine::PhysicsWorld* world = engine::SceneManager::instance().runningScene()->physicsWorld();
+    engine::PhysicsWorld* world =
+        engine::PhysicsScene::worldOf(engine::SceneManager::instance().runningScene());
     ASSERT_EQ(world != nullptr, GetParam().physics);
     if (!world)
         return;

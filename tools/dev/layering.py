@@ -3,6 +3,7 @@
 
     tools/dev/layering.py            the figures and every include that runs against the layering
     tools/dev/layering.py --check    the same; exit status 1 when an include runs against it
+    tools/dev/layering.py --root DIR another checkout (e.g. a worktree of an older commit)
 
 A folder is one of game/'s subsystem folders (game/activities/<name> counts as its
 own folder) or one engine module (engine/include/engine/<m> and engine/src/<m>
@@ -17,7 +18,7 @@ import pathlib
 import re
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
+ROOT = pathlib.Path(__file__).resolve().parents[2] # the checkout measured; --root changes it
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = {".h", ".hpp", ".cpp"}
 
@@ -48,12 +49,14 @@ ENGINE_LAYERS = [
 ]
 
 # Includes that run back on purpose, as (tree, from folder, to folder): why each stays.
+# All four are inside the engine's core library (scene, actions, director and input
+# build as one module), where nodes, actions and listeners refer to each other.
 KNOWN_TIES = {
-    ("engine", "actions", "scene"): "an action runs on a node: actions name Node, nodes hold their actions",
-    ("engine", "scene", "director"): "a node reaches the scene manager's action manager, scheduler and dispatcher",
-    ("engine", "scene", "input"): "a node's listeners are removed with it",
-    ("engine", "actions", "director"): "actions are stepped by the scene manager's scheduler",
-    ("engine", "input", "director"): "listeners find the running scene through the scene manager",
+    ("engine", "actions", "scene"): "an action acts on its target node (ActionManager.h names Node)",
+    ("engine", "scene", "director"): "nodes, layers and menus reach the scheduler, the action manager, "
+    "the dispatcher and the visible size through SceneManager::instance()",
+    ("engine", "scene", "input"): "a menu makes its own touch listener",
+    ("engine", "input", "director"): "the dispatcher asks the scene manager for the running scene",
 }
 
 
@@ -100,16 +103,19 @@ TREES = {
 
 
 def includes(tree):
-    """Every include between two different folders: (from, to, file, line number)."""
+    """The folders that hold sources, and every include between two different folders:
+    (from, to, file, line number)."""
     layers, folder_of, target_of = TREES[tree]
     known = {folder for layer in layers for folder in layer}
+    present = set()
     found = []
     for path in sorted((ROOT / tree).rglob("*")):
         if path.suffix not in SOURCES or not path.is_file():
             continue
         source = folder_of(path)
-        if source is None:
+        if source not in known:
             continue
+        present.add(source)
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
             if not match:
@@ -117,21 +123,21 @@ def includes(tree):
             target = target_of(match.group(1), source)
             if target != source and target in known:
                 found.append((source, target, path.relative_to(ROOT), number))
-    return found
+    return present, found
 
 
 def measure(tree):
     layers, _, _ = TREES[tree]
     level = {folder: k for k, layer in enumerate(layers) for folder in layer}
-    edges = includes(tree)
+    present, edges = includes(tree)
     directions = {(a, b) for a, b, _, _ in edges}
     pairs = {frozenset(d) for d in directions}
     both_ways = {p for p in pairs if len(p) == 2 and all((a, b) in directions for a, b in itertools.permutations(p))}
     against = [e for e in edges if level[e[1]] >= level[e[0]]]
     unexplained = [e for e in against if (tree, e[0], e[1]) not in KNOWN_TIES]
     return {
-        "folders": len(level),
-        "possible pairs": len(level) * (len(level) - 1) // 2,
+        "folders": len(present),
+        "possible pairs": len(present) * (len(present) - 1) // 2,
         "pairs that include": len(pairs),
         "pairs both ways": len(both_ways),
         "pairs against the layering": len({frozenset(e[:2]) for e in against}),
@@ -143,7 +149,11 @@ def measure(tree):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="fail on an include against the layering")
+    parser.add_argument("--root", type=pathlib.Path, help="the checkout to measure (default: this one)")
     args = parser.parse_args()
+    if args.root:
+        global ROOT
+        ROOT = args.root.resolve()
     failed = False
     for tree in TREES:
         figures = measure(tree)

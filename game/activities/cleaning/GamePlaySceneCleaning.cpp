@@ -268,7 +268,7 @@ ParticleSystem* stoppedParticles(Node* node) {
 } // namespace
 
 Scene* GamePlaySceneCleaning::createScene() {
-    Scene* scene = PhysicsWorld::createScene();
+    PhysicsScene* scene = PhysicsWorld::createScene();
     if (GamePlaySceneCleaning* layer = create(scene->physicsWorld()))
         scene->addChild(layer);
     return scene;

@@ -20,10 +20,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
 #include "menus/exitMenu.h"
-#include "promotion/BigBannerPromotion.h"
-#include "promotion/GamePlay.h"
 #include "services/LevelUp.h"
-#include "services/StoredFlagPoll.h"
 #include "services/Vignette.h"
 
 #include <cstdlib>
@@ -35,7 +32,6 @@ using namespace engine;
 
 namespace {
 constexpr int kFrameSpriteZ = 1;
-constexpr int kPromoOverlayZ = 31;
 constexpr int kLevelUpZ = 20;
 constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
 constexpr float kWallBorder = 3;
@@ -57,18 +53,17 @@ Sprite* frameSprite(const char* picture, const char* name, Vec2 at) {
 ActivityFrame::~ActivityFrame() = default;
 
 bool ActivityFrame::initFrame(const ActivityLevel& row, PhysicsWorld* world) {
-    // 1-3: the layer itself, the previous scene's pictures dropped, nothing open.
+    // The layer itself, with the previous scene's pictures dropped.
     if (!Layer::init())
         return false;
     row_ = &row;
     TextureCache::instance().removeAllTextures();
-    promoOverlayOpen = false;
-    // 4-7: the vignette, the walls, the listeners.
+    // The vignette, the walls, the listeners.
     addVignette(this);
     if (world)
         setPhyWorld(world);
     addListeners();
-    // 8-10: the tree, the effects, the buttons.
+    // The tree, the effects, the buttons.
     loadTree();
     makeEffects();
     if (row.buttonsMade == MadeAt::SetUp)
@@ -171,16 +166,15 @@ void ActivityFrame::makeHand() {
 }
 
 void ActivityFrame::onEnter() {
-    // 1-2: the advertisement's waiting overlay, the big banner and its poll.
+    // The advertisement's waiting overlay, the big banner and its poll.
     ad_.loadInterAd(this, nullptr);
-    addChild(BigBannerPromotion::scene(1, 2), kPromoOverlayZ);
-    loadBigBanner();
+    promotion_.showBigBanner([this] { onBannerClosed(); });
     if (row_->buttonsMade == MadeAt::Entering)
         makeButtons();
-    // 3: the pointer hand, hidden until the gameplay needs it.
+    // The pointer hand, hidden until the gameplay needs it.
     if (row_->handMade == MadeAt::Entering)
         makeHand();
-    // 4-5: the exit menu, and the platform's own enter processing.
+    // The exit menu, and the platform's own enter processing.
     if (row_->entersBeforeExitMenu) {
         Layer::onEnter();
         exitMenu_ = exitMenu::attachTo(this);
@@ -193,18 +187,6 @@ void ActivityFrame::onEnter() {
 void ActivityFrame::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     startOpening();
-}
-
-void ActivityFrame::loadBigBanner() {
-    promoOverlayOpen = true;
-    pollStoredFlag(this, keys::BigBannerCross, [this] {
-        promoOverlayOpen = false;
-        onBannerClosed();
-    });
-}
-
-void ActivityFrame::moreappCheck() {
-    pollStoredFlag(this, keys::MoreAppClick, [this] { promoOverlayOpen = false; });
 }
 
 Vec2 ActivityFrame::touchPoint(const Touch* touch) const {
@@ -220,11 +202,11 @@ bool ActivityFrame::touches(const Node* a, const Node* b) {
 }
 
 bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
-    // 1: a closed gate or an open overlay refuses every touch, home and next too.
-    if (!music_.isSceneTouchEnable() || promoOverlayOpen)
+    // A closed gate or an open overlay refuses every touch, home and next too.
+    if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
     const Vec2 point = touchPoint(touch);
-    // 2-3: the touch trail at the finger, and the frame's buttons in the scene's order.
+    // The touch trail at the finger, and the frame's buttons in the scene's order.
     if (!row_->trailAfterButtons)
         restartTrailAt(point);
     for (FrameButton button : row_->buttonOrder)
@@ -232,7 +214,7 @@ bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
             return false;
     if (row_->trailAfterButtons)
         restartTrailAt(point);
-    // 4-5: the scene's own targets; a touch nothing took still drags the trail along.
+    // The scene's own targets; a touch nothing took still drags the trail along.
     switch (touchBeganOnTargets(point)) {
     case TouchAnswer::Claim:
         return true;
@@ -249,7 +231,7 @@ bool ActivityFrame::testFrameButton(FrameButton button, Vec2 point) {
     switch (button) {
     case FrameButton::Promotion:
         if (hits(apppromotionbtn_, point))
-            openMoreApps();
+            promotion_.openMoreApps();
         return true;
     case FrameButton::Home:
         if (!hits(home_, point))
@@ -263,15 +245,6 @@ bool ActivityFrame::testFrameButton(FrameButton button, Vec2 point) {
         return !row_->nextExit.declinesTouch;
     }
     return true;
-}
-
-void ActivityFrame::openMoreApps() {
-    promoOverlayOpen = true;
-    music_.stopAllEffect();
-    music_.playEffect(kTapSound, false);
-    write(keys::MoreAppClick, false);
-    moreappCheck();
-    addChild(GamePlay::scene(1, 2), kPromoOverlayZ);
 }
 
 // Every way out: the listeners, chains and sounds go, then the change to the new scene.

@@ -5,6 +5,7 @@
 #include "base/loadAd.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "promotion/PromotionGate.h"
 #include "services/Music.h"
 
 #include <string_view>
@@ -61,12 +62,7 @@ public:
     bool onContactPreSolve(engine::PhysicsContact& contact);
     void onContactPostSolve(engine::PhysicsContact& contact);
 
-    // Polls "BigBannerCross" every 2 s; touches stay refused until it is true.
-    void loadBigBanner();
-    // Polls "MoreAppClick" every 2 s; touches stay refused until it is true.
-    void moreappCheck();
-
-    bool isPromoOverlayOpen() const { return promoOverlayOpen; }
+    bool isPromoOverlayOpen() const { return promotion_.isOpen(); }
 
     // The pieces a scene's chains and its tool steps use.
     Music& music() { return music_; }
@@ -130,7 +126,6 @@ protected:
 
     // The scene's service object: sound, gate, node effects, scene changes.
     Music music_;
-    bool promoOverlayOpen = false;
 
 private:
     void addListeners();
@@ -141,11 +136,12 @@ private:
     void restartTrailAt(engine::Vec2 point);
     // False when the touch must be declined here.
     bool testFrameButton(FrameButton button, engine::Vec2 point);
-    void openMoreApps();
     void leave(const SceneExit& exit);
 
     // The advertisement's waiting overlay, laid over the scene as it enters.
     loadAd ad_;
+    // The big banner and the more-apps screen, and the refusal of touches while one is open.
+    PromotionGate promotion_{*this, music_};
     const ActivityLevel* row_ = nullptr;
     // Borrowed: the world belongs to the scene, the nodes to this layer's tree.
     engine::PhysicsWorld* world_ = nullptr;

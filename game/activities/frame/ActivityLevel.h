@@ -51,6 +51,7 @@ struct SceneExit {
 struct ActivityLevel {
     static constexpr int kNoLevelUp = 0;
     static constexpr const char* kMoveTrail = "particles/moveParticle.plist";
+    static constexpr const char* kTinyTrail = "particles/tinyExp.plist";
 
     int level; // 1 cleaning, 2 grooming, 3 playground, 4 dress-up
     bool physics = true;

@@ -324,7 +324,7 @@ const GamePlaySceneHairSpa::Stage GamePlaySceneHairSpa::kStages[kStageCount] = {
 };
 
 Scene* GamePlaySceneHairSpa::createScene() {
-    Scene* scene = PhysicsWorld::createScene();
+    PhysicsScene* scene = PhysicsWorld::createScene();
     if (GamePlaySceneHairSpa* layer = create(scene->physicsWorld()))
         scene->addChild(layer);
     return scene;

@@ -71,7 +71,7 @@ const PlayStation& row(int k) {
 } // namespace
 
 Scene* GamePlayScenePlay::createScene() {
-    Scene* scene = PhysicsWorld::createScene();
+    PhysicsScene* scene = PhysicsWorld::createScene();
     if (GamePlayScenePlay* layer = create(scene->physicsWorld()))
         scene->addChild(layer);
     return scene;
