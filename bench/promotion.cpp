@@ -5,6 +5,7 @@
 // The summary at the end gives the median and the worst sample per feed shape.
 #include "promotion/Promotion.h"
 
+#include "BenchMain.h"
 #include "BenchSamples.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
@@ -143,11 +144,5 @@ void printSummary() {
 
 int main(int argc, char** argv) {
     engine::Log::setEcho(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runThenSummarise(argc, argv, printSummary);
 }

@@ -3,6 +3,7 @@
 //   bench_settings [--benchmark_filter=...]   (SNUGGLE_BENCH_DIR picks the disk; default: temp)
 // The summary at the end gives the median per operation: per single write, and
 // per batch of reads for the reads (one read is too short to time alone).
+#include "BenchMain.h"
 #include "BenchSamples.h"
 #include "engine/settings/StoredSettings.h"
 #include "settings/SettingsDatabase.h"
@@ -175,11 +176,5 @@ void printSummary() {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runThenSummarise(argc, argv, printSummary);
 }

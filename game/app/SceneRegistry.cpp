@@ -62,7 +62,7 @@ constexpr bool rowsInIdOrder() {
     for (std::size_t k = 0; k < std::size(kScenes); ++k)
         if (kScenes[k].id != static_cast<SceneId>(k))
             return false;
-    return std::size(kScenes) == static_cast<std::size_t>(SceneId::DressUp) + 1;
+    return std::size(kScenes) == static_cast<std::size_t>(kSceneIds);
 }
 static_assert(rowsInIdOrder(), "one row per SceneId, in the enum's order");
 
