@@ -222,7 +222,7 @@ const DragTool GamePlaySceneHairSpa::kDragTools[kTools] = {
 };
 
 // The spa and the meal, one row a stage, in the order they are offered.
-const GamePlaySceneHairSpa::Stage GamePlaySceneHairSpa::kStages[kStageCount] = {
+const GamePlaySceneHairSpa::Stage GamePlaySceneHairSpa::kStages[] = {
     {.kind = Kind::Tool, .index = 0, .tool = 0, .offer = {.mainLoop = "btn1"}},
     {.kind = Kind::Shower,
      .target = "bg/shower",
@@ -492,6 +492,7 @@ void GamePlaySceneHairSpa::requireStageNodes() {
 // --- the stage sequence ----------------------------------------------------------------------
 
 const GamePlaySceneHairSpa::Stage& GamePlaySceneHairSpa::stage() const {
+    static_assert(std::size(kStages) == kStageCount);
     return kStages[stages_.current()];
 }
 

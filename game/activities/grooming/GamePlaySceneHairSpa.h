@@ -122,7 +122,7 @@ protected:
 
 private:
     static const DragTool kDragTools[kTools];
-    static const Stage kStages[kStageCount];
+    static const Stage kStages[];
 
     void findToolNodes();
     void findDogHair();
