@@ -190,6 +190,7 @@ void ActivityFrame::onEnter() {
 
 void ActivityFrame::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
+    idleHint_.attach();
     startOpening();
 }
 
@@ -206,6 +207,8 @@ bool ActivityFrame::touches(const Node* a, const Node* b) {
 }
 
 bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
+    // Any touch, taken or refused, ends a shown hint and starts the quiet time again.
+    idleHint_.touched();
     // A closed gate or an open overlay refuses every touch, home and next too.
     if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/frame/ActivityLevel.h"
+#include "activities/frame/IdleHint.h"
 #include "activities/frame/StepHint.h"
 #include "base/loadAd.h"
 #include "engine/base/Geometry.h"
@@ -103,6 +104,7 @@ public:
 
     // The activity's current step: what the child touches and how (Timed when there is none).
     virtual StepHint currentStep() const { return {}; }
+    const IdleHint& idleHint() const { return idleHint_; }
 
 protected:
     // Set-up of the frame from the scene's row; `world` is null on a plain scene.
@@ -162,6 +164,8 @@ private:
     engine::ParticleSystem* starBurst_ = nullptr;
     engine::ParticleSystem* touchTrail_ = nullptr;
     exitMenu* exitMenu_ = nullptr;
+    // Shows a stuck child the current step's touch after a quiet while.
+    IdleHint idleHint_{*this};
 };
 
 } // namespace snugglevale
