@@ -9,6 +9,8 @@
 #include "engine/base/Trace.h"
 #include "engine/scene/Sprite.h"
 
+#include <vector>
+
 namespace snugglevale {
 
 using namespace engine;
@@ -55,14 +57,9 @@ Action* press() {
 }
 
 Action* rubStrokes() {
-    const float w = PointerHand::kRubHalfWidth;
-    const double s = PointerHand::kRubStroke;
     std::vector<Action*> strokes;
-    for (int i = 0; i < kRubStrokes; ++i) {
-        strokes.push_back(MoveBy::create(s, {w, 0}));
-        strokes.push_back(MoveBy::create(2 * s, {-2 * w, 0}));
-        strokes.push_back(MoveBy::create(s, {w, 0}));
-    }
+    for (int i = 0; i < kRubStrokes; ++i)
+        strokes.push_back(PointerHand::rubStroke());
     return Sequence::create(strokes);
 }
 } // namespace

@@ -21,13 +21,17 @@ void PointerHand::turnFor(Sprite* hand, Vec2 point) {
     hand->setScaleY(point.y - kReachDown < 0 ? -1.0f : 1.0f);
 }
 
-void PointerHand::startRubbing(Node* hand) {
-    stopRubbing(hand);
-    Action* rub = RepeatForever::create(Sequence::create({
+Action* PointerHand::rubStroke() {
+    return Sequence::create({
         MoveBy::create(kRubStroke, {kRubHalfWidth, 0}),
         MoveBy::create(2 * kRubStroke, {-2 * kRubHalfWidth, 0}),
         MoveBy::create(kRubStroke, {kRubHalfWidth, 0}),
-    }));
+    });
+}
+
+void PointerHand::startRubbing(Node* hand) {
+    stopRubbing(hand);
+    Action* rub = RepeatForever::create(rubStroke());
     rub->setTag(kRubTag);
     hand->runAction(rub);
 }

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class Action;
 class Node;
 class Sprite;
 } // namespace engine
@@ -29,6 +30,8 @@ struct PointerHand {
     static void anchorAtFingertip(engine::Sprite* hand);
     // Turns the hand to the side of `point` that stays on the 960 x 640 screen.
     static void turnFor(engine::Sprite* hand, engine::Vec2 point);
+    // One rub: right, across to the left, and back to where it started.
+    static engine::Action* rubStroke();
     // Starts (or stops) the back-and-forth rubbing motion on a shown hand.
     static void startRubbing(engine::Node* hand);
     static void stopRubbing(engine::Node* hand);
