@@ -204,8 +204,9 @@ TEST_F(StoredSettingsFailureTest, FailedWriteKeepsTheValueAndIsSavedAfterTheNext
         EXPECT_EQ(store.getString("photoName"), photo);
         EXPECT_EQ(store.getInt("HandPointerPosition"), 2);
     }
+    // One line when the file stops taking writes, not one per set.
     EXPECT_THAT(settingsLog(),
-                AllOf(SizeIs(2), Each(HasSubstr("could not save")), Each(Not(HasSubstr("ppp")))));
+                AllOf(SizeIs(1), Each(HasSubstr("could not save")), Each(Not(HasSubstr("ppp")))));
     // The trace shows the two sets the file did not take as not saved.
     EXPECT_THAT(settingRecords(),
                 ElementsAre(Not(HasSubstr("saved")), HasSubstr(R"("saved":false})"),
