@@ -95,7 +95,8 @@ StoredSettings& StoredSettings::instance() {
 }
 
 std::string StoredSettings::defaultPath() {
-    return FileSystem::instance().writablePath() + kFileName;
+    const std::string& folder = FileSystem::instance().writablePath();
+    return folder.empty() ? std::string() : folder + kFileName;
 }
 
 StoredSettings::StoredSettings() = default;

@@ -48,6 +48,8 @@ public:
     void close();
     // True while the store has its file (sets reach it unless the disk refuses them).
     bool isPersistent() const { return db_ != nullptr; }
+    // Some set since the file stopped taking writes is only in memory.
+    bool hasUnsaved() const { return !unsaved_.empty(); }
     // The file in use, or the one the next use will open (empty before any use).
     const std::string& path() const { return path_; }
 
