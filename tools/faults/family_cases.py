@@ -15,6 +15,7 @@ exit status: 0 every case passed or was skipped, 1 a case failed
 """
 
 import argparse
+import random
 import json
 import os
 import resource
@@ -182,6 +183,32 @@ def photo_full_disk(c):
                      f"{', photo kept logged' if kept else ''}"
                      for free, capture, said, cut, kept in rows)
     return ok, seen
+
+
+def killed_while_writing(c, kills=12):
+    """SIGKILL at a random moment of the 150 ms after the camera's touch, while the photo
+    and its album copy are being written: never a part of a picture under its name."""
+    rng = random.Random(1)
+    cut, photos, temporaries = [], 0, 0
+    for n in range(kills):
+        data = c.fresh(f"kill-photo-{n}")
+        cmd = c.command(data, script=DRESSUP, until=60, trace="/dev/stdout")
+        game = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        for line in game.stdout:
+            if b'"target":"camera"' in line:
+                time.sleep(rng.uniform(0, 0.15))
+                break
+        game.kill()
+        game.wait()
+        game.stdout.close()
+        whole, bad = pictures_whole(data)
+        cut += bad
+        photos += os.path.exists(os.path.join(data, PHOTO))
+        temporaries += sum(1 for _, _, names in os.walk(data) for name in names
+                           if ".part-" in name)
+    return not cut, (f"{kills} kills: {photos} left a photo under its name, {temporaries} a "
+                     f"hidden temporary file, {len(cut)} a picture cut short"
+                     f"{': ' + ', '.join(cut) if cut else ''}")
 
 
 def photo_planted(c):
@@ -457,6 +484,7 @@ def end_record_last(c):
 
 CASES = [
     ("1 photo on a full disk", photo_full_disk),
+    ("1b kill -9 while the photo is written", killed_while_writing),
     ("2 a link or a FIFO at the photo's name", photo_planted),
     ("3 the pictures folder a link loop", pictures_folder_loop),
     ("4 a foreign -wal beside the store", foreign_wal),

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +32,26 @@ std::string nameOf(const std::string& path) {
 std::string temporaryFor(const std::string& path) {
     return folderOf(path) + "/." + nameOf(path) + ".part-" + std::to_string(::getpid()) + "-" +
            std::to_string(gTemporaryCount.fetch_add(1));
+}
+
+// A process killed while it wrote (kill -9, a crash, a power cut) leaves its hidden
+// temporary file behind; the next writer of the same name removes those of processes
+// that are gone, so they do not pile up.
+void removeLeftovers(const std::string& path) {
+    const std::string prefix = "." + nameOf(path) + ".part-";
+    DIR* dir = ::opendir(folderOf(path).c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!name.starts_with(prefix))
+            continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+            errno == ESRCH)
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
 }
 
 std::string reason(const char* what, int error) {
@@ -62,6 +85,7 @@ bool AtomicFile::open(const std::string& path) {
     taken_ = false;
     error_.clear();
     folder_ = folderOf(path);
+    removeLeftovers(path);
     temporary_ = temporaryFor(path);
     // O_EXCL with O_CREAT never follows a link and never opens what is already there.
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -12,6 +12,8 @@
 #include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -107,6 +109,21 @@ TEST_F(AtomicFileTest, PlaceTakesOnlyAFreeNameAndSaysWhenItIsTaken) {
     EXPECT_EQ(read(dir_ / "photo.png"), "the first photo");
     EXPECT_EQ(read(dir_ / "photo-2.png"), "the second photo");
     EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(AtomicFileTest, TheNextWriteRemovesWhatAKilledWriterLeft) {
+    const pid_t gone = fork(); // a process that is gone by the time we write
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string killed = ".photo.png.part-" + std::to_string(gone) + "-0";
+    const std::string alive = ".photo.png.part-" + std::to_string(getppid()) + "-0";
+    write(dir_ / killed, "half a pict");
+    write(dir_ / alive, "being written");
+    std::string error;
+    ASSERT_TRUE(AtomicFile::writeFile((dir_ / "photo.png").string(), "picture", error)) << error;
+    EXPECT_FALSE(fs::exists(dir_ / killed));
+    EXPECT_TRUE(fs::exists(dir_ / alive)) << "another live writer's file stays";
 }
 
 TEST_F(AtomicFileTest, AFullDiskKeepsTheEarlierFileWholeAndLeavesNoPart) {
