@@ -294,6 +294,7 @@ def one_kill(game, reference, aim, kill_dir):
     check_pictures(data_dir)
     return {
         "pictures": pictures, "temporary": temporary,
+        "photo": os.path.exists(os.path.join(data_dir, "GalleryImageName.png")),
         "aim": aim, "at_kill": at_kill, "lines": len(lines), "writes": len(writes),
         "ahead": ahead, "wal": wal_bytes, "menu": menu_at,
         "t": records[-1]["t"] if records else 0.0,
@@ -338,7 +339,8 @@ def campaign(game_binary, script, kills, seed, keep):
           f"{sum(r['ahead'] for r in results)} held a commit the kill kept out of the trace, "
           f"{sum(r['after_write'] for r in results)} died right after a stored write's line, "
           f"{sum(1 for r in results if r['wal'])} left a WAL; "
-          f"{sum(r['pictures'] for r in results)} pictures checked whole, "
+          f"{sum(r['pictures'] for r in results)} pictures checked whole "
+          f"({sum(r['photo'] for r in results)} kills after a photo), "
           f"{sum(r['temporary'] for r in results)} temporary files left by a kill; "
           f"overshoot {max(r['lines'] - r['aim'] for r in results)} lines at most; "
           f"{seconds:.1f} s in all")
