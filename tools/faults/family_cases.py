@@ -233,7 +233,7 @@ def photo_planted(c):
             untouched = f.read() == b"the family's letter"
         ok = ok and untouched and run.status == 0 and run.capture() is False
         rows.append(f"{kind}: status {run.status} in {time.monotonic() - started:.1f} s, "
-                    f"capture ok={run.capture()}, link target "
+                    f"capture ok={run.capture()}, the family's file "
                     f"{'untouched' if untouched else 'OVERWRITTEN'}")
     return ok, "; ".join(rows)
 
