@@ -114,6 +114,15 @@ protected:
         return false;
     }
     fs::path dataDir() const { return harness.dataDir(); }
+    // The camera's tap, and what the trace must then say: the capture's outcome and a line.
+    void takePhotoExpecting(bool saved, const std::string& says) {
+        engine::Trace::instance().clearCaptured();
+        tapAt(centre(scene()->cameraSprite()));
+        harness.advanceFrames(3);
+        EXPECT_TRUE(traced(std::string(R"("kind":"capture","file":"GalleryImageName.png","ok":)") +
+                           (saved ? "true" : "false")));
+        EXPECT_TRUE(traced(says));
+    }
 
     engine::Harness harness;
     DressUpApp app;
@@ -428,12 +437,7 @@ TEST_F(DressUpTest, APhotoNeverLandsOnWhatWasPlantedAtItsName) {
         std::ofstream(letter) << "dear grandma";
         c.plant(photo, dataDir());
         const auto planted = fs::symlink_status(photo).type();
-        engine::Trace::instance().clearCaptured();
-        tapAt(centre(scene()->cameraSprite()));
-        harness.advanceFrames(3);
-        EXPECT_TRUE(traced(std::string(R"("kind":"capture","file":"GalleryImageName.png","ok":)") +
-                           (c.written ? "true" : "false")));
-        EXPECT_TRUE(traced(c.says));
+        takePhotoExpecting(c.written, c.says);
         EXPECT_FALSE(traced(dataDir().string())) << "the log names no real folder";
         EXPECT_TRUE(scene()->music().isSceneTouchEnable()) << "the game plays on";
         std::ifstream in(letter);
@@ -524,12 +528,7 @@ TEST_F(DressUpOnASmallDiskTest, KeepsTheEarlierPhotoWholeAndSaysTheNewOneWasNotS
                              Room{200, true, "the photo could not be copied"}}) {
         SCOPED_TRACE(room.freeKib);
         disk_.leave(room.freeKib);
-        engine::Trace::instance().clearCaptured();
-        tapAt(centre(scene()->cameraSprite()));
-        harness.advanceFrames(3);
-        EXPECT_TRUE(traced(std::string(R"("kind":"capture","file":"GalleryImageName.png","ok":)") +
-                           (room.saved ? "true" : "false")));
-        EXPECT_TRUE(traced(room.says));
+        takePhotoExpecting(room.saved, room.says);
         EXPECT_FALSE(traced("photo kept"));
         EXPECT_TRUE(wholePng(photo));
         if (!room.saved) {

@@ -171,14 +171,11 @@ bool SettingsDatabase::createSchema(Failure& out) {
 // The file is a few pages, so the check costs little and catches damage in
 // pages the load would not read (free lists, the other index levels).
 bool SettingsDatabase::checkIntegrity(Failure& out) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA quick_check", -1, &raw, nullptr);
-    const Statement statement(raw);
-    if (rc != SQLITE_OK) {
-        out = failure(rc);
+    const Statement statement = prepare("PRAGMA quick_check", out);
+    if (!statement)
         return false;
-    }
-    rc = sqlite3_step(raw);
+    sqlite3_stmt* raw = statement.get();
+    const int rc = sqlite3_step(raw);
     if (rc != SQLITE_ROW) {
         out = failure(rc);
         return false;
@@ -203,13 +200,11 @@ bool SettingsDatabase::checkShape(Failure& out) {
         int primaryKey;
     };
     static constexpr Column kColumns[] = {{"key", 1}, {"type", 0}, {"value", 0}};
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA table_info(settings)", -1, &raw, nullptr);
-    const Statement statement(raw);
-    if (rc != SQLITE_OK) {
-        out = failure(rc);
+    const Statement statement = prepare("PRAGMA table_info(settings)", out);
+    if (!statement)
         return false;
-    }
+    sqlite3_stmt* raw = statement.get();
+    int rc = SQLITE_ROW;
     std::size_t count = 0;
     bool matches = true;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
@@ -283,6 +278,17 @@ bool SettingsDatabase::write(std::string_view key, const StoredSettings::Value& 
     // pointers are replaced before the next step.
     sqlite3_reset(statement);
     return rc == SQLITE_DONE;
+}
+
+SettingsDatabase::Statement SettingsDatabase::prepare(const char* sql, Failure& out) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    if (rc != SQLITE_OK) {
+        out = failure(rc);
+        statement.reset();
+    }
+    return statement;
 }
 
 bool SettingsDatabase::queryInt(const char* sql, int& value, Failure& out) {

@@ -75,6 +75,8 @@ private:
     bool prepareStatements(Failure& failure);
     bool loadRows(std::vector<Row>& rows, Failure& failure);
 
+    // A statement, or none with `failure` set.
+    Statement prepare(const char* sql, Failure& failure);
     bool queryInt(const char* sql, int& out, Failure& failure);
     bool exec(const char* sql, Failure& failure);
     Failure failure(int rc) const;
