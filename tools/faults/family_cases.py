@@ -16,6 +16,7 @@ exit status: 0 every case passed or was skipped, 1 a case failed
 
 import argparse
 import random
+import re
 import json
 import os
 import resource
@@ -371,8 +372,14 @@ def stopped_by_signal(c):
         game = subprocess.Popen(c.command(data, script=DRESSUP, until=60, trace=trace) +
                                 ["--seed", "1"], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
-        # A fast run of the script takes about a second: this is its middle.
-        time.sleep(0.3)
+        # In the middle of the script: once the trace has passed t = 10 s.
+        deadline = time.monotonic() + HANG
+        while game.poll() is None and time.monotonic() < deadline:
+            if os.path.exists(trace):
+                with open(trace, "rb") as f:
+                    if re.search(rb'"t":[1-9][0-9]\.', f.read()):
+                        break
+            time.sleep(0.01)
         game.send_signal(sig)
         status = game.wait(timeout=TIMEOUT)
         with open(trace) as f:

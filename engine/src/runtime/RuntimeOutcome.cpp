@@ -43,7 +43,8 @@ bool Runtime::stopOnSignal() {
 int Runtime::failedRunStatus(int status) const {
     if (status != kExitOk || !(hasScript_ || options_.headless))
         return status;
-    if (Trace::instance().writeFailed())
+    // The trace file was opened by this run's boot, which cleared any earlier failure.
+    if (!options_.traceFile.empty() && Trace::instance().writeFailed())
         return kExitTraceFailed;
     if (shotFailed_)
         return kExitShotFailed;
@@ -62,9 +63,8 @@ const char* Runtime::settingsState() const {
 // (a full disk, a closed pipe) turns the status of a run that asked for it.
 void Runtime::endTrace() {
     Trace& trace = Trace::instance();
-    const bool hadFile = trace.hasFile();
     trace.closeFile();
-    if (!hadFile || !trace.writeFailed())
+    if (options_.traceFile.empty() || !trace.writeFailed())
         return;
     Log::write("runtime", "the trace could not be written in full (" + trace.writeError() + ")");
     if (exitStatus_ == kExitOk && (hasScript_ || options_.headless))

@@ -35,7 +35,6 @@ public:
     bool enabled() const { return file_ != nullptr || capture_; }
     bool openFile(const std::string& path);
     void closeFile();
-    bool hasFile() const { return file_ != nullptr; }
     // A record did not reach the file (a full disk, a closed pipe); the file was
     // closed then, and no later record is written. Cleared by openFile().
     bool writeFailed() const { return !writeError_.empty(); }
