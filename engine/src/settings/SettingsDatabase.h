@@ -36,6 +36,8 @@ public:
     };
 
     static Opened open(const std::string& path, Sync sync = Sync::Normal);
+    // The connection itself, for a test that works it harder than the store does.
+    sqlite3* connection() const { return db_.get(); }
 
     // Commits one key before returning. On failure the row on disk is unchanged
     // and lastError() says why.
@@ -74,6 +76,7 @@ private:
     bool checkShape(Failure& failure);
     bool prepareStatements(Failure& failure);
     bool loadRows(std::vector<Row>& rows, Failure& failure);
+    bool keepTemporariesInMemory(Failure& failure);
 
     // A statement, or none with `failure` set.
     Statement prepare(const char* sql, Failure& failure);
