@@ -2,6 +2,7 @@
 
 #include "activities/dressup/PhotoAlbum.h"
 #include "activities/frame/ActivityLevels.h"
+#include "app/HostGallery.h"
 #include "app/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -433,9 +434,9 @@ void GamePlaySceneDressUp::onScreenShot(bool success, const std::string& file) {
     ad_.enableSceneTouch();
     showButtons(true);
     grid->setVisible(false);
-    if (success)
+    if (success && !HostGallery::savePhoto(file))
         PhotoAlbum::keep(file);
-    else
+    else if (!success)
         Log::write("DressUp", "the photo could not be saved");
 }
 

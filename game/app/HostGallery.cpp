@@ -1,0 +1,14 @@
+#include "app/HostGallery.h"
+
+#include "app/GameConfig.h"
+#include "engine/runtime/JavaHost.h"
+
+namespace snugglevale {
+
+bool HostGallery::savePhoto(const std::string& path) {
+    const engine::JavaHost host = engine::JavaHost::process();
+    return host.hasVM() && host.callVoid(GameConfig::instance().hostActivityClass, "savePhoto",
+                                         "(Ljava/lang/String;)V", {path});
+}
+
+} // namespace snugglevale
