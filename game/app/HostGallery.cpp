@@ -7,8 +7,9 @@ namespace snugglevale {
 
 bool HostGallery::savePhoto(const std::string& path) {
     const engine::JavaHost host = engine::JavaHost::process();
-    return host.hasVM() && host.callVoid(GameConfig::instance().hostActivityClass, "savePhoto",
-                                         "(Ljava/lang/String;)V", {path});
+    return host.hasVM() && GameConfig::instance().keepPhotos &&
+           host.callVoid(GameConfig::instance().hostActivityClass, "savePhoto",
+                         "(Ljava/lang/String;)V", {path});
 }
 
 } // namespace snugglevale

@@ -88,7 +88,11 @@ TEST_F(HostContractTest, PhotoGoesToTheHostGalleryInsteadOfADesktopCopy) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(harness.dataDir()) / "Pictures"));
 }
 
-TEST_F(HostContractTest, WithoutAVmThePhotoStaysWithTheGame) {
+TEST_F(HostContractTest, WithoutAVmOrWithKeepPhotosOffThePhotoStaysWithTheGame) {
+    GameConfig& config = GameConfig::instance();
+    config.keepPhotos = false;
+    EXPECT_FALSE(HostGallery::savePhoto("/nowhere/GalleryImageName.png"));
+    config.keepPhotos = true;
     engine::JavaHost::setProcessVM(nullptr);
     EXPECT_FALSE(HostGallery::savePhoto("/nowhere/GalleryImageName.png"));
     EXPECT_EQ(hostCalls(kActivity), "");

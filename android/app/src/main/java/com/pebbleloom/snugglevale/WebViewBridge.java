@@ -14,6 +14,7 @@ import org.libsdl.app.SDLActivity;
 import java.util.HashMap;
 import java.util.Map;
 import java.util.concurrent.atomic.AtomicInteger;
+import java.util.function.Consumer;
 
 /**
  * The web views the game's WebView nodes stand for (the privacy page), laid over
@@ -39,6 +40,15 @@ public final class WebViewBridge {
             activity.runOnUiThread(change);
     }
 
+    /** Changes the view on the UI thread, if it is (still) there. */
+    private static void withView(int id, Consumer<WebView> change) {
+        onUiThread(() -> {
+            WebView view = views.get(id);
+            if (view != null)
+                change.accept(view);
+        });
+    }
+
     @CalledFromNative
     public static int create() {
         final int id = nextId.getAndIncrement();
@@ -62,10 +72,7 @@ public final class WebViewBridge {
 
     @CalledFromNative
     public static void loadUrl(int id, String address) {
-        onUiThread(() -> {
-            WebView view = views.get(id);
-            if (view == null)
-                return;
+        withView(id, view -> {
             pages.put(id, address);
             view.loadUrl(address);
         });
@@ -73,10 +80,7 @@ public final class WebViewBridge {
 
     @CalledFromNative
     public static void setScalesPageToFit(int id, boolean scales) {
-        onUiThread(() -> {
-            WebView view = views.get(id);
-            if (view == null)
-                return;
+        withView(id, view -> {
             view.getSettings().setLoadWithOverviewMode(scales);
             view.getSettings().setUseWideViewPort(scales);
         });
@@ -84,20 +88,13 @@ public final class WebViewBridge {
 
     @CalledFromNative
     public static void setVisible(int id, boolean visible) {
-        onUiThread(() -> {
-            WebView view = views.get(id);
-            if (view != null)
-                view.setVisibility(visible ? View.VISIBLE : View.GONE);
-        });
+        withView(id, view -> view.setVisibility(visible ? View.VISIBLE : View.GONE));
     }
 
     /** The rectangle in the window's pixels, top left first. */
     @CalledFromNative
     public static void setRect(int id, int x, int y, int width, int height) {
-        onUiThread(() -> {
-            WebView view = views.get(id);
-            if (view == null)
-                return;
+        withView(id, view -> {
             RelativeLayout.LayoutParams place = new RelativeLayout.LayoutParams(width, height);
             place.leftMargin = x;
             place.topMargin = y;
