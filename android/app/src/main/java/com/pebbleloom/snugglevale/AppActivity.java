@@ -29,7 +29,8 @@ public class AppActivity extends SDLActivity {
     protected void onCreate(Bundle savedInstanceState) {
         super.onCreate(savedInstanceState);
         current = this;
-        forwardPredictiveBack();
+        if (Build.VERSION.SDK_INT >= 33)
+            PredictiveBack.forwardToGame(this);
     }
 
     @Override
@@ -53,16 +54,17 @@ public class AppActivity extends SDLActivity {
     /**
      * From Android 16 on (apps targeting it), the back gesture no longer arrives as
      * KEYCODE_BACK: it is handed to SDL as that key, so the game's exit dialog opens.
-     * Before that (and without this callback) SDL receives the key itself.
+     * Before that the callback is not called and SDL receives the key itself. A class
+     * of its own, loaded only on Android 13 and later, where its types exist.
      */
-    private void forwardPredictiveBack() {
-        if (Build.VERSION.SDK_INT < 33)
-            return;
-        getOnBackInvokedDispatcher().registerOnBackInvokedCallback(
-                OnBackInvokedDispatcher.PRIORITY_DEFAULT, () -> {
-                    SDLActivity.onNativeKeyDown(KeyEvent.KEYCODE_BACK);
-                    SDLActivity.onNativeKeyUp(KeyEvent.KEYCODE_BACK);
-                });
+    private static final class PredictiveBack {
+        static void forwardToGame(AppActivity activity) {
+            activity.getOnBackInvokedDispatcher().registerOnBackInvokedCallback(
+                    OnBackInvokedDispatcher.PRIORITY_DEFAULT, () -> {
+                        SDLActivity.onNativeKeyDown(KeyEvent.KEYCODE_BACK);
+                        SDLActivity.onNativeKeyUp(KeyEvent.KEYCODE_BACK);
+                    });
+        }
     }
 
     @CalledFromNative
