@@ -8,8 +8,8 @@
 #include <SDL_main.h>
 
 #ifdef __ANDROID__
-#include "app/GameConfig.h"
-#include "app/Root.h"
+#include "base/GameConfig.h"
+#include "base/Root.h"
 #include "engine/runtime/JavaHost.h"
 #include "engine/runtime/WebView.h"
 

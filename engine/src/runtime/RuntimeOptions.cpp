@@ -65,6 +65,9 @@ bool RuntimeOptions::parse(int argc, const char* const* argv, RuntimeOptions& ou
         } else if (arg == "--assets") {
             if (!value(out.assetRoot))
                 return false;
+        } else if (arg == "--asset-package") {
+            if (!value(out.assetPackage))
+                return false;
         } else if (arg == "--script") {
             if (!value(out.scriptFile))
                 return false;
@@ -116,6 +119,8 @@ std::string RuntimeOptions::usage(const std::string& program,
         "  --headless        no visible window (offscreen video), silent recorder audio\n"
         "  --data-dir DIR    writable directory: stored settings and written files\n"
         "  --assets DIR      asset root instead of the assets beside the program\n"
+        "  --asset-package DIR  read the assets from DIR as from the Android package\n"
+        "                    (through SDL's files) and install them in the data directory\n"
         "  --script FILE     play an input script (lines below; see docs/runtime.md)\n"
         "  --shots DIR       where the script's shots go (default: current directory)\n"
         "  --trace FILE      write the trace (JSON lines) to FILE\n"
@@ -145,6 +150,9 @@ std::string RuntimeOptions::usage(const std::string& program,
             "  at T release | at T cancel    the finger lifts, or the touch is cancelled\n"
             "  at T key back|backspace|enter|space\n"
             "  at T shot NAME\n"
+            "  at T background | at T foreground   the application leaves and comes back\n"
+            "                                (the frame loop stops, sound holds; T counts on)\n"
+            "  at T device-reset             the GPU lost everything (a GL context lost)\n"
             "  one finger: no tap, drag or press while it is down or before the touch\n"
             "  before is over; no move, rub, release or cancel without it or before the\n"
             "  move or rub before is over\n"

@@ -1,6 +1,6 @@
 // The ads bridge against a real Java VM and host classes compiled by javac.
 #include "TestJvm.h"
-#include "app/Root.h"
+#include "base/Root.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 

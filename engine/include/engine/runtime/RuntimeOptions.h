@@ -9,9 +9,12 @@ namespace engine {
 
 // The command line of the game executable; docs/runtime.md describes each option.
 struct RuntimeOptions {
-    bool headless = false;       // offscreen video, silent recorder audio
-    std::string dataDir;         // writable directory; empty: the per-user default
-    std::string assetRoot;       // empty: the assets beside the executable
+    bool headless = false; // offscreen video, silent recorder audio
+    std::string dataDir;   // writable directory; empty: the per-user default
+    std::string assetRoot; // empty: the assets beside the executable
+    // Read the assets from here as from the Android package, through SDL's files, and
+    // install them in the writable directory (on Android the package itself).
+    std::string assetPackage;
     bool checkAssets = true;     // the asset root's manifest is checked before anything starts
     std::string scriptFile;      // input script to play
     std::string shotsDir;        // where script shots go; empty: the current directory

@@ -1,6 +1,6 @@
-#include "app/HostGallery.h"
+#include "base/HostGallery.h"
 
-#include "app/GameConfig.h"
+#include "base/GameConfig.h"
 #include "engine/runtime/JavaHost.h"
 
 namespace snugglevale {

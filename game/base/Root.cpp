@@ -1,6 +1,6 @@
-#include "app/Root.h"
+#include "base/Root.h"
 
-#include "app/GameConfig.h"
+#include "base/GameConfig.h"
 #include "engine/base/Trace.h"
 #include "engine/runtime/JavaHost.h"
 
