@@ -92,7 +92,8 @@ void FileSystem::setWritablePath(const std::string& dir) {
 std::string FileSystem::defaultAssetRoot() {
     // Where the assets may be, relative to the program's folder, in the order tried.
     static constexpr const char* kBesideProgram[] = {
-        "assets", // the build's own layout, bin/assets
+        "assets",               // the build's own layout, bin/assets
+        "../share/snugglevale", // installed: PREFIX/bin beside PREFIX/share/snugglevale
     };
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

@@ -98,6 +98,12 @@ int Runtime::runApplication(Application& app, int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(usage.c_str(), stdout);
+        std::fflush(stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("%s\n", app.versionText().c_str());
+        std::fflush(stdout);
         return kExitOk;
     }
     if (!knownStartScene(app, options.scene, error)) {
@@ -230,11 +236,13 @@ bool Runtime::createWindow() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #ifdef __ANDROID__
     // The whole screen, the system bars hidden (SDL's immersive mode).
-    const Uint32 flags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (wantsFullscreen())
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 #endif
     const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     const int w = options_.windowWidth, h = options_.windowHeight;
@@ -253,6 +261,7 @@ bool Runtime::createWindow() {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    setWindowIcon();
     std::string error;
     auto renderer = SdlRenderer::create(window_, gl, error);
     if (!renderer) {
@@ -260,6 +269,37 @@ bool Runtime::createWindow() {
         return false;
     }
     renderer_ = std::move(renderer);
+    return true;
+}
+
+// The command line wins over the application's preference; a headless run has
+// no screen to fill.
+bool Runtime::wantsFullscreen() const {
+    if (options_.headless)
+        return false;
+    return options_.fullscreen.value_or(app_ && app_->prefersFullscreen());
+}
+
+void Runtime::setWindowIcon() {
+    const std::string name = app_ ? app_->windowIconFile() : std::string();
+    const std::string path = FileSystem::instance().fullPathForFilename(name);
+    if (path.empty())
+        return;
+    if (SDL_Surface* icon = IMG_Load(path.c_str())) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+// F11 switches between the window and the whole screen, as in other programs.
+bool Runtime::handleWindowKey(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.keysym.sym != SDLK_F11 || event.key.repeat)
+        return false;
+    if (!window_ || options_.headless)
+        return true;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::format("runtime", "cannot switch full screen: %s", SDL_GetError());
     return true;
 }
 
@@ -418,7 +458,7 @@ void Runtime::bindView() {
 
 void Runtime::handleEvent(const SDL_Event& event) {
     View* view = SceneManager::instance().view();
-    if (sdlInput_->handle(event, view))
+    if (handleWindowKey(event) || sdlInput_->handle(event, view))
         return;
     switch (event.type) {
     case SDL_QUIT:

@@ -53,6 +53,12 @@ bool RuntimeOptions::parse(int argc, const char* const* argv, RuntimeOptions& ou
         std::string text;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (arg == "--windowed") {
+            out.fullscreen = false;
         } else if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--fast") {
@@ -111,6 +117,15 @@ bool RuntimeOptions::parse(int argc, const char* const* argv, RuntimeOptions& ou
     return true;
 }
 
+bool RuntimeOptions::asksForTextOnly(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
 std::string RuntimeOptions::usage(const std::string& program,
                                   const std::vector<std::string>& scenes) {
     std::string text =
@@ -128,9 +143,12 @@ std::string RuntimeOptions::usage(const std::string& program,
         "  --fast            run the clock as fast as possible; draw only for pictures\n"
         "  --until T         stop at simulated time T seconds (exit status 0)\n"
         "  --window WxH      window size in pixels (default 960x640)\n"
+        "  --fullscreen      fill the screen (F11 switches in the window)\n"
+        "  --windowed        a window, whatever game.conf says\n"
         "  --seed N          seed for particles and rand() (default 1)\n"
         "  --offline         every network transfer fails at once\n"
-        "  --help            this text\n";
+        "  --help            this text\n"
+        "  --version         the version and the commit it was built from\n";
     if (!scenes.empty()) {
         text += "scenes for --scene:";
         for (const std::string& name : scenes)

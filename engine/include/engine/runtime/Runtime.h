@@ -95,6 +95,9 @@ private:
     void chooseWritablePath();
     bool startSdl();
     bool createWindow();
+    bool wantsFullscreen() const;
+    void setWindowIcon();
+    bool handleWindowKey(const SDL_Event& event);
     void startServices();
     void scheduleServices();
     void bindView();
