@@ -20,10 +20,13 @@
 #include "engine/settings/StoredSettings.h"
 #include "engine/textures/TextureCache.h"
 #include "runtime/AssetPackage.h"
+#include "runtime/DataDirectoryLock.h"
 #include "runtime/GlDriverPin.h"
 #include "runtime/InputPlayer.h"
 #include "runtime/NodeFinder.h"
+#include "runtime/ProcessSignals.h"
 #include "runtime/SceneTracer.h"
+#include "runtime/ScriptFile.h"
 #include "runtime/SdlInput.h"
 #include "runtime/SdlRenderer.h"
 
@@ -110,19 +113,18 @@ int Runtime::runApplication(Application& app, int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return kExitUsage;
     }
+#ifndef __ANDROID__
+    ProcessSignals::install();
+#endif
     Runtime runtime(options);
     if (!options.scriptFile.empty()) {
-        std::ifstream in(options.scriptFile, std::ios::binary);
-        std::ostringstream text;
-        if (in)
-            text << in.rdbuf();
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot read script %s\n", program.c_str(),
-                         options.scriptFile.c_str());
+        std::string text;
+        if (!ScriptFile::read(options.scriptFile, text, error)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             return kExitUsage;
         }
         // A bad line stops the run before anything starts.
-        if (!runtime.loadScript(text.str(), error)) {
+        if (!runtime.loadScript(text, error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             return kExitUsage;
         }
@@ -199,7 +201,8 @@ bool Runtime::startSdl() {
     // A phone or tablet shows the game in landscape only, either way up.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0"); // the loop paces itself
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");       // the loop paces itself
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // ProcessSignals: a signal is no window close
     if (options_.headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     pinGlDriver();
@@ -303,10 +306,12 @@ bool Runtime::handleWindowKey(const SDL_Event& event) {
     return true;
 }
 
-void Runtime::startServices() {
+bool Runtime::startServices() {
     // The trace opens first, so it holds the services' own lines as well.
-    if (!options_.traceFile.empty() && !Trace::instance().openFile(options_.traceFile))
-        Log::format("runtime", "cannot write the trace to %s", options_.traceFile.c_str());
+    if (!options_.traceFile.empty() && !Trace::instance().openFile(options_.traceFile)) {
+        error_ = "cannot write the trace to " + options_.traceFile;
+        return false;
+    }
     AudioEngine::instance().initDefault(options_.headless);
     HttpClient& http = HttpClient::instance();
     AddressOpener& opener = AddressOpener::instance();
@@ -317,6 +322,7 @@ void Runtime::startServices() {
         opener.setSpawnEnabled(false);
     ParticleSystem::setGlobalSeed(options_.seed);
     std::srand(static_cast<unsigned>(options_.seed));
+    return true;
 }
 
 void Runtime::scheduleServices() {
@@ -351,6 +357,8 @@ bool Runtime::boot(Application& app) {
         return false;
     }
     chooseWritablePath();
+    if (!lockDataDirectory())
+        return false;
     StoredSettings::instance().open(StoredSettings::defaultPath());
 
     if (!startSdl() || !createWindow()) {
@@ -370,7 +378,10 @@ bool Runtime::boot(Application& app) {
                                   ResolutionPolicy::ExactFit);
     manager.setView(view);
     manager.setRenderCallback([this](Scene* scene) { renderFrame(scene); });
-    startServices();
+    if (!startServices()) {
+        finish(kExitTraceFailed, "trace");
+        return false;
+    }
     scheduleServices();
     booted_ = true;
 
@@ -551,6 +562,8 @@ bool Runtime::step() {
     if (finished_ || !booted_)
         return false;
     scheduleServices();
+    if (stopOnSignal())
+        return false;
     ScreenCapture::deliverCompleted();
     SDL_Event event;
     while (!finished_ && SDL_PollEvent(&event))
@@ -594,8 +607,14 @@ void Runtime::finish(int status, const char* reason) {
     if (finished_)
         return;
     finished_ = true;
-    exitStatus_ = status;
-    Trace::instance().emit("end", {{"reason", reason}, {"status", status}});
+    exitStatus_ = failedRunStatus(status);
+    if (signalled_) {
+        Trace::instance().emit(
+            "end", {{"reason", reason}, {"status", exitStatus_}, {"settings", settingsState()}});
+    } else {
+        Trace::instance().emit("end", {{"reason", reason}, {"status", exitStatus_}});
+    }
+    endTrace();
 }
 
 // A scene found its node tree broken or lacking a node it needs (AssetFault): the frame
@@ -675,6 +694,7 @@ void Runtime::writeShots() {
     shots.swap(shots_);
     for (const PendingShot& shot : shots) {
         lastShotOk_ = renderer_->saveFrame(shot.path);
+        shotFailed_ = shotFailed_ || !lastShotOk_;
         if (!lastShotOk_)
             Log::format("runtime", "shot %s could not be written", shot.name.c_str());
         Trace::instance().emit("shot", {{"name", shot.name}, {"ok", lastShotOk_}});
@@ -722,6 +742,7 @@ void Runtime::shutdown(bool settleNetwork) {
     sdlStarted_ = false;
     booted_ = false;
     Trace::instance().closeFile();
+    dataLock_.reset();
     FrameClock::instance().reset();
     FileSystem::instance().clearSearchPaths();
     StoredSettings::instance().close();
