@@ -128,6 +128,9 @@ protected:
     void touchEndedOnTargets(engine::Vec2 point) override;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using ActivityFrame::init;
+
     void findNodes();
     void prepareNodes();
     void makeTools();
