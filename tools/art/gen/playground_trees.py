@@ -68,17 +68,20 @@ TOY_DOG_SCALE = 0.85
 DUMMY = {"at": [635, 365], "size": [180, 200]}
 DUMMY1 = {"at": [630, 390], "size": [190, 260]}
 
-HILL_AT = [790, 296]  # the flat top (16 below the picture's top edge) under the plane's wheels
-PLANE_AT = [790, 512]
+HILL_AT = [790, 252]  # the flat top (12 below the picture's top edge) under the plane's wheels
+PLANE_AT = [790, 470]  # low enough that the riders' heads and their hop in stay on the screen
+PLANE_RIM = 29  # plane.svg's cockpit rim, above the plane's centre
 DOG5_AT = [260, 60]
 DOG5_SCALE = 0.7
 GIRL3_AT = [690, 60]
 GIRL3_SCALE = 0.6
-# The seats, from the plane's centre, nose to the right; in the air they shrink.
-DOG_SEAT = [32, -20]   # feet inside the fuselage, so only heads and shoulders show
-GIRL_SEAT = [-44, -26]
+# The seats: where a rider's feet go, from the plane's centre, nose to the
+# right. The rim hides a seated rider up to the chest (the puppy's neck is 116
+# of its 310, the girl's 212 of 400), so only heads and shoulders show.
 DOG_SEATED = 0.35
 GIRL_SEATED = 0.3
+DOG_SEAT = [32, PLANE_RIM - 100 * DOG_SEATED]
+GIRL_SEAT = [-44, PLANE_RIM - 150 * GIRL_SEATED]
 
 
 def sprite(name, picture, at, **extra):
@@ -116,10 +119,14 @@ def scene_tree():
         station(4, [sprite("toyBox", PIC + "toyBox.png", TOY_BOX_AT),
                     include("Level3Dog4.csb", "Dog4", TOY_DOG_AT, TOY_DOG_SCALE),
                     touch_area("dummy1", DUMMY1)]),
+        # The riders stand in front of the plane while they hop in and out;
+        # "planeFront", the same picture shown only while they sit, puts the
+        # body and the cockpit rim in front of their lower halves.
         station(5, [sprite("hill", PIC + "hill.png", HILL_AT),
+                    sprite("plane", PIC + "plane.png", PLANE_AT),
                     include("Level3Dog5.csb", "Dog5", DOG5_AT, DOG5_SCALE),
                     include("Level3Girl3.csb", "Girl3", GIRL3_AT, GIRL3_SCALE),
-                    sprite("plane", PIC + "plane.png", PLANE_AT)]),
+                    sprite("planeFront", PIC + "plane.png", PLANE_AT, visible=False)]),
     ]
     radio_mid = [RADIO_SIZE[0] / 2, RADIO_SIZE[1] / 2]
     children = [
@@ -305,15 +312,23 @@ def still_timeline(k, node):
             "animations": [], "tracks": t.done()}
 
 
-# The flight: (frame, plane position, facing +1 right / -1 left)
-FLIGHT = [(60, PLANE_AT, 1), (90, [880, 575], 1), (104, [880, 580], -1), (180, [430, 585], -1),
-          (240, [180, 480], -1), (254, [165, 445], 1), (330, [470, 350], 1), (380, [690, 330], 1),
-          (394, [712, 328], -1), (455, [400, 420], -1), (469, [378, 438], 1), (540, PLANE_AT, 1)]
+# The flight: (frame, plane position, facing +1 right / -1 left). It keeps the
+# riders' heads on the screen and passes under the sun (design (600, 550)),
+# coming home beneath it before the climb onto the hill.
+FLIGHT = [(60, PLANE_AT, 1), (90, [830, 520], 1), (104, [830, 525], -1), (180, [430, 360], -1),
+          (240, [180, 430], -1), (254, [165, 420], 1), (330, [470, 345], 1), (380, [690, 345], 1),
+          (394, [712, 343], -1), (455, [400, 400], -1), (469, [378, 410], 1), (505, [620, 395], 1),
+          (540, PLANE_AT, 1)]
 HOP_IN = (0, 40)
-# the hop's way points, (feet, scale): the hill's foot, then its flat top beside the plane
-HOP_DOG = [([575, 150], 0.55), ([680, 432], 0.42)]
-HOP_GIRL = [([640, 140], 0.48), ([720, 432], 0.36)]
+# the hop's way points, (feet, scale): onto the hill's slope and shoulder in
+# front of the plane's tail, then up over the rim above the seat, from where they drop in
+HOP_DOG = [([705, 380], 0.42), ([PLANE_AT[0] + DOG_SEAT[0], PLANE_AT[1] + PLANE_RIM + 10], 0.38)]
+HOP_GIRL = [([628, 276], 0.36), ([PLANE_AT[0] + GIRL_SEAT[0], PLANE_AT[1] + PLANE_RIM + 4], 0.32)]
+HOP_FRAMES = (14, 26)  # the girl follows two frames behind the puppy
+# "planeFront" shows from when both are over the rim until they are back over it
 HOP_OUT = (550, 600)
+HOP_OUT_FRAMES = (562, 578)
+FRONT_SHOWN = (HOP_FRAMES[1] + 2, HOP_OUT_FRAMES[0] + 3)
 
 
 def plane_timeline():
@@ -323,8 +338,9 @@ def plane_timeline():
     dog_air, girl_air = DOG_SEATED, GIRL_SEATED
 
     def seated(frame, at, facing, ease="easeInOut"):
-        t.key("plane", "position", frame, r2(at), ease)
-        t.key("plane", "scale", frame, [facing, 1], ease)
+        for plane in ("plane", "planeFront"):
+            t.key(plane, "position", frame, r2(at), ease)
+            t.key(plane, "scale", frame, [facing, 1], ease)
         t.key("Dog5", "position", frame, r2([at[0] + facing * DOG_SEAT[0], at[1] + DOG_SEAT[1]]), ease)
         t.key("Dog5", "scale", frame, [facing * dog_air, dog_air], ease)
         t.key("Girl3", "position", frame, r2([at[0] + facing * GIRL_SEAT[0], at[1] + GIRL_SEAT[1]]), ease)
@@ -334,24 +350,28 @@ def plane_timeline():
         t.key("Dog5", "position", frame, DOG5_AT, ease).key("Dog5", "scale", frame, DOG5_SCALE, ease)
         t.key("Girl3", "position", frame, GIRL3_AT, ease).key("Girl3", "scale", frame, GIRL3_SCALE, ease)
 
+    def hop(frames, dog_points, girl_points, eases):
+        # each key's ease runs to the next key: quick off the ground, quick down
+        for frame, d, g, ease in zip(frames, dog_points, girl_points, eases):
+            t.key("Dog5", "position", frame, r2(d[0]), ease).key("Dog5", "scale", frame, d[1], ease)
+            t.key("Girl3", "position", frame + 2, r2(g[0]), ease).key("Girl3", "scale", frame + 2, g[1], ease)
+
     ground(0, "easeOut")
-    t.key("plane", "position", 0, PLANE_AT).key("plane", "scale", 0, 1)
-    # the hop in: up over the grass, down into the seats
-    # the hop in: up the hill's slope and across its flat top into the seats
-    for dog_at, girl_at, frames in ((HOP_DOG, HOP_GIRL, (14, 28)),):
-        for frame, d, g in zip(frames, dog_at, girl_at):
-            t.key("Dog5", "position", frame, d[0], "easeInOut").key("Dog5", "scale", frame, d[1], "easeInOut")
-            t.key("Girl3", "position", frame + 2, g[0], "easeInOut").key("Girl3", "scale", frame + 2, g[1], "easeInOut")
+    for plane in ("plane", "planeFront"):
+        t.key(plane, "position", 0, PLANE_AT).key(plane, "scale", 0, 1)
+    t.key("planeFront", "visible", 0, False).key("planeFront", "visible", FRONT_SHOWN[0], True)
+    t.key("planeFront", "visible", FRONT_SHOWN[1], False)
+    # the hop in: onto the hill, over the rim and down into the seats
+    hop(HOP_FRAMES, HOP_DOG, HOP_GIRL, ("easeOut", "easeOut"))
     seated(HOP_IN[1], PLANE_AT, 1)
     for frame, at, facing in FLIGHT:
         seated(frame, at, facing)
-    # the hop out, back to where they stood
+    # the hop out, back over the rim and down to where they stood
     seated(HOP_OUT[0], PLANE_AT, 1, "easeOut")
-    for frame, d, g in zip((562, 578), reversed(HOP_DOG), reversed(HOP_GIRL)):
-        t.key("Dog5", "position", frame, d[0], "easeInOut").key("Dog5", "scale", frame, d[1], "easeInOut")
-        t.key("Girl3", "position", frame + 2, g[0], "easeInOut").key("Girl3", "scale", frame + 2, g[1], "easeInOut")
+    hop(HOP_OUT_FRAMES, list(reversed(HOP_DOG)), list(reversed(HOP_GIRL)), ("easeIn", "easeInOut"))
     ground(HOP_OUT[1])
-    t.key("plane", "position", HOP_OUT[1], PLANE_AT).key("plane", "scale", HOP_OUT[1], 1)
+    for plane in ("plane", "planeFront"):
+        t.key(plane, "position", HOP_OUT[1], PLANE_AT).key(plane, "scale", HOP_OUT[1], 1)
     return {"drives": {"file": "Level3.csb", "node": "working5"}, "lastFrame": HOP_OUT[1],
             "animations": [{"name": "plane", "start": 0, "end": HOP_OUT[1]}], "tracks": t.done()}
 
