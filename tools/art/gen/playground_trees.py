@@ -319,15 +319,15 @@ FLIGHT = [(60, PLANE_AT, 1), (90, [830, 520], 1), (104, [830, 525], -1), (180, [
           (240, [180, 430], -1), (254, [165, 420], 1), (330, [470, 345], 1), (380, [690, 345], 1),
           (394, [712, 343], -1), (455, [400, 400], -1), (469, [378, 410], 1), (505, [620, 395], 1),
           (540, PLANE_AT, 1)]
-HOP_IN = (0, 40)
+HOP_IN = (0, 32)
 # the hop's way points, (feet, scale): onto the hill's slope and shoulder in
 # front of the plane's tail, then up over the rim above the seat, from where they drop in
 HOP_DOG = [([705, 380], 0.42), ([PLANE_AT[0] + DOG_SEAT[0], PLANE_AT[1] + PLANE_RIM + 10], 0.38)]
 HOP_GIRL = [([628, 276], 0.36), ([PLANE_AT[0] + GIRL_SEAT[0], PLANE_AT[1] + PLANE_RIM + 4], 0.32)]
-HOP_FRAMES = (14, 26)  # the girl follows two frames behind the puppy
+HOP_FRAMES = (14, 20)  # the girl follows two frames behind the puppy
 # "planeFront" shows from when both are over the rim until they are back over it
 HOP_OUT = (550, 600)
-HOP_OUT_FRAMES = (562, 578)
+HOP_OUT_FRAMES = (558, 572)
 FRONT_SHOWN = (HOP_FRAMES[1] + 2, HOP_OUT_FRAMES[0] + 3)
 
 
