@@ -1,5 +1,6 @@
 #include "engine/net/AddressOpener.h"
 
+#include "engine/base/BrowserPage.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
@@ -129,6 +130,10 @@ bool AddressOpener::launch(const std::string& address) {
         Log::format("net", "no desktop page for store address \"%s\"", printable(address).c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser an address opens in a new tab, leaving the game's tab as it is.
+    return BrowserPage::openInNewTab(desktopAddress(address));
+#endif
     const pid_t pid = spawner_({"xdg-open", desktopAddress(address)});
     if (pid < 0) {
         Log::write("net", "could not start xdg-open");

@@ -17,6 +17,7 @@
 #include "engine/scene/Label.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/textures/TextureCache.h"
+#include "runtime/BrowserLoop.h"
 #include "runtime/GlDriverPin.h"
 #include "runtime/InputPlayer.h"
 #include "runtime/NodeFinder.h"
@@ -99,7 +100,12 @@ int Runtime::main(Application& app, int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return kExitUsage;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's frame loop goes on after main() has returned to the browser.
+    Runtime& runtime = *new Runtime(options);
+#else
     Runtime runtime(options);
+#endif
     if (!options.scriptFile.empty()) {
         std::ifstream in(options.scriptFile, std::ios::binary);
         std::ostringstream text;
@@ -488,6 +494,9 @@ void Runtime::pace() {
 }
 
 int Runtime::run() {
+#ifdef __EMSCRIPTEN__
+    BrowserLoop::run(*this);
+#endif
     nextFrameTicks_ = SDL_GetPerformanceCounter();
     while (step())
         pace();

@@ -1,5 +1,6 @@
 #include "engine/settings/StoredSettings.h"
 
+#include "engine/base/BrowserPage.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
@@ -190,6 +191,10 @@ bool StoredSettings::persist(const std::string& key, const Value& value) {
                              "); keeping the value in memory");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files are in memory: the commit lasts once copied to the browser's storage.
+    BrowserPage::persistStorage();
+#endif
     if (unsaved_.empty())
         return true;
     unsaved_.erase(key);
