@@ -21,9 +21,14 @@ JNIEnv* environment(void* untypedVm) {
     const jint got = vm->GetEnv(&env, JNI_VERSION_1_6);
     if (got == JNI_OK)
         return static_cast<JNIEnv*>(env);
-    if (got == JNI_EDETACHED &&
-        vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
-        return static_cast<JNIEnv*>(env);
+        // Android's jni.h takes JNIEnv** here, the JDK's void**.
+#ifdef __ANDROID__
+    JNIEnv* attached = nullptr;
+#else
+    void* attached = nullptr;
+#endif
+    if (got == JNI_EDETACHED && vm->AttachCurrentThread(&attached, nullptr) == JNI_OK)
+        return static_cast<JNIEnv*>(attached);
     return nullptr;
 }
 

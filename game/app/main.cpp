@@ -20,5 +20,5 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 
 int main(int argc, char** argv) {
     snugglevale::GameApplication* app = snugglevale::nativeInit();
-    return engine::Runtime::main(*app, argc, argv);
+    return engine::Runtime::runApplication(*app, argc, argv);
 }

@@ -82,7 +82,7 @@ bool knownStartScene(const Application& app, const std::string& name, std::strin
 
 } // namespace
 
-int Runtime::main(Application& app, int argc, char** argv) {
+int Runtime::runApplication(Application& app, int argc, char** argv) {
     const std::string program =
         argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("snugglevale");
     RuntimeOptions options;
@@ -133,6 +133,7 @@ int Runtime::main(Application& app, int argc, char** argv) {
 #ifdef __ANDROID__
     // Returning from SDL_main makes SDLActivity finish itself; exit() here would
     // pull the process out from under the activity.
+    (void)status;
     return 0;
 #else
     return status;

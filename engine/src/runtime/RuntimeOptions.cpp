@@ -1,7 +1,9 @@
 #include "engine/runtime/RuntimeOptions.h"
 
+#include "base/DecimalNumber.h"
+
 #include <charconv>
-#include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace engine {
@@ -20,9 +22,11 @@ bool parseSize(std::string_view text, int& w, int& h) {
 }
 
 bool parseTime(std::string_view text, double& t) {
-    const char* end = text.data() + text.size();
-    auto r = std::from_chars(text.data(), end, t);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(t) && t >= 0;
+    const std::optional<double> read = readDecimal(text);
+    if (!read || *read < 0)
+        return false;
+    t = *read;
+    return true;
 }
 
 bool parseSeed(std::string_view text, std::uint64_t& seed) {

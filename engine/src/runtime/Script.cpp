@@ -1,9 +1,10 @@
 #include "runtime/Script.h"
 
+#include "base/DecimalNumber.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <optional>
 
 namespace engine {
@@ -52,12 +53,7 @@ std::vector<std::string_view> tokenize(std::string_view line) {
 }
 
 std::optional<double> number(std::string_view token) {
-    double value = 0;
-    const char* end = token.data() + token.size();
-    auto [ptr, ec] = std::from_chars(token.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return readDecimal(token);
 }
 
 std::optional<int> integer(std::string_view token) {

@@ -117,18 +117,16 @@ bool WebView::init() {
     listener->onTouchBegan = [this](Touch* touch, Event*) {
         return !url_.empty() && isShownOnScreen() && contains(touch->location());
     };
-    listener->onTouchEnded = [this](Touch* touch, Event*) {
 #ifndef __ANDROID__
+    listener->onTouchEnded = [this](Touch* touch, Event*) {
         if (!contains(touch->location()))
             return;
         if (opener_)
             opener_(url_);
         else
             AddressOpener::instance().open(url_);
-#else
-        (void)touch;
-#endif
     };
+#endif
     SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener,
                                                                                       this);
     return true;

@@ -89,6 +89,9 @@ protected:
     void touchEndedOnTargets(engine::Vec2 point) override;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using ActivityFrame::init;
+
     static const CleaningTool kToolTable[kTools];
 
     void findNodes();

@@ -41,9 +41,6 @@ const char* const kDrinkSound = "sounds/tool/drink.mp3";
 const char* const kTap = ActivityFrame::kTapSound;
 const char* const kCompletion = ActivityFrame::kCompletionSound;
 
-// The hair bone's overlays, and the path the dog's bones take to them.
-const char* const kHairBone = "centerBone/bodyBone/faceBone/hairBone";
-
 // Frames of the main timeline the tools are shown at while held.
 constexpr int kFirstPageFrame = 60;
 constexpr int kDryerFrame = 720;

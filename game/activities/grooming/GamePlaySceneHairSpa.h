@@ -98,6 +98,9 @@ protected:
     void touchEndedOnTargets(engine::Vec2 point) override;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using ActivityFrame::init;
+
     static const DragTool kDragTools[7];
     static const Cup kCups[2];
 

@@ -60,6 +60,9 @@ protected:
     TouchAnswer touchBeganOnTargets(engine::Vec2 point) override;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using ActivityFrame::init;
+
     // What one station holds, found in the tree at set-up.
     struct Station {
         engine::Node* node = nullptr; // "working"+k

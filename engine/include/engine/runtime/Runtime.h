@@ -20,7 +20,7 @@ class SceneTracer;
 class SdlInput;
 
 // The desktop platform: SDL, the window, the renderer, the services and the
-// frame loop. The game's main() hands its application to Runtime::main; the
+// frame loop. The game's main() hands its application to Runtime::runApplication; the
 // test harness drives the same object one frame at a time.
 //
 // A frame (step): completions of last frame's screen captures, SDL events
@@ -32,7 +32,7 @@ public:
     enum ExitStatus { kExitOk = 0, kExitBootFailed = 1, kExitUsage = 2, kExitScriptError = 3 };
 
     // Parses the command line, boots `app` and runs it; returns the exit status.
-    static int main(Application& app, int argc, char** argv);
+    static int runApplication(Application& app, int argc, char** argv);
 
     explicit Runtime(RuntimeOptions options);
     ~Runtime();
