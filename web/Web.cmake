@@ -38,9 +38,14 @@ function(snuggle_web_page target)
     -sINITIAL_MEMORY=64MB
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
+    --js-library ${SNUGGLE_WEB_DIR}/library.js
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[snuggle_page_library]"
+    # Debian's emcc 3.1.6 fails calling its HTML minifier; the page is small anyway.
+    -sMINIFY_HTML=0
     "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall]"
     "-sEXPORTED_FUNCTIONS=[_main,_snuggle_grant_frames,_snuggle_frames_run,_snuggle_stored_bool]")
   # The packed assets are part of the link: relink when any of them changes.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${SNUGGLE_ASSET_OUTPUT_DIR}/assets.manifest ${SNUGGLE_WEB_DIR}/shell.html ${SNUGGLE_WEB_DIR}/page.js)
+    ${SNUGGLE_ASSET_OUTPUT_DIR}/assets.manifest ${SNUGGLE_WEB_DIR}/shell.html ${SNUGGLE_WEB_DIR}/page.js
+    ${SNUGGLE_WEB_DIR}/library.js)
 endfunction()

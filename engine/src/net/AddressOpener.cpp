@@ -156,6 +156,10 @@ void AddressOpener::poll() {
 }
 
 pid_t AddressOpener::spawnWithoutShell(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+    (void)argv;
+    return -1; // a page starts no programs; launch() opens a tab instead
+#else
     if (argv.empty())
         return -1;
     std::vector<char*> args;
@@ -176,6 +180,7 @@ pid_t AddressOpener::spawnWithoutShell(const std::vector<std::string>& argv) {
         return -1;
     }
     return pid;
+#endif
 }
 
 } // namespace engine

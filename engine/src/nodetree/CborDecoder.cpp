@@ -165,8 +165,8 @@ private:
         case 25:
             return json(halfToDouble(static_cast<std::uint16_t>(bigEndian(2))));
         case 26:
-            return json(static_cast<double>(
-                bitsAs<float>(static_cast<std::uint32_t>(bigEndian(4)))));
+            return json(
+                static_cast<double>(bitsAs<float>(static_cast<std::uint32_t>(bigEndian(4)))));
         case 27:
             return json(bitsAs<double>(bigEndian(8)));
         default:

@@ -33,6 +33,11 @@ struct LoopState {
 LoopState gLoop;
 
 EM_JS(int, jsLockstep, (), { return Module.snuggleLockstep ? 1 : 0; });
+// When the first frame has been drawn, in milliseconds since the page's navigation began.
+EM_JS(void, jsFirstFrameDrawn, (), {
+    if (Module.snuggleFirstFrameMs == = undefined)
+        Module.snuggleFirstFrameMs = performance.now();
+});
 EM_JS(void, jsGameEnded, (int status), {
     if (Module.snuggleEnded)
         Module.snuggleEnded(status);
@@ -105,7 +110,8 @@ void BrowserLoop::tick(void* state) {
     if (now > loop.nextFrameMs + interval)
         loop.nextFrameMs = now;
     if (!runtime.step())
-        endRun(runtime);
+        return endRun(runtime);
+    jsFirstFrameDrawn();
 }
 
 } // namespace engine

@@ -20,10 +20,11 @@ class BrowserLoop {
 public:
     // Takes over the booted runtime; returns only to the browser, never to the caller.
     [[noreturn]] static void run(Runtime& runtime);
+    // Sizes the canvas to the largest 3:2 rectangle the browser window holds.
+    static void fitCanvas(Runtime& runtime);
 
 private:
     static void tick(void* loop);
-    static void fitCanvas(Runtime& runtime);
 };
 
 } // namespace engine

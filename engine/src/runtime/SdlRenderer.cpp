@@ -15,7 +15,7 @@ namespace {
 // About a screenful of pictures readied per drawn frame: a few milliseconds of decoding.
 constexpr std::size_t kReadyAheadPixels = 960 * 640;
 
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
 constexpr const char* kGLDriver = "opengles2";
 #else
 constexpr const char* kGLDriver = "opengl";
