@@ -170,6 +170,24 @@ snuggle_web_copy_json() {
     cp -r /usr/share/cmake/nlohmann_json "$snuggle_web_prefix/share/cmake/"
 }
 
+# Builds each "source-package step" of a group at once; fails when any failed.
+snuggle_web_build_group() {
+    work="$1"
+    shift
+    pids=""
+    for step in "$@"; do
+        set -- $step
+        echo "  $1"
+        (snuggle_web_unpack "$1" "$work/$1" && "snuggle_web_build_$2" "$work/$1") >"$work/$1.log" 2>&1 &
+        pids="$pids $!:$1"
+    done
+    failed=0
+    for entry in $pids; do
+        wait "${entry%%:*}" || { echo "building ${entry#*:} with emcc failed:" >&2; tail -n 40 "$work/${entry#*:}.log" >&2; failed=1; }
+    done
+    return $failed
+}
+
 # Builds everything into $snuggle_web_prefix unless that set of versions is already there.
 snuggle_web_prepare() {
     cache="${SNUGGLE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/snugglevale/web}"
@@ -179,19 +197,18 @@ snuggle_web_prepare() {
     export SNUGGLE_WEB_PREFIX="$snuggle_web_prefix"
     [ -f "$snuggle_web_prefix/ready" ] && return 0
     echo "Building the browser build's libraries into $snuggle_web_prefix"
-    snuggle_web_jobs=$(nproc 2>/dev/null || echo 2)
+    # Several libraries build at once; each gets a share of the cores.
+    snuggle_web_jobs=$(( ($(nproc 2>/dev/null || echo 2) + 2) / 3 ))
     work=$(mktemp -d)
     snuggle_web_sources="$work/sources"
     rm -rf "$snuggle_web_prefix"
     mkdir -p "$snuggle_web_prefix/lib" "$snuggle_web_prefix/include"
     snuggle_web_fetch_sources "$snuggle_web_sources" || { rm -rf "$work"; return 1; }
-    for step in "libsdl2 sdl" "libsdl2-image image" "libsdl2-mixer mixer" "freetype freetype" \
-        "libsdl2-ttf ttf" "box2d box2d" "curl curl" "sqlite3 sqlite"; do
-        set -- $step
-        echo "  $1"
-        snuggle_web_unpack "$1" "$work/$1" && "snuggle_web_build_$2" "$work/$1" ||
-            { echo "building $1 with emcc failed" >&2; rm -rf "$work"; return 1; }
-    done
+    # CMake's checks under emcc are slow and serial, so independent libraries build
+    # side by side: first those that need nothing of ours, then those over SDL.
+    snuggle_web_build_group "$work" "libsdl2 sdl" "freetype freetype" "box2d box2d" "curl curl" \
+        "sqlite3 sqlite" && snuggle_web_build_group "$work" "libsdl2-image image" \
+        "libsdl2-mixer mixer" "libsdl2-ttf ttf" || { rm -rf "$work"; return 1; }
     snuggle_web_copy_json
     snuggle_web_versions >"$snuggle_web_prefix/versions.txt"
     rm -rf "$work"

@@ -18,18 +18,18 @@ EM_JS(int, jsOfferDownload, (const char* path, const char* name), {
     } catch (e) {
         return 0;
     }
-    var url = URL.createObjectURL(new Blob([data], {
-        type:
-            "image/png"
-    }));
+    // The download's name says what it is; the blob needs no type.
+    var url = URL.createObjectURL(new Blob([data]));
     var link = document.createElement("a");
     link.href = url;
     link.download = UTF8ToString(name);
     document.body.appendChild(link);
     link.click();
     link.remove();
-    setTimeout(
-        function() { URL.revokeObjectURL(url); }, 60000);
+    var revoke = function() {
+        URL.revokeObjectURL(url);
+    };
+    setTimeout(revoke, 60000);
     return 1;
 });
 

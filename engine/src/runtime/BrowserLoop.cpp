@@ -35,7 +35,7 @@ LoopState gLoop;
 EM_JS(int, jsLockstep, (), { return Module.snuggleLockstep ? 1 : 0; });
 // When the first frame has been drawn, in milliseconds since the page's navigation began.
 EM_JS(void, jsFirstFrameDrawn, (), {
-    if (Module.snuggleFirstFrameMs == = undefined)
+    if (typeof Module.snuggleFirstFrameMs == "undefined")
         Module.snuggleFirstFrameMs = performance.now();
 });
 EM_JS(void, jsGameEnded, (int status), {
