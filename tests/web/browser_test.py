@@ -8,7 +8,9 @@ Chromium's touch emulation in the frame the desktop run had it, and each shot is
 taken at the same frame. The shots must match the desktop's within a small
 tolerance (the two GL stacks filter and blend a little differently). Then the page
 is reloaded: what the first visit stored must be there again (IndexedDB).
-A second, free-running load measures the time to the first frame.
+The reloaded page is then driven by the mouse for its first tap. A last,
+free-running load in a window of another shape measures the time to the first
+frame and checks that the 960 x 640 design is fitted to the window.
 
 Chromium is driven over the DevTools protocol on a pipe (--remote-debugging-pipe):
 no browser download, no extra packages.
@@ -192,6 +194,12 @@ class Page:
         points = [] if event in ("touchEnd", "touchCancel") else [{"x": cx, "y": cy, "id": 0}]
         self.dt.call("Input.dispatchTouchEvent", {"type": event, "touchPoints": points})
 
+    def click(self, x, y):
+        cx, cy = self.css_point(x, y)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.dt.call("Input.dispatchMouseEvent", {"type": kind, "x": cx, "y": cy, "button": "left",
+                                                      "clickCount": 1})
+
     def screenshot(self, path):
         # Two animation frames: the last drawn frame is on screen, not only in the canvas.
         self.dt.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))", awaiting=True)
@@ -343,13 +351,34 @@ def main():
         if kept != 0:
             failures.append("the stored settings did not survive a reload")
 
-        # A child's load: free running, fitted to the window.
+        # The mouse reaches the game too: on the reloaded page, play is clicked
+        # where and when the first visit tapped it, and the selection screen follows.
+        first_tap = next(step for frame, _, step in steps if step[0] == "touch")
+        tap_frame = next(frame for frame, _, step in steps if step[0] == "touch")
+        page.run_to(tap_frame)
+        page.click(first_tap[2], first_tap[3])
+        selection_frame = next(frame for frame, _, step in steps if step[0] == "shot" and step[1] == "web-02-selection")
+        page.run_to(selection_frame)
+        clicked_png = os.path.join(options.out, "browser", "web-02-selection-by-mouse.png")
+        page.screenshot(clicked_png)
+        share = differing_share(clicked_png, os.path.join(desktop_shots, "web-02-selection.png"))
+        print("%-20s frame %4d: %.2f%% of pixels differ (mouse)" % ("web-02-selection", selection_frame, share * 100))
+        if share > MOST_DIFFERING_SHARE:
+            failures.append("a mouse click on play did not lead to the selection screen")
+
+        # A child's load: free running, the design fitted to a window of another shape.
+        devtools.call("Emulation.setDeviceMetricsOverride",
+                      {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
         devtools.call("Page.navigate", {"url": base})
         devtools.wait_for("typeof Module !== 'undefined' && Module.snuggleFirstFrameMs !== undefined", 60,
                           "the first frame")
         first = devtools.evaluate("Module.snuggleFirstFrameMs")
         devtools.wait_for("Module._snuggle_frames_run() >= 120", 30, "four seconds of play")
-        print("first frame %.0f ms after navigation; free-running page reached frame 120" % first)
+        size = devtools.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
+        print("first frame %.0f ms after navigation; free-running page reached frame 120; "
+              "canvas %dx%d in a 1280x720 window" % (first, size[0], size[1]))
+        if size != [1080, 720]:
+            failures.append("the canvas should fill 1080x720 of a 1280x720 window, not %r" % size)
     finally:
         devtools.close()
         server.shutdown()
