@@ -366,6 +366,24 @@ def main():
         if share > MOST_DIFFERING_SHARE:
             failures.append("a mouse click on play did not lead to the selection screen")
 
+        # A hidden tab is the background: granted frames pass without the game's
+        # clock moving, and it moves again once the tab is shown.
+        def set_hidden(hidden):
+            devtools.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                              "Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});"
+                              "document.dispatchEvent(new Event('visibilitychange'))"
+                              % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+        before = page.frames()
+        set_hidden(True)
+        devtools.evaluate("Module._snuggle_grant_frames(10)")
+        devtools.evaluate("new Promise(r => setTimeout(r, 500))", awaiting=True)
+        paused = page.frames() == before
+        set_hidden(False)
+        page.run_to(before + 1)
+        print("hidden tab: the game's clock %s" % ("stood still" if paused else "ran on"))
+        if not paused:
+            failures.append("the game's clock ran on in a hidden tab")
+
         # A child's load: free running, the design fitted to a window of another shape.
         devtools.call("Emulation.setDeviceMetricsOverride",
                       {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})

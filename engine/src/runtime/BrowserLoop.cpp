@@ -49,6 +49,14 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     return EM_FALSE;
 }
 
+// A hidden tab gets no animation frames: the game goes to the background, as
+// a minimised window does, and comes back when the tab is shown again.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (gLoop.runtime)
+        BrowserLoop::visibilityChanged(*gLoop.runtime, event->hidden != 0);
+    return EM_FALSE;
+}
+
 // The run is over (the exit dialog's yes, a script's end, a damaged asset):
 // what a desktop run prints on its way out goes to the console, then the page
 // is told.
@@ -73,6 +81,7 @@ void BrowserLoop::run(Runtime& runtime) {
         fitCanvas(runtime);
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     }
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_set_main_loop_arg(&BrowserLoop::tick, &gLoop, 0, 1);
     __builtin_unreachable(); // the call above throws to the browser instead of returning
 }
@@ -86,6 +95,15 @@ void BrowserLoop::fitCanvas(Runtime& runtime) {
         SDL_SetWindowSize(runtime.window(), width, height);
     if (View* view = SceneManager::instance().view())
         view->setFrameSize(runtime.windowSize());
+}
+
+void BrowserLoop::visibilityChanged(Runtime& runtime, bool hidden) {
+    if (hidden) {
+        runtime.enterBackground();
+    } else {
+        runtime.enterForeground();
+        gLoop.nextFrameMs = emscripten_get_now();
+    }
 }
 
 void BrowserLoop::tick(void* state) {

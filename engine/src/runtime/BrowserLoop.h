@@ -22,6 +22,8 @@ public:
     [[noreturn]] static void run(Runtime& runtime);
     // Sizes the canvas to the largest 3:2 rectangle the browser window holds.
     static void fitCanvas(Runtime& runtime);
+    // The tab was hidden or shown again.
+    static void visibilityChanged(Runtime& runtime, bool hidden);
 
 private:
     static void tick(void* loop);

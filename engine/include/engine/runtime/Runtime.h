@@ -83,6 +83,7 @@ public:
     Size windowSize() const;
 
 private:
+    friend class BrowserLoop; // a hidden tab is the page's background
     struct PendingShot {
         std::string path;
         std::string name;
