@@ -8,6 +8,7 @@ Chromium's touch emulation in the frame the desktop run had it, and each shot is
 taken at the same frame. The shots must match the desktop's within a small
 tolerance (the two GL stacks filter and blend a little differently). Then the page
 is reloaded: what the first visit stored must be there again (IndexedDB).
+The rate-us panel's yes must open the store page in a new tab.
 The reloaded page is then driven by the mouse for its first tap. A last,
 free-running load in a window of another shape measures the time to the first
 frame and checks that the 960 x 640 design is fitted to the window.
@@ -267,16 +268,16 @@ def differing_share(a_path, b_path):
 
 
 def desktop_run(desktop, script, out):
-    """The desktop's touches (frame, kind, x, y) and shots (frame, name) from its trace."""
+    """The desktop's touches (frame, kind, x, y), shots (frame, name) and opened addresses."""
     shots = os.path.join(out, "desktop")
-    trace = os.path.join(out, "desktop.jsonl")
+    trace = os.path.join(out, os.path.basename(script).replace(".txt", ".jsonl"))
     data = tempfile.mkdtemp(prefix="snuggle-web-desktop-")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="offscreen")
     subprocess.run([desktop, "--headless", "--fast", "--offline", "--seed", str(SEED), "--script", script,
                     "--shots", shots, "--trace", trace, "--data-dir", data], check=True, env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shutil.rmtree(data, ignore_errors=True)
-    steps = []
+    steps, opened = [], []
     with open(trace) as f:
         for line in f:
             record = json.loads(line)
@@ -286,8 +287,35 @@ def desktop_run(desktop, script, out):
             elif record["kind"] == "shot":
                 # Drawn in the frame before the record's time: on screen once that many frames ran.
                 steps.append((frame, 1, ("shot", record["name"])))
+            elif record["kind"] == "open_url" and record["allowed"]:
+                opened.append(record["url"])
     steps.sort(key=lambda s: (s[0], s[1]))
-    return shots, steps
+    return shots, steps, opened
+
+
+def replay(page, steps, desktop_shots, out, failures):
+    """Sends the desktop's touches at their frames and compares the shots at theirs."""
+    for frame, _, step in steps:
+        page.run_to(frame)
+        if step[0] == "touch":
+            page.touch(step[1], step[2], step[3])
+            continue
+        name = step[1]
+        browser_png = os.path.join(out, "browser", name + ".png")
+        page.screenshot(browser_png)
+        share = differing_share(browser_png, os.path.join(desktop_shots, name + ".png"))
+        verdict = "ok" if share <= MOST_DIFFERING_SHARE else "DIFFERS"
+        print("%-20s frame %4d: %.2f%% of pixels differ  %s" % (name, frame, share * 100, verdict))
+        if share > MOST_DIFFERING_SHARE:
+            failures.append("%s differs from the desktop's shot in %.2f%% of its pixels" % (name, share * 100))
+
+
+def web_address(address):
+    """The web twin of a store address, as the address opener makes it."""
+    market = "market://details?"
+    if address.lower().startswith(market):
+        return "https://play.google.com/store/apps/details?" + address[len(market):]
+    return address
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -314,7 +342,8 @@ def main():
     shutil.rmtree(options.out, ignore_errors=True)
     os.makedirs(os.path.join(options.out, "browser"))
     started = time.monotonic()
-    desktop_shots, steps = desktop_run(options.desktop, os.path.join(HERE, "first-chore.txt"), options.out)
+    desktop_shots, steps, _ = desktop_run(options.desktop, os.path.join(HERE, "first-chore.txt"), options.out)
+    _, rate_steps, rate_opened = desktop_run(options.desktop, os.path.join(HERE, "rate-us.txt"), options.out)
 
     server = serve(options.page)
     base = "http://127.0.0.1:%d/snugglevale.html" % server.server_address[1]
@@ -327,19 +356,7 @@ def main():
         page.open(base + "?lockstep=1&seed=%d" % SEED)
         if devtools.evaluate("Module.ccall('snuggle_stored_bool','number',['string','number'],['firstLoad',1])") != 1:
             failures.append("a fresh profile should start as a first visit (firstLoad unset)")
-        for frame, _, step in steps:
-            page.run_to(frame)
-            if step[0] == "touch":
-                page.touch(step[1], step[2], step[3])
-                continue
-            name = step[1]
-            browser_png = os.path.join(options.out, "browser", name + ".png")
-            page.screenshot(browser_png)
-            share = differing_share(browser_png, os.path.join(desktop_shots, name + ".png"))
-            verdict = "ok" if share <= MOST_DIFFERING_SHARE else "DIFFERS"
-            print("%-20s frame %4d: %.2f%% of pixels differ  %s" % (name, frame, share * 100, verdict))
-            if share > MOST_DIFFERING_SHARE:
-                failures.append("%s differs from the desktop's shot in %.2f%% of its pixels" % (name, share * 100))
+        replay(page, steps, desktop_shots, options.out, failures)
 
         # The first visit stored "firstLoad" = false when play was tapped; once the
         # copy to IndexedDB is done, a reload must find it.
@@ -383,6 +400,18 @@ def main():
         print("hidden tab: the game's clock %s" % ("stood still" if paused else "ran on"))
         if not paused:
             failures.append("the game's clock ran on in a hidden tab")
+
+        # A link out: the rate-us panel's yes opens the store page in a new tab. The
+        # page's window.open only records here, so nothing leaves 127.0.0.1.
+        page.open(base + "?lockstep=1&seed=%d" % SEED)
+        devtools.evaluate("window.snuggleOpened = []; window.open = function (u, t, f) {"
+                          " window.snuggleOpened.push([u, t, f]); return null; }")
+        replay(page, rate_steps, desktop_shots, options.out, failures)
+        opened = devtools.evaluate("window.snuggleOpened")
+        store = [web_address(u) for u in rate_opened]
+        print("opened in a new tab: %r" % opened)
+        if opened != [[u, "_blank", "noopener,noreferrer"] for u in store]:
+            failures.append("the store page should open once in a new tab: %r" % opened)
 
         # A child's load: free running, the design fitted to a window of another shape.
         devtools.call("Emulation.setDeviceMetricsOverride",

@@ -177,13 +177,21 @@ snuggle_web_build_group() {
     pids=""
     for step in "$@"; do
         set -- $step
-        echo "  $1"
-        (snuggle_web_unpack "$1" "$work/$1" && "snuggle_web_build_$2" "$work/$1") >"$work/$1.log" 2>&1 &
+        (started=$(date +%s)
+         snuggle_web_unpack "$1" "$work/$1" && "snuggle_web_build_$2" "$work/$1" &&
+             echo $(($(date +%s) - started)) >"$work/$1.seconds") >"$work/$1.log" 2>&1 &
         pids="$pids $!:$1"
     done
     failed=0
     for entry in $pids; do
-        wait "${entry%%:*}" || { echo "building ${entry#*:} with emcc failed:" >&2; tail -n 40 "$work/${entry#*:}.log" >&2; failed=1; }
+        name=${entry#*:}
+        if wait "${entry%%:*}"; then
+            echo "  $name built in $(cat "$work/$name.seconds") s"
+        else
+            echo "building $name with emcc failed:" >&2
+            tail -n 40 "$work/$name.log" >&2
+            failed=1
+        fi
     done
     return $failed
 }
