@@ -8,7 +8,8 @@ Chromium's touch emulation in the frame the desktop run had it, and each shot is
 taken at the same frame. The shots must match the desktop's within a small
 tolerance (the two GL stacks filter and blend a little differently). Then the page
 is reloaded: what the first visit stored must be there again (IndexedDB).
-The rate-us panel's yes must open the store page in a new tab.
+The rate-us panel's yes must open the store page in a new tab, and the
+dress-up's camera must offer the photo as a PNG download.
 The reloaded page is then driven by the mouse for its first tap. A last,
 free-running load in a window of another shape measures the time to the first
 frame and checks that the 960 x 640 design is fitted to the window.
@@ -22,6 +23,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import socketserver
 import struct
@@ -344,6 +346,7 @@ def main():
     started = time.monotonic()
     desktop_shots, steps, _ = desktop_run(options.desktop, os.path.join(HERE, "first-chore.txt"), options.out)
     _, rate_steps, rate_opened = desktop_run(options.desktop, os.path.join(HERE, "rate-us.txt"), options.out)
+    _, photo_steps, _ = desktop_run(options.desktop, os.path.join(HERE, "photo.txt"), options.out)
 
     server = serve(options.page)
     base = "http://127.0.0.1:%d/snugglevale.html" % server.server_address[1]
@@ -412,6 +415,23 @@ def main():
         print("opened in a new tab: %r" % opened)
         if opened != [[u, "_blank", "noopener,noreferrer"] for u in store]:
             failures.append("the store page should open once in a new tab: %r" % opened)
+
+        # The photo: the dress-up's camera offers the picture as a download (the
+        # link's click is recorded, and the picture read back from its blob).
+        page.open(base + "?lockstep=1&seed=%d" % SEED)
+        devtools.evaluate("window.snuggleDownloads = []; HTMLAnchorElement.prototype.click = function () {"
+                          " window.snuggleDownloads.push([this.download, this.href]); }")
+        replay(page, photo_steps, desktop_shots, options.out, failures)
+        downloads = devtools.evaluate("window.snuggleDownloads")
+        signature = None
+        if len(downloads) == 1:
+            signature = devtools.evaluate("fetch(%s).then(r => r.arrayBuffer()).then(b => "
+                                          "[b.byteLength, Array.from(new Uint8Array(b, 0, 8))])"
+                                          % json.dumps(downloads[0][1]), awaiting=True)
+        print("downloads offered: %r, %r" % ([d[0] for d in downloads], signature))
+        if (len(downloads) != 1 or not re.match(r"^Snugglevale-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.png$", downloads[0][0])
+                or not signature or signature[1] != list(b"\x89PNG\r\n\x1a\n") or signature[0] < 10000):
+            failures.append("the photo should be offered once as a PNG download: %r %r" % (downloads, signature))
 
         # A child's load: free running, the design fitted to a window of another shape.
         devtools.call("Emulation.setDeviceMetricsOverride",
