@@ -52,6 +52,9 @@ Module["preRun"].push(function () {
     });
   };
   Module.snugglePersistIdle = function () { return !copying && !again; };
+  // A tab being closed or put away gets one more copy started; a write whose copy is
+  // still running then has the best chance the browser gives it.
+  window.addEventListener("pagehide", function () { Module.snugglePersist(); });
 })();
 
 Module.snuggleEnded = function (status) {
