@@ -17,8 +17,8 @@ SNUGGLE_WEB_PACKAGES="
 "
 # The desktop -dev packages whose source versions the browser build copies.
 SNUGGLE_WEB_SOURCES="
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev freetype:libfreetype-dev libsdl2-ttf-dev
-  libsqlite3-dev libbox2d-dev curl:libcurl4-openssl-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfreetype-dev libsdl2-ttf-dev
+  libsqlite3-dev libbox2d-dev libcurl4-openssl-dev
 "
 
 # Raise when the build steps below change: the cache folder is named after it and the versions.
@@ -42,8 +42,8 @@ snuggle_web_source_of() {
 }
 
 snuggle_web_versions() {
-    for entry in $SNUGGLE_WEB_SOURCES; do
-        snuggle_web_source_of "${entry#*:}"
+    for dev in $SNUGGLE_WEB_SOURCES; do
+        snuggle_web_source_of "$dev"
     done
     emcc --version | head -n 1
 }
@@ -78,8 +78,8 @@ snuggle_web_fetch_sources() {
     apt-get -q $apt_options update >"$apt_dir/update.log" 2>&1 || status=1
     if [ $status -eq 0 ]; then
         mkdir -p "$into"
-        for entry in $SNUGGLE_WEB_SOURCES; do
-            set -- $(snuggle_web_source_of "${entry#*:}")
+        for dev in $SNUGGLE_WEB_SOURCES; do
+            set -- $(snuggle_web_source_of "$dev")
             # shellcheck disable=SC2086
             (cd "$into" && apt-get -q $apt_options source --download-only "$1=$2") >>"$apt_dir/update.log" 2>&1 || status=1
         done
@@ -156,7 +156,7 @@ snuggle_web_build_sqlite() {
     # Debian's tree is the full source; its own build makes the amalgamation (with tclsh).
     (cd "$1" && ./configure --disable-tcl >configure.log 2>&1 && make sqlite3.c >build.log 2>&1) ||
         { tail -n 40 "$1/build.log" "$1/configure.log" >&2; return 1; }
-    # One writer, one tab: no WAL shared memory on the page's file system, temporary
+    # The page has one thread and no /tmp worth the name: no mutexes, temporary
     # tables in memory.
     emcc -O2 -c "$1/sqlite3.c" -o "$1/sqlite3.o" -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 \
         -DSQLITE_TEMP_STORE=3 -DSQLITE_DEFAULT_MEMSTATUS=0 &&
