@@ -38,10 +38,7 @@ std::uint8_t multiply(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>((a * b + 127) / 255);
 }
 
-} // namespace
-
-std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowGL,
-                                                 std::string& error) {
+SDL_Renderer* openRenderer(SDL_Window* window, bool allowGL, std::string& error) {
     SDL_Renderer* renderer = nullptr;
     if (allowGL) {
         const int gl = driverIndex(kGLDriver);
@@ -58,6 +55,16 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowG
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return renderer;
+}
+
+} // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowGL,
+                                                 std::string& error) {
+    SDL_Renderer* renderer = openRenderer(window, allowGL, error);
+    if (!renderer)
+        return nullptr;
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer));
 }
 
@@ -67,11 +74,36 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
 SdlRenderer::~SdlRenderer() {
     // Textures may outlive us (a test still holds a sprite): free their GPU
     // copies while the SDL renderer that owns them is still there.
+    releaseUploads();
+    text_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+}
+
+void SdlRenderer::releaseUploads() {
     const std::vector<const Texture*> live(uploaded_.begin(), uploaded_.end());
     for (const Texture* texture : live)
         const_cast<Texture*>(texture)->setBackendHandle(nullptr, {});
+}
+
+// When Android throws the GL context away, SDL makes a new one and says so; the SDL
+// renderer still holds the old one and can draw nothing, so it is made again on the
+// same window. What was made on the old device goes first, while nothing of ours lives
+// on the new one yet: deleting a dead texture's name can then never hit a live one.
+// A picture whose pixels were dropped after its upload decodes them again when it is
+// next drawn; text is rasterised again. Nothing keeps a render target: every frame is
+// drawn whole from the scene.
+bool SdlRenderer::resetDevice(std::string& error) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    const bool gl = driverName() != "software";
+    releaseUploads();
+    failedUploads_.clear();
     text_.reset();
     SDL_DestroyRenderer(renderer_);
+    renderer_ = openRenderer(window, gl, error);
+    // Without a renderer SDL's calls fail and draw nothing; the runtime ends the run.
+    text_ = std::make_unique<TextCache>(renderer_, fonts_);
+    return renderer_ != nullptr;
 }
 
 std::string SdlRenderer::driverName() const {

@@ -37,12 +37,14 @@ public:
     bool saveFrame(const std::string& path) override;
     Size measureText(const Label& label) override;
     std::string driverName() const override;
+    bool resetDevice(std::string& error) override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
     explicit SdlRenderer(SDL_Renderer* renderer);
     SDL_Texture* upload(const Texture& texture);
+    void releaseUploads();
     void drawTriangles(const DrawCommand& command, const RenderQueue& queue);
     void drawText(const DrawCommand& command);
     SDL_FPoint toPixels(Vec2 p) const { return {p.x * sx_, outHeight_ - p.y * sy_}; }
