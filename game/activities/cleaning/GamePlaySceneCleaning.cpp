@@ -75,13 +75,13 @@ constexpr double kGirlBreathAfter = 1.0;
 constexpr double kGirlWaveAfter = 3.5;
 constexpr double kGirlRestAfter = 3.0;
 
-const char* const kStartSound = "sounds/tool/startHouse.mp3";
-const char* const kBinSound = "sounds/tool/binItem.mp3";
-const char* const kDropSound = "sounds/tool/drag.mp3";
-const char* const kPlacedSound = "sounds/tool/placed.mp3";
-const char* const kDustLoop = "sounds/tool/dust-clean.mp3";
-const char* const kWaterLoop = "sounds/tool/water-clean.mp3";
-const char* const kShowerLoop = "sounds/tool/shower.mp3";
+constexpr const char* kStartSound = "sounds/tool/startHouse.mp3";
+constexpr const char* kBinSound = "sounds/tool/binItem.mp3";
+constexpr const char* kDropSound = "sounds/tool/drag.mp3";
+constexpr const char* kPlacedSound = "sounds/tool/placed.mp3";
+constexpr const char* kDustLoop = "sounds/tool/dust-clean.mp3";
+constexpr const char* kWaterLoop = "sounds/tool/water-clean.mp3";
+constexpr const char* kShowerLoop = "sounds/tool/shower.mp3";
 
 // The scrubbing tools, in the order the stages offer them.
 constexpr GamePlaySceneCleaning::CleaningTool kToolTable[GamePlaySceneCleaning::kTools] = {

@@ -246,7 +246,7 @@ void GamePlayScenePlay::stationIn(int k) {
         wait(kStationInShown),
         then([this] { reaction(); }),
         wait(kStationInReaction),
-        then([this, k, &r] {
+        then([this, &r] {
             showHandAt(r.handOnOpen);
             stages_.offerNext();
         }),
@@ -269,7 +269,7 @@ void GamePlayScenePlay::ride(int k) {
     // The tail: the reaction also ends the ride's looping sounds.
     steps.push_back(then([this] { reaction(); }));
     steps.push_back(wait(kRideTailAfter));
-    steps.push_back(then([this, k, &s] {
+    steps.push_back(then([this, &s] {
         mainTimeline()->play(kBlink, true);
         s.dogTimeline->gotoFrameAndPause(0);
         if (s.girlTimeline)
