@@ -21,10 +21,13 @@
 #include "engine/textures/TextureCache.h"
 #include "runtime/AssetPackage.h"
 #include "runtime/BrowserLoop.h"
+#include "runtime/DataDirectoryLock.h"
 #include "runtime/GlDriverPin.h"
 #include "runtime/InputPlayer.h"
 #include "runtime/NodeFinder.h"
+#include "runtime/ProcessSignals.h"
 #include "runtime/SceneTracer.h"
+#include "runtime/ScriptFile.h"
 #include "runtime/SdlInput.h"
 #include "runtime/SdlRenderer.h"
 
@@ -111,6 +114,9 @@ int Runtime::runApplication(Application& app, int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return kExitUsage;
     }
+#ifndef __ANDROID__
+    ProcessSignals::install();
+#endif
 #ifdef __EMSCRIPTEN__
     // The page's frame loop goes on after main() has returned to the browser.
     Runtime& runtime = *new Runtime(options);
@@ -118,17 +124,13 @@ int Runtime::runApplication(Application& app, int argc, char** argv) {
     Runtime runtime(options);
 #endif
     if (!options.scriptFile.empty()) {
-        std::ifstream in(options.scriptFile, std::ios::binary);
-        std::ostringstream text;
-        if (in)
-            text << in.rdbuf();
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot read script %s\n", program.c_str(),
-                         options.scriptFile.c_str());
+        std::string text;
+        if (!ScriptFile::read(options.scriptFile, text, error)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             return kExitUsage;
         }
         // A bad line stops the run before anything starts.
-        if (!runtime.loadScript(text.str(), error)) {
+        if (!runtime.loadScript(text, error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             return kExitUsage;
         }
@@ -203,7 +205,8 @@ bool Runtime::startSdl() {
     // The Android back button arrives as a key (AC_BACK) instead of closing the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0"); // the loop paces itself
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");       // the loop paces itself
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // ProcessSignals: a signal is no window close
     if (options_.headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     pinGlDriver();
@@ -302,10 +305,12 @@ bool Runtime::handleWindowKey(const SDL_Event& event) {
     return true;
 }
 
-void Runtime::startServices() {
+bool Runtime::startServices() {
     // The trace opens first, so it holds the services' own lines as well.
-    if (!options_.traceFile.empty() && !Trace::instance().openFile(options_.traceFile))
-        Log::format("runtime", "cannot write the trace to %s", options_.traceFile.c_str());
+    if (!options_.traceFile.empty() && !Trace::instance().openFile(options_.traceFile)) {
+        error_ = "cannot write the trace to " + options_.traceFile;
+        return false;
+    }
     AudioEngine::instance().initDefault(options_.headless);
     HttpClient& http = HttpClient::instance();
     AddressOpener& opener = AddressOpener::instance();
@@ -316,6 +321,7 @@ void Runtime::startServices() {
         opener.setSpawnEnabled(false);
     ParticleSystem::setGlobalSeed(options_.seed);
     std::srand(static_cast<unsigned>(options_.seed));
+    return true;
 }
 
 void Runtime::scheduleServices() {
@@ -350,6 +356,8 @@ bool Runtime::boot(Application& app) {
         return false;
     }
     chooseWritablePath();
+    if (!lockDataDirectory())
+        return false;
     StoredSettings::instance().open(StoredSettings::defaultPath());
 
     if (!startSdl() || !createWindow()) {
@@ -369,7 +377,10 @@ bool Runtime::boot(Application& app) {
                                   ResolutionPolicy::ExactFit);
     manager.setView(view);
     manager.setRenderCallback([this](Scene* scene) { renderFrame(scene); });
-    startServices();
+    if (!startServices()) {
+        finish(kExitTraceFailed, "trace");
+        return false;
+    }
     scheduleServices();
     booted_ = true;
 
@@ -550,6 +561,8 @@ bool Runtime::step() {
     if (finished_ || !booted_)
         return false;
     scheduleServices();
+    if (stopOnSignal())
+        return false;
     ScreenCapture::deliverCompleted();
     SDL_Event event;
     while (!finished_ && SDL_PollEvent(&event))
@@ -593,8 +606,14 @@ void Runtime::finish(int status, const char* reason) {
     if (finished_)
         return;
     finished_ = true;
-    exitStatus_ = status;
-    Trace::instance().emit("end", {{"reason", reason}, {"status", status}});
+    exitStatus_ = failedRunStatus(status);
+    if (signalled_) {
+        Trace::instance().emit(
+            "end", {{"reason", reason}, {"status", exitStatus_}, {"settings", settingsState()}});
+    } else {
+        Trace::instance().emit("end", {{"reason", reason}, {"status", exitStatus_}});
+    }
+    endTrace();
 }
 
 // A scene found its node tree broken or lacking a node it needs (AssetFault): the frame
@@ -677,6 +696,7 @@ void Runtime::writeShots() {
     shots.swap(shots_);
     for (const PendingShot& shot : shots) {
         lastShotOk_ = renderer_->saveFrame(shot.path);
+        shotFailed_ = shotFailed_ || !lastShotOk_;
         if (!lastShotOk_)
             Log::format("runtime", "shot %s could not be written", shot.name.c_str());
         Trace::instance().emit("shot", {{"name", shot.name}, {"ok", lastShotOk_}});
@@ -724,6 +744,7 @@ void Runtime::shutdown(bool settleNetwork) {
     sdlStarted_ = false;
     booted_ = false;
     Trace::instance().closeFile();
+    dataLock_.reset();
     FrameClock::instance().reset();
     FileSystem::instance().clearSearchPaths();
     StoredSettings::instance().close();

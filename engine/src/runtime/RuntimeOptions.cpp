@@ -176,7 +176,10 @@ std::string RuntimeOptions::usage(const std::string& program,
             "  move or rub before is over\n"
             "exit status: 0 ok, 1 the platform did not start or the installation is\n"
             "             damaged, 2 bad options, scene or script, 3 the script named a\n"
-            "             node that is not there\n";
+            "             node that is not there; a scripted or headless run also ends\n"
+            "             with 4 a shot could not be written, 5 the trace could not be\n"
+            "             written in full, 130 or 143 stopped by SIGINT or SIGTERM;\n"
+            "             6 another copy of the game is using the data folder\n";
     return text;
 }
 

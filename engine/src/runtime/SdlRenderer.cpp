@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureCache.h"
+#include "runtime/PngEncoder.h"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -224,17 +225,21 @@ void SdlRenderer::present() {
 }
 
 bool SdlRenderer::saveFrame(const std::string& path) {
+    FramePixels frame;
+    std::string error;
+    return readFrame(frame) && PngEncoder::save(frame, path, error);
+}
+
+bool SdlRenderer::readFrame(FramePixels& frame) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
         return false;
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    if (!frame)
-        return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, frame->pixels,
-                                   frame->pitch) == 0;
-    ok = ok && IMG_SavePNG(frame, path.c_str()) == 0;
-    SDL_FreeSurface(frame);
-    return ok;
+    frame.width = w;
+    frame.height = h;
+    frame.pitch = w * 3;
+    frame.rgb.resize(static_cast<std::size_t>(frame.pitch) * h);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, frame.rgb.data(),
+                                frame.pitch) == 0;
 }
 
 Size SdlRenderer::measureText(const Label& label) {

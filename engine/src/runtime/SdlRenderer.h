@@ -35,6 +35,7 @@ public:
     void drawQueue(const RenderQueue& queue, Size designSize) override;
     void present() override;
     bool saveFrame(const std::string& path) override;
+    bool readFrame(FramePixels& frame) override;
     Size measureText(const Label& label) override;
     std::string driverName() const override;
     bool resetDevice(std::string& error) override;

@@ -34,6 +34,9 @@ struct HarnessOptions {
     // boot() is false, with the list in lastError(), for a name not in it.
     std::string scene;
     bool checkAssets = false; // check the asset root's manifest at boot, as the game does
+    // As --fast: pictures are written within their frame. Off, as in a paced run, the
+    // screen capture's encoding and writing go to a worker.
+    bool fast = true;
 };
 
 // Boots the real application headless (offscreen window, silent recorder,
