@@ -446,6 +446,8 @@ def main():
               "canvas %dx%d in a 1280x720 window" % (first, size[0], size[1]))
         if size != [1080, 720]:
             failures.append("the canvas should fill 1080x720 of a 1280x720 window, not %r" % size)
+    except Exception as error:  # a page that hangs or aborts: say where, with its console
+        failures.append("the test stopped: %s" % error)
     finally:
         devtools.close()
         server.shutdown()
