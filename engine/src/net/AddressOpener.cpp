@@ -9,7 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __ANDROID__
+#include <SDL_misc.h>
+#else
 #include <spawn.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -111,15 +115,16 @@ bool AddressOpener::open(const std::string& address) {
         Log::format("net", "refused to open address \"%s\"", printable(address).c_str());
         return false;
     }
-#ifdef __ANDROID__
-    // Not wired yet: the host activity will be asked to start the view intent
-    // through JNI. Until then nothing opens, and the caller is told so.
-    Log::format("net", "opening addresses is not wired yet on Android: %s",
-                printable(address).c_str());
-    return false;
-#else
     if (!spawnEnabled_)
         return true;
+#ifdef __ANDROID__
+    // A view intent, through SDL: the browser, or the store app for a market address.
+    if (SDL_OpenURL(address.c_str()) != 0) {
+        Log::format("net", "the system did not open \"%s\"", printable(address).c_str());
+        return false;
+    }
+    return true;
+#else
     return launch(address);
 #endif
 }
@@ -156,9 +161,11 @@ void AddressOpener::poll() {
 }
 
 pid_t AddressOpener::spawnWithoutShell(const std::vector<std::string>& argv) {
-#ifdef __EMSCRIPTEN__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+    // An app or a page starts no programs (bionic has posix_spawn only from API 28 on;
+    // in a page launch() opens a tab instead).
     (void)argv;
-    return -1; // a page starts no programs; launch() opens a tab instead
+    return -1;
 #else
     if (argv.empty())
         return -1;

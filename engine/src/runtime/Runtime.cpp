@@ -204,6 +204,8 @@ bool Runtime::startSdl() {
     SDL_SetMainReady();
     // The Android back button arrives as a key (AC_BACK) instead of closing the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // A phone or tablet shows the game in landscape only, either way up.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");       // the loop paces itself
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // ProcessSignals: a signal is no window close
@@ -244,8 +246,13 @@ bool Runtime::createWindow() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __ANDROID__
+    // The whole screen, the system bars hidden (SDL's immersive mode).
+    flags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
     if (wantsFullscreen())
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
     const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     const int w = options_.windowWidth, h = options_.windowHeight;
     const char* title = options_.windowTitle.c_str();

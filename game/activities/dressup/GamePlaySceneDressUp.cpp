@@ -3,6 +3,7 @@
 #include "activities/dressup/PhotoAlbum.h"
 #include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
+#include "base/HostGallery.h"
 #include "base/SceneHelpers.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
@@ -441,9 +442,9 @@ void GamePlaySceneDressUp::onScreenShot(bool success, const std::string& file) {
     music_.enableSceneTouch();
     showButtons(true);
     grid->setVisible(false);
-    if (success)
+    if (success && !HostGallery::savePhoto(file))
         PhotoAlbum::keep(file);
-    else
+    else if (!success)
         Log::write("DressUp", "the photo could not be saved");
 }
 
