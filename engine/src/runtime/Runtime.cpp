@@ -180,7 +180,6 @@ bool Runtime::startSdl() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0"); // the loop paces itself
     if (options_.headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    pinGlDriver();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error_ = std::string("SDL does not start: ") + SDL_GetError();
         return false;
@@ -200,6 +199,7 @@ bool Runtime::startSdl() {
         error_ = std::string("SDL_ttf does not start: ") + TTF_GetError();
         return false;
     }
+    fonts_ = std::make_unique<FontLibrary>();
     return true;
 }
 
@@ -218,6 +218,16 @@ bool Runtime::createWindow() {
     const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     const int w = options_.windowWidth, h = options_.windowHeight;
     const char* title = options_.windowTitle.c_str();
+    // A fast run draws only the frames it must (shots, captures), perhaps none: its
+    // window starts without GL, so a run that draws nothing loads no GL driver.
+    // The renderer adds GL to the window when it is made, at the first drawn frame.
+    if (drawsOnDemand()) {
+        window_ = SDL_CreateWindow(title, x, y, w, h, flags);
+        if (!window_)
+            error_ = std::string("cannot open a window: ") + SDL_GetError();
+        return window_ != nullptr;
+    }
+    pinGlDriver();
     window_ = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
     if (!window_) {
         // The attributes asked for may not exist here; SDL's defaults might.
@@ -225,21 +235,39 @@ bool Runtime::createWindow() {
         SDL_GL_ResetAttributes();
         window_ = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
     }
-    bool gl = window_ != nullptr;
+    allowGL_ = window_ != nullptr;
     if (!window_)
         window_ = SDL_CreateWindow(title, x, y, w, h, flags);
     if (!window_) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    return makeRenderer();
+}
+
+bool Runtime::drawsOnDemand() const {
+    return options_.fast;
+}
+
+bool Runtime::makeRenderer() {
+    if (allowGL_)
+        pinGlDriver();
     std::string error;
-    auto renderer = SdlRenderer::create(window_, gl, error);
+    auto renderer = SdlRenderer::create(window_, allowGL_, *fonts_, error);
     if (!renderer) {
         error_ = error;
         return false;
     }
     renderer_ = std::move(renderer);
     return true;
+}
+
+Renderer* Runtime::renderer() {
+    if (renderer_ || !window_ || finished_)
+        return renderer_.get();
+    if (!makeRenderer())
+        finish(kExitBootFailed, "boot");
+    return renderer_.get();
 }
 
 void Runtime::startServices() {
@@ -304,8 +332,10 @@ bool Runtime::boot(Application& app) {
         finish(kExitBootFailed, "boot");
         return false;
     }
-    Renderer* renderer = renderer_.get();
-    Label::setMeasurer([renderer](const Label& label) { return renderer->measureText(label); });
+    FontLibrary* fonts = fonts_.get();
+    Label::setMeasurer([fonts](const Label& label) {
+        return fonts->measure(label.text(), label.font(), label.fontSize());
+    });
 
     SceneManager& manager = SceneManager::instance();
     manager.setAnimationInterval(kFrameInterval);
@@ -512,10 +542,12 @@ bool Runtime::shootNow(const std::string& path, const std::string& name) {
 }
 
 void Runtime::renderFrame(Scene* scene) {
-    if (!renderer_ || !scene)
+    if (!window_ || !scene)
         return;
     // In a fast run nobody looks at the screen: draw only when a picture is wanted.
     if (options_.fast && shots_.empty() && !ScreenCapture::hasPending())
+        return;
+    if (!renderer())
         return;
     View* view = SceneManager::instance().view();
     renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize);
@@ -565,6 +597,7 @@ void Runtime::shutdown(bool settleNetwork) {
     ReleasePool::instance().drain();
     AudioEngine::instance().shutdown();
     renderer_.reset();
+    fonts_.reset();
     if (window_)
         SDL_DestroyWindow(window_);
     window_ = nullptr;

@@ -41,7 +41,7 @@ std::uint8_t multiply(std::uint8_t a, std::uint8_t b) {
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowGL,
-                                                 std::string& error) {
+                                                 FontLibrary& fonts, std::string& error) {
     SDL_Renderer* renderer = nullptr;
     if (allowGL) {
         const int gl = driverIndex(kGLDriver);
@@ -58,11 +58,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowG
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, fonts));
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), text_(std::make_unique<TextCache>(renderer, fonts_)) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
+    : renderer_(renderer), fonts_(fonts), text_(std::make_unique<TextCache>(renderer, fonts_)) {}
 
 SdlRenderer::~SdlRenderer() {
     // Textures may outlive us (a test still holds a sprite): free their GPU

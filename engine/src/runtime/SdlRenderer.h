@@ -25,7 +25,7 @@ struct DrawCommand;
 class SdlRenderer : public Renderer {
 public:
     // OpenGL (OpenGL ES on Android) when it starts, else SDL's software renderer.
-    static std::unique_ptr<SdlRenderer> create(SDL_Window* window, bool allowGL,
+    static std::unique_ptr<SdlRenderer> create(SDL_Window* window, bool allowGL, FontLibrary& fonts,
                                                std::string& error);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -41,14 +41,14 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
     SDL_Texture* upload(const Texture& texture);
     void drawTriangles(const DrawCommand& command, const RenderQueue& queue);
     void drawText(const DrawCommand& command);
     SDL_FPoint toPixels(Vec2 p) const { return {p.x * sx_, outHeight_ - p.y * sy_}; }
 
     SDL_Renderer* renderer_;
-    FontLibrary fonts_;
+    FontLibrary& fonts_;
     std::unique_ptr<TextCache> text_; // reset before the SDL renderer goes
     RenderQueue queue_;
     std::vector<SDL_Vertex> pixels_;

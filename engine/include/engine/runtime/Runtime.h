@@ -13,6 +13,7 @@ union SDL_Event;
 namespace engine {
 
 class Application;
+class FontLibrary;
 class InputPlayer;
 class Renderer;
 class Scene;
@@ -78,7 +79,9 @@ public:
     bool lastShotSucceeded() const { return lastShotOk_; }
 
     InputPlayer& input() { return *input_; }
-    Renderer* renderer() const { return renderer_.get(); }
+    // The renderer, made now if no frame has been drawn yet (a fast run makes it
+    // at its first shot); nullptr when it cannot be made (the run then ends).
+    Renderer* renderer();
     SDL_Window* window() const { return window_; }
     Size windowSize() const;
 
@@ -90,6 +93,8 @@ private:
 
     bool startSdl();
     bool createWindow();
+    bool drawsOnDemand() const;
+    bool makeRenderer();
     void startServices();
     void scheduleServices();
     void bindView();
@@ -106,6 +111,7 @@ private:
     RuntimeOptions options_;
     Application* app_ = nullptr;
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<FontLibrary> fonts_; // measures labels whether or not anything is drawn
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<InputPlayer> input_;
     std::unique_ptr<SceneTracer> tracer_;
@@ -113,6 +119,7 @@ private:
     std::vector<PendingShot> shots_;
     bool lastShotOk_ = false;
     bool sdlStarted_ = false;
+    bool allowGL_ = true;
     bool booted_ = false;
     bool hasScript_ = false;
     bool background_ = false;
