@@ -332,6 +332,8 @@ bool Runtime::boot(Application& app) {
         finish(kExitBootFailed, "boot");
         return false;
     }
+    // A loop that draws every frame decodes pictures on the worker as scenes ask for them.
+    TextureCache::instance().setDecodesAhead(!drawsOnDemand());
     FontLibrary* fonts = fonts_.get();
     Label::setMeasurer([fonts](const Label& label) {
         return fonts->measure(label.text(), label.font(), label.fontSize());
@@ -549,6 +551,8 @@ void Runtime::renderFrame(Scene* scene) {
         return;
     if (!renderer())
         return;
+    // A kept frame shows every picture, however long one takes to decode.
+    renderer_->setDrawsEveryPicture(!shots_.empty() || ScreenCapture::hasPending());
     View* view = SceneManager::instance().view();
     renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize);
     writeShots();
@@ -594,6 +598,7 @@ void Runtime::shutdown(bool settleNetwork) {
     manager.setView(nullptr);
     Label::setMeasurer(nullptr);
     TextureCache::instance().removeAllTextures();
+    TextureCache::instance().setDecodesAhead(false);
     ReleasePool::instance().drain();
     AudioEngine::instance().shutdown();
     renderer_.reset();

@@ -12,8 +12,9 @@
 namespace engine {
 
 namespace {
-// About a screenful of pictures readied per drawn frame: a few milliseconds of decoding.
-constexpr std::size_t kReadyAheadPixels = 960 * 640;
+// Pictures decoded ahead uploaded per drawn frame, at most (about two screenfuls):
+// the copy into the GPU's memory stays a small part of the frame.
+constexpr std::size_t kUploadPixelsPerFrame = 2 * 960 * 640;
 
 #ifdef __ANDROID__
 constexpr const char* kGLDriver = "opengles2";
@@ -84,6 +85,12 @@ std::string SdlRenderer::driverName() const {
 SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     if (texture.backendHandle())
         return static_cast<SDL_Texture*>(texture.backendHandle());
+    if (!drawsEveryPicture_ && !texture.pixelsReady()) {
+        // Left out of this frame rather than decoded in it; the worker readies it.
+        texture.decodeAhead();
+        ++stats_.notDecodedYet;
+        return nullptr;
+    }
     SDL_Surface* pixels = texture.surface();
     if (!pixels)
         return nullptr; // a picture that does not decode; the texture has said so
@@ -106,16 +113,20 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     return gpu;
 }
 
-void SdlRenderer::render(Scene& scene, Size designSize) {
-    // A new scene's pictures go to the GPU about a screenful a frame while the fade
-    // still shows the old one, so the frame that first shows them does not carry them all.
-    for (const RefPtr<Texture>& texture : TextureCache::instance().takeFresh(kReadyAheadPixels))
+// A new scene's pictures, decoded on the worker while the fade still shows the old
+// scene, go to the GPU a few a frame, so the frame that first shows them carries none.
+void SdlRenderer::uploadDecodedAhead() {
+    for (const RefPtr<Texture>& texture :
+         TextureCache::instance().takeDecoded(kUploadPixelsPerFrame))
         upload(*texture);
+}
+
+void SdlRenderer::render(Scene& scene, Size designSize) {
+    stats_.notDecodedYet = 0;
+    uploadDecodedAhead();
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     drawQueue(queue_, designSize);
     text_->endFrame();
 }
@@ -127,6 +138,11 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
     sx_ = designSize.width > 0 ? static_cast<float>(w) / designSize.width : 1.0f;
     sy_ = designSize.height > 0 ? static_cast<float>(h) / designSize.height : 1.0f;
     outHeight_ = static_cast<float>(h);
+    outWidth_ = static_cast<float>(w);
+    const std::size_t notDecodedBefore = stats_.notDecodedYet;
+    stats_ = {};
+    stats_.notDecodedYet = notDecodedBefore; // counted by the uploads of render()
+    stats_.screenPixels = double(w) * double(h);
 
     const std::vector<Vertex>& vertices = queue.vertices();
     pixels_.resize(vertices.size());
@@ -134,12 +150,88 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
         const Vertex& v = vertices[i];
         pixels_[i] = {toPixels(v.position), vertexColor(v.color), {v.u, v.v}};
     }
-    for (const DrawCommand& command : queue.commands()) {
-        if (command.kind == DrawCommand::Kind::Triangles)
-            drawTriangles(command, queue);
-        else
-            drawText(command);
+    const std::vector<DrawCommand>& commands = queue.commands();
+    const std::size_t first = firstUncoveredCommand(queue);
+    stats_.hidden = first;
+    if (first == 0) { // else every pixel is drawn over by an opaque picture
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
     }
+    for (std::size_t i = first; i < commands.size(); ++i) {
+        if (commands[i].kind == DrawCommand::Kind::Triangles)
+            drawTriangles(commands[i], queue);
+        else
+            drawText(commands[i]);
+    }
+}
+
+// The last command that paints the whole output with an opaque picture hides every
+// command before it (the playground's full-screen stations over the grid): those are
+// not drawn at all. 0 when nothing covers the output.
+std::size_t SdlRenderer::firstUncoveredCommand(const RenderQueue& queue) {
+    const std::vector<DrawCommand>& commands = queue.commands();
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        const DrawCommand& command = commands[i];
+        if (command.kind != DrawCommand::Kind::Triangles || !command.texture ||
+            !coversOutput(command, queue) || !verticesOpaque(command, queue))
+            continue;
+        // Opaque is known once decoded; a picture this frame leaves out covers nothing.
+        if (upload(*command.texture) && command.texture->opaque())
+            return i;
+    }
+    return 0;
+}
+
+// One of the command's quads is an upright rectangle over the whole output.
+bool SdlRenderer::coversOutput(const DrawCommand& command, const RenderQueue& queue) const {
+    constexpr std::uint32_t kQuadIndices = 6;
+    const int* indices = queue.indices().data() + command.firstIndex;
+    for (std::uint32_t q = 0; q + kQuadIndices <= command.indexCount; q += kQuadIndices) {
+        // A quad is corners base..base+3 (bottom left, bottom right, top right, top left).
+        const SDL_FPoint a = pixels_[indices[q]].position;
+        const SDL_FPoint b = pixels_[indices[q + 1]].position;
+        const SDL_FPoint c = pixels_[indices[q + 2]].position;
+        const SDL_FPoint d = pixels_[indices[q + 5]].position;
+        const bool upright = a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x;
+        if (upright && std::min(a.x, b.x) <= 0 && std::max(a.x, b.x) >= outWidth_ &&
+            std::min(a.y, d.y) <= 0 && std::max(a.y, d.y) >= outHeight_)
+            return true;
+    }
+    return false;
+}
+
+bool SdlRenderer::verticesOpaque(const DrawCommand& command, const RenderQueue& queue) const {
+    const int* indices = queue.indices().data() + command.firstIndex;
+    for (std::uint32_t i = 0; i < command.indexCount; ++i)
+        if (pixels_[indices[i]].color.a != 255)
+            return false;
+    return true;
+}
+
+// The pixels the triangles cover on the output, each clipped to it by its bounding box.
+double SdlRenderer::visiblePixels(const SDL_Vertex* vertices, const int* indices,
+                                  std::size_t count) const {
+    double pixels = 0;
+    for (std::size_t i = 0; i + 3 <= count; i += 3) {
+        const SDL_FPoint p = vertices[indices[i]].position;
+        const SDL_FPoint q = vertices[indices[i + 1]].position;
+        const SDL_FPoint r = vertices[indices[i + 2]].position;
+        const double area =
+            std::abs(double(q.x - p.x) * (r.y - p.y) - double(r.x - p.x) * (q.y - p.y)) / 2;
+        const double left = std::min({p.x, q.x, r.x}), right = std::max({p.x, q.x, r.x});
+        const double bottom = std::min({p.y, q.y, r.y}), top = std::max({p.y, q.y, r.y});
+        const double box = (right - left) * (top - bottom);
+        const double inside =
+            std::max(0.0, std::min<double>(right, outWidth_) - std::max(left, 0.0)) *
+            std::max(0.0, std::min<double>(top, outHeight_) - std::max(bottom, 0.0));
+        pixels += box > 0 ? area * inside / box : 0;
+    }
+    return pixels;
+}
+
+void SdlRenderer::countFill(double pixels, bool blended) {
+    ++stats_.draws;
+    (blended ? stats_.blendedPixels : stats_.opaquePixels) += pixels;
 }
 
 void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& queue) {
@@ -151,6 +243,15 @@ void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& q
         if (!texture)
             return;
     }
+    // An opaque picture (or colour) at full opacity hides what is beneath exactly as
+    // blending it would: drawn without reading the frame back.
+    const bool blended =
+        (command.texture && !command.texture->opaque()) || !verticesOpaque(command, queue);
+    const SDL_BlendMode mode = blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (texture)
+        SDL_SetTextureBlendMode(texture, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
     // Hand SDL only this command's vertices, so it does not walk the whole buffer.
     const int* first = queue.indices().data() + command.firstIndex;
     const auto [lo, hi] = std::minmax_element(first, first + command.indexCount);
@@ -159,6 +260,7 @@ void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& q
         indices_[i] = first[i] - *lo;
     SDL_RenderGeometry(renderer_, texture, pixels_.data() + *lo, *hi - *lo + 1, indices_.data(),
                        static_cast<int>(command.indexCount));
+    countFill(visiblePixels(pixels_.data() + *lo, indices_.data(), command.indexCount), blended);
 }
 
 void SdlRenderer::drawText(const DrawCommand& command) {
@@ -185,6 +287,7 @@ void SdlRenderer::drawText(const DrawCommand& command) {
     };
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, entry->texture, quad, 4, kQuad, 6);
+    countFill(visiblePixels(quad, kQuad, 6), true);
 }
 
 void SdlRenderer::present() {

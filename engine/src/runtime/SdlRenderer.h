@@ -33,6 +33,8 @@ public:
 
     void render(Scene& scene, Size designSize) override;
     void drawQueue(const RenderQueue& queue, Size designSize) override;
+    const RenderStats& lastFrameStats() const override { return stats_; }
+    void setDrawsEveryPicture(bool every) override { drawsEveryPicture_ = every; }
     void present() override;
     bool saveFrame(const std::string& path) override;
     Size measureText(const Label& label) override;
@@ -43,6 +45,12 @@ public:
 private:
     SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
     SDL_Texture* upload(const Texture& texture);
+    void uploadDecodedAhead();
+    std::size_t firstUncoveredCommand(const RenderQueue& queue);
+    bool coversOutput(const DrawCommand& command, const RenderQueue& queue) const;
+    bool verticesOpaque(const DrawCommand& command, const RenderQueue& queue) const;
+    double visiblePixels(const SDL_Vertex* vertices, const int* indices, std::size_t count) const;
+    void countFill(double pixels, bool blended);
     void drawTriangles(const DrawCommand& command, const RenderQueue& queue);
     void drawText(const DrawCommand& command);
     SDL_FPoint toPixels(Vec2 p) const { return {p.x * sx_, outHeight_ - p.y * sy_}; }
@@ -55,9 +63,12 @@ private:
     std::vector<int> indices_;
     std::unordered_set<const Texture*> uploaded_;
     std::unordered_set<std::string> failedUploads_;
+    bool drawsEveryPicture_ = true;
     float sx_ = 1.0f;
     float sy_ = 1.0f;
     float outHeight_ = 0.0f;
+    float outWidth_ = 0.0f;
+    RenderStats stats_;
 };
 
 } // namespace engine

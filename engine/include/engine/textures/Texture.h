@@ -5,11 +5,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 struct SDL_Surface;
 
 namespace engine {
+
+class PictureJob;
 
 // A picture in RGBA, shared by every sprite that shows it. The renderer keeps
 // its own GPU copy in the backend slot and is told when the texture dies.
@@ -35,6 +38,14 @@ public:
     // Drops the pixels of a deferred picture once the renderer holds its copy;
     // the next surface() decodes them again. A surface given at creation stays.
     void releasePixels() const;
+    // Hands a deferred picture whose pixels are not there to the picture worker;
+    // surface() then takes them from it, waiting only if they are not done yet.
+    void decodeAhead() const;
+    // Whether surface() would return at once, without decoding or waiting.
+    bool pixelsReady() const;
+    // Every pixel is opaque, so the picture may be drawn without blending. Known
+    // once the pixels have been decoded; false until then.
+    bool opaque() const { return opaque_; }
 
     // Textures alive in the process and their decoded pixels, in bytes: what the
     // scenes hold, whether or not the cache still names them.
@@ -56,6 +67,8 @@ private:
     mutable SDL_Surface* surface_ = nullptr;
     Decoder decode_;
     mutable bool decodeFailed_ = false;
+    mutable bool opaque_ = false;
+    mutable std::shared_ptr<PictureJob> job_; // being decoded on the worker
     void* backendHandle_ = nullptr;
     std::function<void(void*)> freeBackend_;
 };
