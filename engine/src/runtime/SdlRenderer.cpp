@@ -8,6 +8,7 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -252,6 +253,8 @@ void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& q
         SDL_SetTextureBlendMode(texture, mode);
     else
         SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (blended && drawAroundClearSpans(command, queue, texture))
+        return;
     // Hand SDL only this command's vertices, so it does not walk the whole buffer.
     const int* first = queue.indices().data() + command.firstIndex;
     const auto [lo, hi] = std::minmax_element(first, first + command.indexCount);
@@ -261,6 +264,75 @@ void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& q
     SDL_RenderGeometry(renderer_, texture, pixels_.data() + *lo, *hi - *lo + 1, indices_.data(),
                        static_cast<int>(command.indexCount));
     countFill(visiblePixels(pixels_.data() + *lo, indices_.data(), command.indexCount), blended);
+}
+
+// A mostly transparent picture drawn whole as one quad (a vignette over the whole
+// screen) is drawn band by band, clipped to the parts of each band outside its clear
+// middle: those pixels would only be blended with nothing. The same quad is drawn each
+// time, so every pixel drawn gets exactly the colour it would get drawn whole; the bands
+// share their edges, so none is drawn twice. Only an upright quad showing the whole
+// picture; anything else is drawn as it is.
+bool SdlRenderer::drawAroundClearSpans(const DrawCommand& command, const RenderQueue& queue,
+                                       SDL_Texture* texture) {
+    if (!command.texture || command.texture->clearSpans().empty() || command.indexCount != 6)
+        return false;
+    const std::vector<ClearSpan>& spans = command.texture->clearSpans();
+    const int* index = queue.indices().data() + command.firstIndex;
+    // Corners: bottom left, bottom right, top right, top left.
+    const SDL_Vertex& bl = pixels_[index[0]];
+    const SDL_Vertex& br = pixels_[index[1]];
+    const SDL_Vertex& tr = pixels_[index[2]];
+    const SDL_Vertex& tl = pixels_[index[5]];
+    const auto at = [](const SDL_Vertex& v, float u, float w) {
+        return v.tex_coord.x == u && v.tex_coord.y == w;
+    };
+    const bool upright = tl.position.x == bl.position.x && tr.position.x == br.position.x &&
+                         tl.position.y == tr.position.y && bl.position.y == br.position.y &&
+                         tl.position.x < tr.position.x && tl.position.y < bl.position.y;
+    if (!upright || !at(bl, 0, 1) || !at(br, 1, 1) || !at(tr, 1, 0) || !at(tl, 0, 0))
+        return false;
+    // Texel edges on the output, rounded the same way wherever two bands meet.
+    const float xScale = (tr.position.x - tl.position.x) / float(command.texture->pixelsWide());
+    const float yScale = (bl.position.y - tl.position.y) / float(command.texture->pixelsHigh());
+    const auto column = [&](int x) { return int(std::lround(tl.position.x + x * xScale)); };
+    const auto row = [&](int y) { return int(std::lround(tl.position.y + y * yScale)); };
+    const int* quad = queue.indices().data() + command.firstIndex;
+    const auto [lo, hi] = std::minmax_element(quad, quad + 6);
+    indices_.resize(6);
+    for (int i = 0; i < 6; ++i)
+        indices_[i] = quad[i] - *lo;
+    double drawn = 0;
+    const auto drawPart = [&](int left, int top, int right, int bottom) {
+        SDL_Rect clip{left, top, right - left, bottom - top};
+        SDL_Rect output{0, 0, int(outWidth_), int(outHeight_)};
+        if (!SDL_IntersectRect(&clip, &output, &clip))
+            return;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_RenderGeometry(renderer_, texture, pixels_.data() + *lo, *hi - *lo + 1, indices_.data(),
+                           6);
+        drawn += double(clip.w) * clip.h;
+    };
+    const int left = column(0), right = column(command.texture->pixelsWide());
+    int from = 0; // the texel row the next band starts at
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const ClearSpan& span = spans[i];
+        drawPart(left, row(from), right, row(span.top)); // rows with nothing clear
+        // Neighbouring bands with the same clear middle are one part each side.
+        int bottom = span.bottom;
+        while (i + 1 < spans.size() && spans[i + 1].top == bottom &&
+               spans[i + 1].left == span.left && spans[i + 1].right == span.right)
+            bottom = spans[++i].bottom;
+        // Into the clear middle rather than short of it: drawing there changes nothing.
+        drawPart(left, row(span.top), int(std::ceil(tl.position.x + span.left * xScale)),
+                 row(bottom));
+        drawPart(int(std::floor(tl.position.x + span.right * xScale)), row(span.top), right,
+                 row(bottom));
+        from = bottom;
+    }
+    drawPart(left, row(from), right, row(command.texture->pixelsHigh()));
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    countFill(drawn, true);
+    return true;
 }
 
 void SdlRenderer::drawText(const DrawCommand& command) {

@@ -52,6 +52,8 @@ private:
     double visiblePixels(const SDL_Vertex* vertices, const int* indices, std::size_t count) const;
     void countFill(double pixels, bool blended);
     void drawTriangles(const DrawCommand& command, const RenderQueue& queue);
+    bool drawAroundClearSpans(const DrawCommand& command, const RenderQueue& queue,
+                              SDL_Texture* texture);
     void drawText(const DrawCommand& command);
     SDL_FPoint toPixels(Vec2 p) const { return {p.x * sx_, outHeight_ - p.y * sy_}; }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/textures/Texture.h"
+
+#include <vector>
+
 struct SDL_Surface;
 
 namespace engine {
@@ -8,6 +12,7 @@ namespace engine {
 struct DecodedPixels {
     SDL_Surface* surface = nullptr; // RGBA32, owned by whoever holds this; null: did not decode
     bool opaque = false;            // every pixel's alpha is 255
+    std::vector<ClearSpan> clearSpans;
 };
 
 // The renderer and the blending expect RGBA32; SDL_image gives what the file holds.
@@ -16,7 +21,10 @@ SDL_Surface* toRgba(SDL_Surface* surface);
 // Whether every pixel of an RGBA32 surface has alpha 255, so it can be drawn
 // without blending: what is beneath it does not show through anywhere.
 bool everyPixelOpaque(const SDL_Surface* surface);
-// toRgba and everyPixelOpaque together.
+// The fully transparent middle of each band of rows of an RGBA32 surface, when
+// those add up to a good part of it (a vignette, a frame); else none.
+std::vector<ClearSpan> findClearSpans(const SDL_Surface* surface);
+// toRgba, everyPixelOpaque and findClearSpans together.
 DecodedPixels preparePixels(SDL_Surface* surface);
 
 } // namespace engine

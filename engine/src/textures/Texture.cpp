@@ -34,6 +34,7 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& pat
     auto* texture = new Texture();
     texture->surface_ = surface;
     texture->opaque_ = pixels.opaque;
+    texture->clearSpans_ = pixels.clearSpans;
     texture->width_ = surface->w;
     texture->height_ = surface->h;
     texture->path_ = path;
@@ -61,6 +62,7 @@ SDL_Surface* Texture::surface() const {
     job_.reset();
     surface_ = pixels.surface;
     opaque_ = pixels.opaque;
+    clearSpans_ = pixels.clearSpans;
     if (!surface_) {
         // Once: a picture drawn every frame must not flood the log.
         decodeFailed_ = true;

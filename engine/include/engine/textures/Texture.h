@@ -7,12 +7,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
 namespace engine {
 
 class PictureJob;
+
+// Texel rows top..bottom-1 (y down) of a picture whose texels left..right-1 are fully
+// transparent, with a texel to spare on every side for filtering: drawing there
+// changes nothing, so a renderer may leave that part out.
+struct ClearSpan {
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+};
 
 // A picture in RGBA, shared by every sprite that shows it. The renderer keeps
 // its own GPU copy in the backend slot and is told when the texture dies.
@@ -46,6 +57,9 @@ public:
     // Every pixel is opaque, so the picture may be drawn without blending. Known
     // once the pixels have been decoded; false until then.
     bool opaque() const { return opaque_; }
+    // Where a mostly transparent picture (a vignette) is clear, band by band; empty
+    // when that is not worth knowing. Known once the pixels have been decoded.
+    const std::vector<ClearSpan>& clearSpans() const { return clearSpans_; }
 
     // Textures alive in the process and their decoded pixels, in bytes: what the
     // scenes hold, whether or not the cache still names them.
@@ -68,6 +82,7 @@ private:
     Decoder decode_;
     mutable bool decodeFailed_ = false;
     mutable bool opaque_ = false;
+    mutable std::vector<ClearSpan> clearSpans_;
     mutable std::shared_ptr<PictureJob> job_; // being decoded on the worker
     void* backendHandle_ = nullptr;
     std::function<void(void*)> freeBackend_;
