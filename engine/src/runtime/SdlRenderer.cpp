@@ -274,10 +274,30 @@ void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& q
 // picture; anything else is drawn as it is.
 bool SdlRenderer::drawAroundClearSpans(const DrawCommand& command, const RenderQueue& queue,
                                        SDL_Texture* texture) {
-    if (!command.texture || command.texture->clearSpans().empty() || command.indexCount != 6)
+    constexpr std::uint32_t kQuadIndices = 6;
+    if (!command.texture || command.texture->clearSpans().empty() ||
+        command.indexCount % kQuadIndices != 0)
         return false;
-    const std::vector<ClearSpan>& spans = command.texture->clearSpans();
-    const int* index = queue.indices().data() + command.firstIndex;
+    // Quads batched into one command (two vignettes, the menu's and its exit dialog's)
+    // each go their own way.
+    for (std::uint32_t q = 0; q < command.indexCount; q += kQuadIndices) {
+        const int* quad = queue.indices().data() + command.firstIndex + q;
+        if (drawQuadAroundClearSpans(*command.texture, quad, texture))
+            continue;
+        const auto [lo, hi] = std::minmax_element(quad, quad + kQuadIndices);
+        indices_.resize(kQuadIndices);
+        for (std::uint32_t i = 0; i < kQuadIndices; ++i)
+            indices_[i] = quad[i] - *lo;
+        SDL_RenderGeometry(renderer_, texture, pixels_.data() + *lo, *hi - *lo + 1, indices_.data(),
+                           kQuadIndices);
+        countFill(visiblePixels(pixels_.data() + *lo, indices_.data(), kQuadIndices), true);
+    }
+    return true;
+}
+
+bool SdlRenderer::drawQuadAroundClearSpans(const Texture& picture, const int* index,
+                                           SDL_Texture* texture) {
+    const std::vector<ClearSpan>& spans = picture.clearSpans();
     // Corners: bottom left, bottom right, top right, top left.
     const SDL_Vertex& bl = pixels_[index[0]];
     const SDL_Vertex& br = pixels_[index[1]];
@@ -292,15 +312,14 @@ bool SdlRenderer::drawAroundClearSpans(const DrawCommand& command, const RenderQ
     if (!upright || !at(bl, 0, 1) || !at(br, 1, 1) || !at(tr, 1, 0) || !at(tl, 0, 0))
         return false;
     // Texel edges on the output, rounded the same way wherever two bands meet.
-    const float xScale = (tr.position.x - tl.position.x) / float(command.texture->pixelsWide());
-    const float yScale = (bl.position.y - tl.position.y) / float(command.texture->pixelsHigh());
+    const float xScale = (tr.position.x - tl.position.x) / float(picture.pixelsWide());
+    const float yScale = (bl.position.y - tl.position.y) / float(picture.pixelsHigh());
     const auto column = [&](int x) { return int(std::lround(tl.position.x + x * xScale)); };
     const auto row = [&](int y) { return int(std::lround(tl.position.y + y * yScale)); };
-    const int* quad = queue.indices().data() + command.firstIndex;
-    const auto [lo, hi] = std::minmax_element(quad, quad + 6);
+    const auto [lo, hi] = std::minmax_element(index, index + 6);
     indices_.resize(6);
     for (int i = 0; i < 6; ++i)
-        indices_[i] = quad[i] - *lo;
+        indices_[i] = index[i] - *lo;
     double drawn = 0;
     const auto drawPart = [&](int left, int top, int right, int bottom) {
         SDL_Rect clip{left, top, right - left, bottom - top};
@@ -312,7 +331,7 @@ bool SdlRenderer::drawAroundClearSpans(const DrawCommand& command, const RenderQ
                            6);
         drawn += double(clip.w) * clip.h;
     };
-    const int left = column(0), right = column(command.texture->pixelsWide());
+    const int left = column(0), right = column(picture.pixelsWide());
     int from = 0; // the texel row the next band starts at
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const ClearSpan& span = spans[i];
@@ -329,7 +348,7 @@ bool SdlRenderer::drawAroundClearSpans(const DrawCommand& command, const RenderQ
                  row(bottom));
         from = bottom;
     }
-    drawPart(left, row(from), right, row(command.texture->pixelsHigh()));
+    drawPart(left, row(from), right, row(picture.pixelsHigh()));
     SDL_RenderSetClipRect(renderer_, nullptr);
     countFill(drawn, true);
     return true;

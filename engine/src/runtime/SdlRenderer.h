@@ -54,6 +54,7 @@ private:
     void drawTriangles(const DrawCommand& command, const RenderQueue& queue);
     bool drawAroundClearSpans(const DrawCommand& command, const RenderQueue& queue,
                               SDL_Texture* texture);
+    bool drawQuadAroundClearSpans(const Texture& picture, const int* quad, SDL_Texture* texture);
     void drawText(const DrawCommand& command);
     SDL_FPoint toPixels(Vec2 p) const { return {p.x * sx_, outHeight_ - p.y * sy_}; }
 
