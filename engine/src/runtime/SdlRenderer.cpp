@@ -64,7 +64,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowG
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
-    : renderer_(renderer), fonts_(fonts), text_(std::make_unique<TextCache>(renderer, fonts_)) {}
+    : renderer_(renderer), fonts_(fonts), text_(std::make_unique<TextCache>(renderer, fonts_)) {
+    if (driverName() != "software")
+        glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+}
 
 SdlRenderer::~SdlRenderer() {
     // Textures may outlive us (a test still holds a sprite): free their GPU
@@ -383,6 +386,12 @@ void SdlRenderer::drawText(const DrawCommand& command) {
 
 void SdlRenderer::present() {
     SDL_RenderPresent(renderer_);
+    // Presenting to an offscreen (pbuffer) surface is no swap, and so no flush: without
+    // one Mesa keeps queueing every frame's commands, with the pictures they use, for
+    // good (180 KiB a frame, the pictures of every scene played). A window's swap
+    // flushes anyway; a second flush costs nothing.
+    if (glFlush_)
+        glFlush_();
 }
 
 bool SdlRenderer::saveFrame(const std::string& path) {

@@ -72,6 +72,7 @@ private:
     float outHeight_ = 0.0f;
     float outWidth_ = 0.0f;
     RenderStats stats_;
+    void (*glFlush_)() = nullptr; // GL drivers only
 };
 
 } // namespace engine

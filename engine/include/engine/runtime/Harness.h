@@ -31,6 +31,9 @@ struct HarnessOptions {
     // boot() is false, with the list in lastError(), for a name not in it.
     std::string scene;
     bool checkAssets = false; // check the asset root's manifest at boot, as the game does
+    // Draws and presents every frame, as a device does, instead of only the frames a
+    // shot or capture needs; the clock still runs as fast as the frames come.
+    bool drawEveryFrame = false;
 };
 
 // Boots the real application headless (offscreen window, silent recorder,
