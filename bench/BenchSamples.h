@@ -1,12 +1,16 @@
 #pragma once
 
-// What the benchmark programs share: samples kept by benchmark name, and the
-// figures read from them.
+// What the benchmark programs share: samples kept by benchmark name, the figures
+// read from them, and a scratch directory.
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <stdlib.h> // mkdtemp
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace bench {
@@ -34,5 +38,32 @@ inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+// A new directory "snuggle-bench-<name>-XXXXXX" under $SNUGGLE_BENCH_DIR (or the
+// system's temporary directory), removed with everything in it at the end. Empty
+// when it could not be made.
+class BenchDirectory {
+public:
+    explicit BenchDirectory(const std::string& name) {
+        const char* chosen = std::getenv("SNUGGLE_BENCH_DIR");
+        const std::filesystem::path base = chosen && *chosen
+                                               ? std::filesystem::path(chosen)
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / ("snuggle-bench-" + name + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()))
+            dir_ = pattern;
+    }
+    ~BenchDirectory() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    BenchDirectory(const BenchDirectory&) = delete;
+    BenchDirectory& operator=(const BenchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+};
 
 } // namespace bench

@@ -5,6 +5,7 @@
 // The summary at the end gives the median and the worst sample per feed shape.
 #include "promotion/Promotion.h"
 
+#include "BenchMain.h"
 #include "BenchSamples.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
@@ -15,8 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,29 +84,6 @@ const std::string& feed(std::size_t shape) {
     return it->second;
 }
 
-class BenchDirectory {
-public:
-    BenchDirectory() {
-        const char* chosen = std::getenv("SNUGGLE_BENCH_DIR");
-        const std::filesystem::path base = chosen && *chosen
-                                               ? std::filesystem::path(chosen)
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "snuggle-bench-promotion-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            dir_ = pattern;
-    }
-    ~BenchDirectory() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    BenchDirectory(const BenchDirectory&) = delete;
-    BenchDirectory& operator=(const BenchDirectory&) = delete;
-    std::string path() const { return dir_.string() + "/"; }
-
-private:
-    std::filesystem::path dir_;
-};
-
 // What the more-apps reply handler reads out of a feed: three fields, each on its own, each
 // up to one value past the number of games kept (to tell that there were more).
 void BM_ReadMoreAppsFeed(benchmark::State& state) {
@@ -128,9 +104,10 @@ void BM_ReadMoreAppsFeed(benchmark::State& state) {
 // games stored, the picture downloads queued (offline: they never start).
 void BM_HandleMoreAppsReply(benchmark::State& state) {
     const auto shape = static_cast<std::size_t>(state.range(0));
-    BenchDirectory dir;
-    engine::FileSystem::instance().setWritablePath(dir.path());
-    engine::StoredSettings::instance().open(dir.path() + engine::StoredSettings::kFileName);
+    const bench::BenchDirectory dir("promotion");
+    const std::string writable = dir.path().string() + "/";
+    engine::FileSystem::instance().setWritablePath(writable);
+    engine::StoredSettings::instance().open(writable + engine::StoredSettings::kFileName);
     engine::HttpClient client;
     client.setOffline(true);
     Promotion promotion(client);
@@ -167,11 +144,5 @@ void printSummary() {
 
 int main(int argc, char** argv) {
     engine::Log::setEcho(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runThenSummarise(argc, argv, printSummary);
 }

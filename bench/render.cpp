@@ -8,6 +8,7 @@
 // renderer and wait for the GPU (glFinish), so the ratio is what the engine
 // adds on top of SDL. minute/fast: 60 simulated seconds of a busy scene
 // (moving sprites, particles) in a --headless --fast run, without drawing.
+#include "BenchMain.h"
 #include "BenchSamples.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -294,14 +295,7 @@ void engineCpu(benchmark::State& state) {
 }
 BENCHMARK(engineCpu)->Name("frame/engine visit+sort")->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv) {
-    engine::Log::setEcho(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
+void printSummary() {
     std::printf("\nmedians:\n");
     for (const auto& [name, v] : samples())
         std::printf("  %-40s %10.1f %s (%zu samples)\n", name.c_str(), median(v),
@@ -318,5 +312,11 @@ int main(int argc, char** argv) {
                     median(samples()["minute/fast"]) / 1000);
     if (samples().count("frame/engine"))
         delete &world();
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::setEcho(false);
+    return bench::runThenSummarise(argc, argv, printSummary);
 }

@@ -3,6 +3,7 @@
 //   bench_settings [--benchmark_filter=...]   (SNUGGLE_BENCH_DIR picks the disk; default: temp)
 // The summary at the end gives the median per operation: per single write, and
 // per batch of reads for the reads (one read is too short to time alone).
+#include "BenchMain.h"
 #include "BenchSamples.h"
 #include "engine/settings/StoredSettings.h"
 #include "settings/SettingsDatabase.h"
@@ -11,9 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -39,28 +38,9 @@ double nanosSince(Clock::time_point start) {
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-class BenchDirectory {
-public:
-    BenchDirectory() {
-        const char* chosen = std::getenv("SNUGGLE_BENCH_DIR");
-        const std::filesystem::path base = chosen && *chosen
-                                               ? std::filesystem::path(chosen)
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "snuggle-bench-settings-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            dir_ = pattern;
-    }
-    ~BenchDirectory() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    BenchDirectory(const BenchDirectory&) = delete;
-    BenchDirectory& operator=(const BenchDirectory&) = delete;
-    std::string file() const { return (dir_ / "settings.sqlite").string(); }
-
-private:
-    std::filesystem::path dir_;
-};
+std::string settingsFile(const bench::BenchDirectory& dir) {
+    return (dir.path() / "settings.sqlite").string();
+}
 
 std::string keyName(int i) {
     return "moregameName" + std::to_string(i);
@@ -75,8 +55,8 @@ void fill(StoredSettings& store) {
 }
 
 template <class Read> void readBenchmark(benchmark::State& state, const char* name, Read read) {
-    BenchDirectory dir;
-    StoredSettings store(dir.file());
+    const bench::BenchDirectory dir("settings");
+    StoredSettings store(settingsFile(dir));
     fill(store);
     std::vector<double>& out = samples()[name];
     out.clear();
@@ -110,8 +90,8 @@ void BM_ReadString(benchmark::State& state) {
 
 // The game's path: memory, one committed row, the (disabled) trace record.
 void BM_WriteStore(benchmark::State& state) {
-    BenchDirectory dir;
-    StoredSettings store(dir.file());
+    const bench::BenchDirectory dir("settings");
+    StoredSettings store(settingsFile(dir));
     fill(store);
     std::vector<std::string> keys;
     for (int i = 0; i < kKeys; ++i)
@@ -132,8 +112,8 @@ void BM_WriteStore(benchmark::State& state) {
 
 // The same row write at both sync levels, so their ratio shows only the sync.
 void writeRows(benchmark::State& state, const char* name, SettingsDatabase::Sync sync) {
-    BenchDirectory dir;
-    SettingsDatabase::Opened opened = SettingsDatabase::open(dir.file(), sync);
+    const bench::BenchDirectory dir("settings");
+    SettingsDatabase::Opened opened = SettingsDatabase::open(settingsFile(dir), sync);
     if (!opened.db) {
         state.SkipWithError("database did not open");
         return;
@@ -196,11 +176,5 @@ void printSummary() {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runThenSummarise(argc, argv, printSummary);
 }

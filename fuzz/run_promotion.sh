@@ -12,7 +12,7 @@ fuzz_build promotion engine_net engine_settings engine_files engine_textures eng
 clang++-14 -std=c++20 -fsanitize=fuzzer $flags \
     -I"$root/engine/include" -I"$root/game" \
     "$root/fuzz/promotion_fuzz.cpp" "$root/game/promotion/Promotion.cpp" \
-    "$root/game/app/StoredKeys.cpp" "$root/game/app/GameConfig.cpp" \
+    "$root/game/base/StoredKeys.cpp" "$root/game/base/GameConfig.cpp" \
     "$lib/libengine_net.a" "$lib/libengine_settings.a" "$lib/libengine_files.a" \
     "$lib/libengine_textures.a" "$lib/libengine_base.a" \
     $(pkg-config --libs libcurl sqlite3 SDL2_image sdl2) \

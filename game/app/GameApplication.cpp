@@ -1,17 +1,11 @@
 #include "app/GameApplication.h"
 
-#include "activities/cleaning/GamePlaySceneCleaning.h"
-#include "activities/dressup/GamePlaySceneDressUp.h"
-#include "activities/grooming/GamePlaySceneHairSpa.h"
-#include "activities/playground/GamePlayScenePlay.h"
-#include "app/Splash.h"
-#include "app/StoredKeys.h"
+#include "app/SceneRegistry.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"
 #include "engine/files/FileSystem.h"
-#include "menus/GamePlaySceneSelection.h"
-#include "menus/MainMenu.h"
 #include "promotion/Promotion.h"
 #include "services/Music.h"
 
@@ -33,20 +27,6 @@ constexpr float kDesignHeight = 640;
 constexpr float kFrameInterval = 1.0f / 30; // stored as the float 0.033333335
 const char* const kSearchPaths[] = {"Armatures", "misc",     "scenes",
                                     "sounds",    "starsPop", "promotion"};
-
-// The scenes a run can start at (--scene NAME), each by its class's name.
-struct StartScene {
-    const char* name;
-    Scene* (*create)();
-};
-constexpr StartScene kStartScenes[] = {
-    {"MainMenu", &MainMenu::createScene},
-    {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
-    {"GamePlaySceneCleaning", &GamePlaySceneCleaning::createScene},
-    {"GamePlaySceneHairSpa", &GamePlaySceneHairSpa::createScene},
-    {"GamePlayScenePlay", &GamePlayScenePlay::createScene},
-    {"GamePlaySceneDressUp", &GamePlaySceneDressUp::createScene},
-};
 
 } // namespace
 
@@ -73,29 +53,29 @@ void GameApplication::initGLContextAttrs() {
 
 bool GameApplication::applicationDidFinishLaunching() {
     SceneManager& manager = SceneManager::instance();
-    // 1-3: the view, the frame rate, the design space.
+    // The view, the frame rate, the design space.
     if (!manager.view())
         manager.setView(View::create("thisGame"));
     manager.setDisplayStats(false);
     manager.setAnimationInterval(kFrameInterval);
     manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                             ResolutionPolicy::ExactFit);
-    // 4: where assets are looked for when a name is not found directly.
+    // Where assets are looked for when a name is not found directly.
     for (const char* folder : kSearchPaths)
         FileSystem::instance().addSearchPath(folder);
-    // 5: the splash; its initialiser already resets its own per-run keys. A
+    // The splash; its initialiser already resets its own per-run keys. A
     // run asked to start elsewhere has no splash at all.
     const bool straight = !startScene().empty();
-    Scene* splash = straight ? nullptr : Splash::createScene();
-    // 6: the per-run flags.
+    Scene* splash = straight ? nullptr : makeScene(SceneId::Splash);
+    // The per-run flags.
     write(keys::downloadBigBanner, false);
     write(keys::downloadmoreapps, false);
     write(keys::dDone, false);
     write(keys::exitVisible, false);
-    // 7: both feeds, on every launch, since step 6 cleared their guards.
+    // Both feeds, on every launch, since the per-run flags above cleared their guards.
     Promotion::instance()->callforMoreApps();
     Promotion::instance()->callForLinks();
-    // 8: the first scene, without a transition; a start scene finds the gate
+    // The first scene, without a transition; a start scene finds the gate
     // open, as the splash's hand-over leaves it.
     if (straight) {
         Scene* first = createStartScene(startScene());
@@ -111,17 +91,12 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 std::vector<std::string> GameApplication::startSceneNames() const {
-    std::vector<std::string> names;
-    for (const StartScene& scene : kStartScenes)
-        names.emplace_back(scene.name);
-    return names;
+    return snugglevale::startSceneNames();
 }
 
 Scene* GameApplication::createStartScene(const std::string& name) {
-    for (const StartScene& scene : kStartScenes)
-        if (name == scene.name)
-            return scene.create();
-    return nullptr;
+    const std::optional<SceneId> id = startSceneNamed(name);
+    return id ? makeScene(*id) : nullptr;
 }
 
 void GameApplication::applicationDidEnterBackground() {

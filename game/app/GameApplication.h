@@ -24,7 +24,7 @@ public:
     void applicationWillEnterForeground() override;
     // "MainMenu", "GamePlaySceneSelection" and the four activity scenes.
     std::vector<std::string> startSceneNames() const override;
-    // The named scene built by its class's createScene(), or nullptr.
+    // A new scene of the start scene called `name` (the scene registry's rows), or nullptr.
     static engine::Scene* createStartScene(const std::string& name);
 };
 

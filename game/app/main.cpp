@@ -8,7 +8,7 @@
 #include <SDL_main.h>
 
 #ifdef __ANDROID__
-#include "app/Root.h"
+#include "base/Root.h"
 
 #include <jni.h>
 

@@ -1,10 +1,6 @@
 #include "menus/GamePlaySceneSelection.h"
 
-#include "activities/cleaning/GamePlaySceneCleaning.h"
-#include "activities/dressup/GamePlaySceneDressUp.h"
-#include "activities/grooming/GamePlaySceneHairSpa.h"
-#include "activities/playground/GamePlayScenePlay.h"
-#include "app/StoredKeys.h"
+#include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -20,11 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
-#include "menus/MainMenu.h"
 #include "menus/exitMenu.h"
-#include "promotion/BigBannerPromotion.h"
-#include "promotion/GamePlay.h"
-#include "services/StoredFlagPoll.h"
 #include "services/Vignette.h"
 
 #include <string>
@@ -38,26 +30,12 @@ const char* const kTreeFile = "Selection.csb";
 const char* const kTapSound = "sounds/selection.mp3";
 const char* const kIntroSound = "sounds/game-mode-choose.mp3";
 
-constexpr int kPromoOverlayZ = 31;
 constexpr int kTouchTrailZ = 6;
 constexpr int kHomeZ = 1;
 constexpr Vec2 kSoundButton{400, 35};
 constexpr Vec2 kHome{460, 35};
-constexpr Vec2 kCentre{480, 320};
 constexpr double kIntroDelay = 1.0;
 
-// What each choice node opens, in the order the choices are tested.
-using SceneMaker = Scene* (*)();
-constexpr SceneMaker kChoiceScenes[GamePlaySceneSelection::kChoices] = {
-    &GamePlaySceneCleaning::createScene, // "select1": house cleaning
-    &GamePlaySceneHairSpa::createScene,  // "select2": grooming
-    &GamePlayScenePlay::createScene,     // "select3": playground
-    &GamePlaySceneDressUp::createScene,  // "select4": dress-up
-};
-
-EventDispatcher& dispatcher() {
-    return SceneManager::instance().eventDispatcher();
-}
 } // namespace
 
 Scene* GamePlaySceneSelection::createScene() {
@@ -74,12 +52,12 @@ GamePlaySceneSelection* GamePlaySceneSelection::create() {
 GamePlaySceneSelection::~GamePlaySceneSelection() = default;
 
 bool GamePlaySceneSelection::init() {
-    // 1-2: the previous scene's pictures are dropped.
+    // The previous scene's pictures are dropped.
     if (!Layer::init())
         return false;
     TextureCache::instance().removeAllTextures();
 
-    // 3-4: listeners. The accelerometer is switched on and heard, and nothing uses it.
+    // The listeners. The accelerometer is switched on and heard, and nothing uses it.
     Device::setAccelerometerEnabled(true);
     dispatcher().addEventListenerWithSceneGraphPriority(
         AccelerationListener::create(
@@ -93,10 +71,10 @@ bool GamePlaySceneSelection::init() {
     touchListener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
 
-    // 5: the vignette over everything the screen itself draws.
+    // The vignette over everything the screen itself draws.
     addVignette(this);
 
-    // 6-8: the screen's tree, everything standing on frame 0.
+    // The screen's tree, everything standing on frame 0.
     const RequiredTree tree = RequiredTree::load(kTreeFile);
     root_ = tree.root();
     addChild(root_, 0);
@@ -113,22 +91,21 @@ bool GamePlaySceneSelection::init() {
         choiceTimelines_[k - 1] = timeline;
     }
 
-    // 9: nothing can be chosen before the intro.
+    // Nothing can be chosen before the intro.
     choiceReady.fill(false);
     return true;
 }
 
 void GamePlaySceneSelection::onEnter() {
-    // 1-3: sound button, the waiting overlay with its advertisement, the big banner.
-    ad_.addSoundButton(kSoundButton.x, kSoundButton.y, this);
-    ad_.showSoundBtn();
+    // The sound button, the waiting overlay with its advertisement, the big banner.
+    music_.addSoundButton(kSoundButton.x, kSoundButton.y, this);
+    music_.showSoundBtn();
     ad_.loadInterAd(this, nullptr);
-    addChild(BigBannerPromotion::scene(1, 2), kPromoOverlayZ);
-    loadBigBanner();
+    promotion_.showBigBanner([this] { music_.stopAllEffect(); });
 
-    // 4-6: the touch trail (quiet until a finger comes), home, the exit menu.
+    // The touch trail (quiet until a finger comes), home, the exit menu.
     touchTrail_ = ParticleSystem::create("particles/moveParticle.plist");
-    touchTrail_->setPosition(kCentre);
+    touchTrail_->setPosition(kScreenCentre);
     addChild(touchTrail_, kTouchTrailZ);
     touchTrail_->stopSystem();
     home_ = Sprite::create("home.png");
@@ -137,7 +114,7 @@ void GamePlaySceneSelection::onEnter() {
     addChild(home_, kHomeZ);
     exitMenu_ = exitMenu::attachTo(this);
 
-    // 7
+    // The platform's own enter processing comes last, once everything above is in place.
     Layer::onEnter();
 }
 
@@ -146,7 +123,7 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
     runAction(Sequence::create({
         DelayTime::create(kIntroDelay),
         CallFunc::create([this] {
-            ad_.playEffect(kIntroSound, false);
+            music_.playEffect(kIntroSound, false);
             rootTimeline_->play("duck", true);
             choiceReady.fill(true);
         }),
@@ -158,24 +135,12 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
     }));
 }
 
-void GamePlaySceneSelection::loadBigBanner() {
-    promoOverlayOpen = true;
-    pollStoredFlag(this, keys::BigBannerCross, [this] {
-        promoOverlayOpen = false;
-        ad_.stopAllEffect();
-    });
-}
-
-void GamePlaySceneSelection::moreappCheck() {
-    pollStoredFlag(this, keys::MoreAppClick, [this] { promoOverlayOpen = false; });
-}
-
 Vec2 GamePlaySceneSelection::touchPoint(const Touch* touch) const {
     return convertToNodeSpace(touch->location());
 }
 
 bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
-    if (!ad_.isSceneTouchEnable() || promoOverlayOpen)
+    if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
     const Vec2 point = touchPoint(touch);
     touchTrail_->setPosition(point);
@@ -183,7 +148,7 @@ bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
 
     // The promotion button opens its screen and lets the same point go on to the tests below.
     if (apppromotionbtn_ && apppromotionbtn_->boundingBox().containsPoint(point))
-        openMoreApps();
+        promotion_.openMoreApps();
     if (home_->boundingBox().containsPoint(point)) {
         goHome();
         return false;
@@ -212,33 +177,27 @@ void GamePlaySceneSelection::onTouchCancelled(Touch* touch, Event* event) {
 
 void GamePlaySceneSelection::onAcceleration(const Acceleration&, Event*) {}
 
-void GamePlaySceneSelection::openMoreApps() {
-    promoOverlayOpen = true;
-    ad_.stopAllEffect();
-    ad_.playEffect(kTapSound, false);
-    write(keys::MoreAppClick, false);
-    moreappCheck();
-    addChild(GamePlay::scene(1, 2), kPromoOverlayZ);
-}
-
 void GamePlaySceneSelection::goHome() {
-    leaveFor(&MainMenu::createScene);
+    leaveFor(SceneId::MainMenu);
 }
 
-// A taken choice also raises promoOverlayOpen, so that nothing else starts
+// A taken choice also raises the promotion gate, so that nothing else starts
 // while the fade runs.
 void GamePlaySceneSelection::takeChoice(int k) {
-    promoOverlayOpen = true;
+    const std::optional<SceneId> activity = activityScene(k);
+    if (!activity)
+        return;
+    promotion_.raise();
     choiceReady[k - 1] = false;
-    leaveFor(kChoiceScenes[k - 1]);
+    leaveFor(*activity);
 }
 
-void GamePlaySceneSelection::leaveFor(SceneMaker makeScene) {
+void GamePlaySceneSelection::leaveFor(SceneId scene) {
     dispatcher().removeAllEventListeners();
     stopAllActions();
-    ad_.stopAllEffect();
-    ad_.playEffect(kTapSound, false);
-    ad_.runScene(makeScene());
+    music_.stopAllEffect();
+    music_.playEffect(kTapSound, false);
+    music_.runScene(makeScene(scene));
 }
 
 } // namespace snugglevale

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "app/loadAd.h"
+#include "base/SceneId.h"
+#include "base/loadAd.h"
 #include "engine/scene/Layer.h"
+#include "promotion/PromotionGate.h"
+#include "services/Music.h"
 
 #include <array>
 
@@ -27,6 +30,7 @@ class exitMenu;
 // the fade-in with the intro sound and their blinking.
 class GamePlaySceneSelection : public engine::Layer {
 public:
+    // "select1" to "select4": choice K opens activity K (activityScene(K)).
     static constexpr int kChoices = 4;
 
     // A plain scene (no physics) holding a new selection layer.
@@ -43,20 +47,17 @@ public:
     void onTouchCancelled(engine::Touch* touch, engine::Event* event);
     void onAcceleration(const engine::Acceleration& acceleration, engine::Event* event);
 
-    // Polls "BigBannerCross" every 2 s; touches stay refused until it is true.
-    void loadBigBanner();
-    // Polls "MoreAppClick" every 2 s; touches stay refused until it is true.
-    void moreappCheck();
-
 private:
-    void openMoreApps();
     void goHome();
     void takeChoice(int k);
     // Every way out: listeners, chains and sounds go, then the fade to the new scene.
-    void leaveFor(engine::Scene* (*makeScene)());
+    void leaveFor(SceneId scene);
     engine::Vec2 touchPoint(const engine::Touch* touch) const;
 
+    Music music_;
     loadAd ad_;
+    // The big banner and the more-apps screen, and the refusal of touches while one is open.
+    PromotionGate promotion_{*this, music_};
     // Borrowed: listeners belong to the dispatcher, nodes to this layer's tree.
     engine::TouchOneByOneListener* touchListener_ = nullptr;
     engine::Node* root_ = nullptr;
@@ -69,7 +70,6 @@ private:
     engine::ParticleSystem* touchTrail_ = nullptr;
 
     std::array<bool, kChoices> choiceReady{};
-    bool promoOverlayOpen = false;
 };
 
 } // namespace snugglevale

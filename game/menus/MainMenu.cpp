@@ -1,7 +1,9 @@
 #include "menus/MainMenu.h"
 
-#include "app/Root.h"
-#include "app/StoredKeys.h"
+#include "base/Root.h"
+#include "base/SceneHelpers.h"
+#include "base/SceneId.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -17,7 +19,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
-#include "menus/GamePlaySceneSelection.h"
 #include "menus/exitMenu.h"
 #include "menus/torvikPolicy.h"
 #include "promotion/GamePlay.h"
@@ -125,48 +126,42 @@ MainMenu* MainMenu::create() {
 }
 
 bool MainMenu::init() {
-    // 1
+    // The previous scene's pictures are dropped.
     if (!Layer::init())
         return false;
     TextureCache::instance().removeAllTextures();
-    // 2: once a run (start-up clears "dDone"), ask for the more-apps feed again.
+    // Once a run (start-up clears "dDone"), ask for the more-apps feed again.
     if (!read(keys::dDone)) {
         write(keys::dDone, true);
         Promotion::instance()->callforMoreApps();
     }
-    // 3
+    // The host's banner under the menu.
     Root::getInstance()->showAds(kMenuBanner);
-    // 4
     touchListener_ = TouchOneByOneListener::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     touchListener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     touchListener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     touchListener_->onTouchCancelled = touchListener_->onTouchEnded;
-    SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(
-        touchListener_, this);
-    // 5
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
     addVignette(this);
-    // 6
+    // Nothing is busy yet and only play takes a tap.
     busy_ = false;
     titleReady_ = false;
     moreArmed_ = false;
     playArmed_ = true;
     privacyArmed_ = false;
     cookiesNoticeShown_ = false;
-    // 7: until the notice has been answered only play works.
+    // Until the cookies notice has been answered only play works.
     if (read(keys::cookiesShow))
         moreArmed_ = playArmed_ = privacyArmed_ = true;
     else
         showCookiesNotice();
-    // 8
     write(keys::internetoff, false);
-    // 9
     touchParticle_ = ParticleSystem::create(kTouchParticleFile);
-    // 10, 11
     loadMenuTree();
     loadRatePanel();
-    // 12
+    // The rate panel's answers wait until the panel is shown.
     rateYesArmed_ = rateNoArmed_ = false;
     return true;
 }
@@ -391,12 +386,12 @@ bool MainMenu::checkPlay(Vec2 point) {
     playTimeline_->play("outGoing", false);
     (void)read(keys::firstLoad); // asked for, as always; nothing depends on it
     write(keys::firstLoad, false);
-    SceneManager::instance().eventDispatcher().removeAllEventListeners();
+    dispatcher().removeAllEventListeners();
     stopAllActions(); // ends the puppy's loop and whatever is left of the intro
     music_.stopAllEffect();
     runAction(after(kPlayLeaveDelay, [this] {
         music_.playEffect(kSelectionSound, false);
-        music_.runScene(GamePlaySceneSelection::createScene());
+        music_.runScene(makeScene(SceneId::Selection));
     }));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "menus/exitMenu.h"
 
-#include "app/StoredKeys.h"
+#include "base/SceneHelpers.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -26,7 +27,6 @@ constexpr float kLayerGlobalZ = 10;
 constexpr float kDialogGlobalZ = 2;
 constexpr double kGateDelay = 1.5;
 constexpr double kExitVisibleRepeat = 0.1;
-const Vec2 kCentre{480, 320};
 } // namespace
 
 exitMenu* exitMenu::createExitMenu(Menu* menu, Layer* layer) {
@@ -59,8 +59,7 @@ bool exitMenu::init(Menu* menu, Layer* layer) {
     touchListener_ = TouchOneByOneListener::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(
-        touchListener_, this);
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
     Log::write("exitMenu", "EM 2");
     loadDefault();
     return true;
@@ -74,12 +73,11 @@ void exitMenu::loadDefault() {
     keyListener_ = KeyboardListener::create();
     keyListener_->onKeyReleased = [this](KeyCode key, Event* e) { onKeyReleased(key, e); };
     // Fixed priority, so the listener is not tied to a node: it must go with this layer.
-    SceneManager::instance().eventDispatcher().addEventListenerWithFixedPriority(keyListener_.get(),
-                                                                                 kKeyPriority);
+    dispatcher().addEventListenerWithFixedPriority(keyListener_.get(), kKeyPriority);
     Log::write("exitMenu", "EM 51");
 
     backdrop_ = RequiredTree::load("Armatures/black.csb").root();
-    backdrop_->setPosition(kCentre);
+    backdrop_->setPosition(kScreenCentre);
     backdrop_->setAnchorPoint({0.5f, 0.5f});
     backdrop_->setGlobalZOrder(kDialogGlobalZ);
     addChild(backdrop_, 0);
@@ -88,7 +86,7 @@ void exitMenu::loadDefault() {
 
     const RequiredTree dialog = RequiredTree::load("exitMenu.csb");
     dialogRoot_ = dialog.root();
-    dialogRoot_->setPosition(kCentre);
+    dialogRoot_->setPosition(kScreenCentre);
     dialogRoot_->setAnchorPoint({0.5f, 0.5f});
     dialogRoot_->setGlobalZOrder(kDialogGlobalZ);
     addChild(dialogRoot_, 0);
@@ -105,12 +103,12 @@ void exitMenu::loadDefault() {
 
 exitMenu::~exitMenu() {
     if (keyListener_)
-        SceneManager::instance().eventDispatcher().removeEventListener(keyListener_.get());
+        dispatcher().removeEventListener(keyListener_.get());
 }
 
 void exitMenu::cleanup() {
     if (keyListener_)
-        SceneManager::instance().eventDispatcher().removeEventListener(keyListener_.get());
+        dispatcher().removeEventListener(keyListener_.get());
     Layer::cleanup();
 }
 

@@ -1,7 +1,8 @@
 #include "menus/torvikPolicy.h"
 
-#include "app/GameConfig.h"
-#include "app/StoredKeys.h"
+#include "base/GameConfig.h"
+#include "base/SceneHelpers.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/input/EventDispatcher.h"
@@ -21,7 +22,6 @@ const char* const kBackPanelPicture = "privecypolicy/backPenal.png";
 const char* const kWhitePicture = "privecypolicy/white.png";
 const char* const kCrossPicture = "privecypolicy/cross.png";
 
-const Vec2 kCentre{480, 320};
 constexpr int kBackPanelZ = 4;
 constexpr int kWhiteZ = 0;
 const Vec2 kWebViewPosition{475.26f, 304.47f};
@@ -46,8 +46,7 @@ bool torvikPolicy::init(Menu* menu, Layer*) {
     touchListener_ = TouchOneByOneListener::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(
-        touchListener_, this);
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
     if (menu) {
         menu->setEnabled(false);
         menu->setVisible(false);
@@ -57,11 +56,11 @@ bool torvikPolicy::init(Menu* menu, Layer*) {
 
 void torvikPolicy::showpolicyBg() {
     backPanel_ = Sprite::create(kBackPanelPicture);
-    backPanel_->setPosition(kCentre);
+    backPanel_->setPosition(kScreenCentre);
     addChild(backPanel_, kBackPanelZ, "backPenal");
 
     white_ = Sprite::create(kWhitePicture);
-    white_->setPosition(kCentre);
+    white_->setPosition(kScreenCentre);
     addChild(white_, kWhiteZ, "white");
 
     // Opened from the privacy button the flag is always false here, so the page shows.

@@ -1,7 +1,7 @@
 #include "promotion/BigBannerPromotion.h"
 
-#include "app/Root.h"
-#include "app/StoredKeys.h"
+#include "base/Root.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/nodetree/Timeline.h"

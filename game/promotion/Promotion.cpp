@@ -1,7 +1,7 @@
 #include "promotion/Promotion.h"
 
-#include "app/GameConfig.h"
-#include "app/StoredKeys.h"
+#include "base/GameConfig.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/net/Downloader.h"

@@ -1,6 +1,7 @@
 #include "promotion/PromotionOverlay.h"
 
-#include "app/StoredKeys.h"
+#include "base/SceneHelpers.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -17,7 +18,6 @@ using namespace engine;
 namespace {
 constexpr float kOverlayGlobalZ = 3;
 constexpr double kGateDelay = 0.5;
-const Vec2 kCentre{480, 320};
 } // namespace
 
 void PromotionOverlay::listenToTouches() {
@@ -38,7 +38,7 @@ void PromotionOverlay::listenToTouches() {
 void PromotionOverlay::loadTree(const char* file, const char* entrance) {
     file_ = file;
     root_ = RequiredTree::load(file).root();
-    root_->setPosition(kCentre);
+    root_->setPosition(kScreenCentre);
     root_->setAnchorPoint({0.5f, 0.5f});
     root_->setGlobalZOrder(kOverlayGlobalZ);
     addChild(root_, 0);

@@ -1,10 +1,8 @@
 #include "services/LevelUp.h"
 
-#include "activities/cleaning/GamePlaySceneCleaning.h"
-#include "activities/dressup/GamePlaySceneDressUp.h"
-#include "activities/grooming/GamePlaySceneHairSpa.h"
-#include "activities/playground/GamePlayScenePlay.h"
-#include "app/StoredKeys.h"
+#include "base/SceneHelpers.h"
+#include "base/SceneId.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -17,9 +15,8 @@
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Menu.h"
-#include "menus/GamePlaySceneSelection.h"
 
-#include <array>
+#include <optional>
 
 namespace snugglevale {
 
@@ -31,7 +28,6 @@ const char* const kRewardAnimation = "ToyRewardGiven";
 const char* const kCaptionAnimation = "TextAni";
 const char* const kTapSound = "sounds/selection.mp3";
 const char* const kFanfare = "sounds/congratulation.mp3";
-const Vec2 kCentre{480, 320};
 constexpr int kPopupZ = 15;
 constexpr float kPopupGlobalZ = 10;
 // The reward chain: the stars burst, then the fanfare and the hearts, then the buttons wake.
@@ -39,31 +35,8 @@ constexpr double kStarBurstDelay = 0.33;
 constexpr double kFanfareDelay = 0.15;
 constexpr double kButtonsDelay = 1.0;
 
-// Which scene each activity number opens.
-struct ActivityRow {
-    int number;
-    Scene* (*createScene)();
-};
-constexpr std::array<ActivityRow, 4> kActivities{{
-    {1, &GamePlaySceneCleaning::createScene},
-    {2, &GamePlaySceneHairSpa::createScene},
-    {3, &GamePlayScenePlay::createScene},
-    {4, &GamePlaySceneDressUp::createScene},
-}};
-
-const ActivityRow* activityRow(int number) {
-    for (const ActivityRow& row : kActivities)
-        if (row.number == number)
-            return &row;
-    return nullptr;
-}
-
 ParticleSystem* findParticles(const RequiredTree& tree, const char* name) {
     return dynamic_cast<ParticleSystem*>(tree.require(name));
-}
-
-EventDispatcher& dispatcher() {
-    return SceneManager::instance().eventDispatcher();
 }
 } // namespace
 
@@ -77,7 +50,7 @@ LevelUp* LevelUp::create(Menu* menu, Layer* layer, int activityNumber) {
 
 // The host layer is the scene that adds the popup; the popup needs nothing from it.
 bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
-    // 1: the layer, the activity, the touch listener; nothing takes taps yet.
+    // The layer, the activity, the touch listener; nothing takes taps yet.
     if (!Layer::init())
         return false;
     activityNumber_ = activityNumber;
@@ -87,7 +60,7 @@ bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
     dispatcher().addEventListenerWithSceneGraphPriority(touchListener_, this);
     buttonsReady = false;
 
-    // 2: a menu of the creator's goes quiet under the popup.
+    // A menu of the creator's goes quiet under the popup.
     if (menu) {
         menu->setEnabled(false);
         menu->setVisible(false);
@@ -97,20 +70,20 @@ bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
 }
 
 void LevelUp::loadPopup() {
-    // 3: the tree over the middle of the screen, drawn above the scene's own nodes.
+    // The tree over the middle of the screen, drawn above the scene's own nodes.
     const RequiredTree tree = RequiredTree::load(kTreeFile);
     popupRoot_ = tree.root();
-    popupRoot_->setPosition(kCentre);
+    popupRoot_->setPosition(kScreenCentre);
     popupRoot_->setAnchorPoint({0.5f, 0.5f});
     popupRoot_->setScale(1.0f);
     addChild(popupRoot_, kPopupZ);
     popupRoot_->setGlobalZOrder(kPopupGlobalZ);
 
-    // 4
+    // Its timeline runs on it, waiting for showLevel() to play the reward.
     popupTimeline_ = tree.timeline();
     popupRoot_->runAction(popupTimeline_);
 
-    // 5: the buttons, the caption and the particles, which wait for the reward.
+    // The buttons, the caption and the particles, which wait for the reward.
     home_ = tree.require("home");
     next_ = tree.require("next_btn");
     replay_ = tree.require("replay");
@@ -147,8 +120,8 @@ void LevelUp::showLevel() {
 }
 
 void LevelUp::runSceneNumber(int n) {
-    if (const ActivityRow* row = activityRow(n))
-        music_.runScene(row->createScene());
+    if (const std::optional<SceneId> scene = activityScene(n))
+        music_.runScene(makeScene(*scene));
 }
 
 bool LevelUp::pressed(const Node* button, Vec2 point) {
@@ -164,7 +137,7 @@ bool LevelUp::onTouchBegan(Touch* touch, Event*) {
     if (pressed(home_, point)) {
         write(keys::HandPointerPosition, activityNumber_);
         dispatcher().removeAllEventListeners();
-        music_.runScene(GamePlaySceneSelection::createScene());
+        music_.runScene(makeScene(SceneId::Selection));
         return false;
     }
     if (pressed(replay_, point)) {
@@ -174,7 +147,7 @@ bool LevelUp::onTouchBegan(Touch* touch, Event*) {
     }
     // After the last activity there is nothing to go on to: the popup stays
     // alive rather than dropping every listener and leaving the child stuck.
-    if (pressed(next_, point) && activityRow(activityNumber_ + 1)) {
+    if (pressed(next_, point) && activityScene(activityNumber_ + 1)) {
         dispatcher().removeAllEventListeners();
         runSceneNumber(activityNumber_ + 1);
     }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "services/NodeEffects.h"
+#include "services/SceneChanger.h"
+#include "services/Sound.h"
+#include "services/TouchGate.h"
 
 #include <string>
 
@@ -15,57 +19,63 @@ class Scene;
 
 namespace snugglevale {
 
-// The service object every scene, popup and overlay holds by value: sound,
-// the sound on/off button, the scene-touch gate, scene changes and the
-// repeating node effects. Instances share state only through the stored
-// settings and the audio engine.
+// The service object every scene, popup and overlay holds by value, made of four
+// parts: sound (music, effects, the sound button), the scene-touch gate, scene
+// changes and the repeating node effects. Each call below is one line on the part
+// that does it. Instances share state only through the stored settings and the
+// audio engine.
 class Music {
 public:
-    Music();
-    virtual ~Music() = default;
+    Music() = default;
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
 
-    // Plays looped music only while sound is on.
-    void playbackGroundMusic(const std::string& path);
-    void setbackGroundMusicVolume(float volume);
-    // Effects play whether the sound button is on or off; returns the engine's effect id.
-    unsigned playEffect(const std::string& path, bool loop);
-    void stopAllEffect();
+    // Sound.
+    void playbackGroundMusic(const std::string& path) { sound_.playMusic(path); }
+    void setbackGroundMusicVolume(float volume) { sound_.setMusicVolume(volume); }
+    unsigned playEffect(const std::string& path, bool loop) {
+        return sound_.playEffect(path, loop);
+    }
+    void stopAllEffect() { sound_.stopAllEffects(); }
+    void addSoundButton(engine::Vec2 position, engine::Layer* layer) {
+        sound_.addButton(position, layer);
+    }
+    void addSoundButton(float x, float y, engine::Layer* layer) {
+        sound_.addButton(engine::Vec2{x, y}, layer);
+    }
+    void menuSoundCallback(engine::Ref* sender) { sound_.onButton(sender); }
+    void toggleSound() { sound_.toggle(); }
+    void showSoundBtn() { sound_.showButton(); }
+    void hideSoundBtn() { sound_.hideButton(); }
+    bool isSoundOn() const { return sound_.isOn(); }
+    engine::MenuItemImage* soundItem() const { return sound_.buttonItem(); }
+    engine::Menu* soundMenu() const { return sound_.buttonMenu(); }
 
-    // The sound button, alone in a menu added to `layer` at z-order 1.
-    void addSoundButton(engine::Vec2 position, engine::Layer* layer);
-    void addSoundButton(float x, float y, engine::Layer* layer);
-    void menuSoundCallback(engine::Ref* sender);
-    void toggleSound();
-    void showSoundBtn();
-    void hideSoundBtn();
+    // The touch gate.
+    void enableSceneTouch() { gate_.open(); }
+    void disableSceneTouch() { gate_.close(); }
+    bool isSceneTouchEnable() const { return gate_.isOpen(); }
 
-    // The scene-touch gate, kept in the stored settings so it outlives scenes.
-    void enableSceneTouch();
-    void disableSceneTouch();
-    bool isSceneTouchEnable() const;
+    // Scene changes; both are the same fade.
+    void runScene(engine::Scene* scene) { scenes_.fadeTo(scene); }
+    void runWithInterScene(engine::Scene* scene) { scenes_.fadeTo(scene); }
 
-    // Scene changes: a 0.5 s fade through black; the replaced scene is released.
-    void runScene(engine::Scene* scene);
-    void runWithInterScene(engine::Scene* scene);
-
-    // Repeating node effects; they run until the node's actions are stopped.
-    void shakeNodeEase(engine::Node* node, float dx, float dy, float duration);
-    void shakeNode(engine::Node* node, float dx, float dy, float duration);
-    void scaleUpDown(engine::Node* node, float duration, float firstScale, float secondScale);
-
-    bool isSoundOn() const { return soundOn_; }
-    engine::MenuItemImage* soundItem() const { return soundItem_; }
-    engine::Menu* soundMenu() const { return soundMenu_; }
+    // Node effects.
+    void shakeNodeEase(engine::Node* node, float dx, float dy, float duration) {
+        effects_.shakeEased(node, dx, dy, duration);
+    }
+    void shakeNode(engine::Node* node, float dx, float dy, float duration) {
+        effects_.shake(node, dx, dy, duration);
+    }
+    void scaleUpDown(engine::Node* node, float duration, float firstScale, float secondScale) {
+        effects_.pulse(node, duration, firstScale, secondScale);
+    }
 
 private:
-    static const char* soundPicture(bool on);
-
-    bool soundOn_ = true;
-    // Both belong to the layer the button was added to.
-    engine::MenuItemImage* soundItem_ = nullptr;
-    engine::Menu* soundMenu_ = nullptr;
+    TouchGate gate_; // before sound_, which holds on to it
+    Sound sound_{gate_};
+    SceneChanger scenes_;
+    NodeEffects effects_;
 };
 
 } // namespace snugglevale

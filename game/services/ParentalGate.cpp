@@ -1,7 +1,8 @@
 #include "services/ParentalGate.h"
 
-#include "app/GameConfig.h"
-#include "app/StoredKeys.h"
+#include "base/GameConfig.h"
+#include "base/SceneHelpers.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Color.h"
 #include "engine/base/Create.h"
 #include "engine/base/Trace.h"
@@ -40,7 +41,6 @@ const char* const kSlot = "gate/slot.png";
 const char* const kFont = "fonts/Andika-Regular.ttf";
 const char* const kKeySound = "sounds/selection.mp3";
 
-const Vec2 kCentre{480, 320};
 const Vec2 kClosePosition{776, 536};
 const Vec2 kHeaderPosition{480, 515};
 const Vec2 kQuestionPosition{480, 466};
@@ -138,8 +138,8 @@ void ParentalGate::buildCard() {
         addChild(node, 0, name);
         return node;
     };
-    add(Sprite::create(kShade), kCentre);
-    add(Sprite::create(kPanel), kCentre);
+    add(Sprite::create(kShade), kScreenCentre);
+    add(Sprite::create(kPanel), kScreenCentre);
     add(makeLabel(kHeader, kHeaderSize, kChestnut), kHeaderPosition);
     questionLabel_ = static_cast<Label*>(
         add(makeLabel("", kQuestionSize, kCocoa), kQuestionPosition, "gateQuestion"));

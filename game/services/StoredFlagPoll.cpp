@@ -1,6 +1,6 @@
 #include "services/StoredFlagPoll.h"
 
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"

@@ -11,7 +11,7 @@
 #include "activities/frame/ScrubTool.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "activities/playground/GamePlayScenePlay.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
@@ -87,7 +87,7 @@ constexpr DraggedItemRow kItem{
 class FixtureActivity : public ActivityFrame {
 public:
     static engine::Scene* createScene() {
-        engine::Scene* scene = engine::PhysicsWorld::createScene();
+        engine::PhysicsScene* scene = engine::PhysicsWorld::createScene();
         if (auto* layer = engine::createObject<FixtureActivity>(scene->physicsWorld()))
             scene->addChild(layer);
         return scene;

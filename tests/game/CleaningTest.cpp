@@ -4,7 +4,7 @@
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "app/GameApplication.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
@@ -198,7 +198,13 @@ TEST_P(BinOrderTest, OnlyTheFourthThrowStartsBinOut) {
 INSTANTIATE_TEST_SUITE_P(Orders, BinOrderTest,
                          ::testing::Values(std::vector<int>{1, 2, 3, 4},
                                            std::vector<int>{4, 3, 2, 1},
-                                           std::vector<int>{2, 4, 1, 3}));
+                                           std::vector<int>{2, 4, 1, 3}),
+                         [](const ::testing::TestParamInfo<std::vector<int>>& info) {
+                             std::string name = "order";
+                             for (int item : info.param)
+                                 name += std::to_string(item);
+                             return name;
+                         });
 
 TEST_F(CleaningTest, ABinItemLetGoAwayFromTheBinGoesHomeAndPulsesAgain) {
     tap("btn1", kButtonChain);
@@ -339,9 +345,17 @@ TEST_P(NextTest, LeavesForGrooming) {
     EXPECT_NE(dynamic_cast<GamePlaySceneHairSpa*>(harness.runningLayer()), nullptr);
 }
 
+// The stage's name in a test's name.
+std::string stageName(const ::testing::TestParamInfo<Stage>& info) {
+    static const char* const kNames[] = {"bin", "brush", "wiper",  "putBack", "germs", "tv",
+                                         "pot", "soap",  "shower", "towel",   "belt",  "done"};
+    return kNames[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Stages, NextTest,
                          ::testing::Values(Stage::Bin, Stage::Brush, Stage::Germs, Stage::Soap,
-                                           Stage::Belt));
+                                           Stage::Belt),
+                         stageName);
 
 // Stray touches in every stage: tools, buttons and items picked up, carried off and
 // the touch cancelled, a finger lifted at once in an empty corner. None of it may hang the level.

@@ -3,7 +3,7 @@
 // time passing; what is checked is what a child or a parent would notice.
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "activities/playground/GamePlayScenePlay.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"

@@ -3,7 +3,7 @@
 #include "services/LevelUp.h"
 
 #include "GameTestSupport.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
@@ -179,7 +179,7 @@ TEST_P(LevelUpFlowTest, EachButtonFadesToItsScene) {
     EXPECT_EQ(read(keys::HandPointerPosition), home ? c.activity : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(, LevelUpFlowTest,
+INSTANTIATE_TEST_SUITE_P(Buttons, LevelUpFlowTest,
                          ::testing::Values(FlowCase{1, "next_btn", "GamePlaySceneHairSpa"},
                                            FlowCase{2, "next_btn", "GamePlayScenePlay"},
                                            FlowCase{3, "next_btn", "GamePlaySceneDressUp"},
@@ -188,7 +188,11 @@ INSTANTIATE_TEST_SUITE_P(, LevelUpFlowTest,
                                            FlowCase{3, "replay", "GamePlayScenePlay"},
                                            FlowCase{1, "home", "GamePlaySceneSelection"},
                                            FlowCase{2, "home", "GamePlaySceneSelection"},
-                                           FlowCase{3, "home", "GamePlaySceneSelection"}));
+                                           FlowCase{3, "home", "GamePlaySceneSelection"}),
+                         [](const ::testing::TestParamInfo<FlowCase>& info) {
+                             return "activity" + std::to_string(info.param.activity) + "_" +
+                                    info.param.button;
+                         });
 
 TEST_F(LevelUpTest, AHiddenHomeLetsTheTapFallThroughToReplayThenNext) {
     bootReady(1);

@@ -1,8 +1,8 @@
 // The advertisement waiting overlay's timings, played through the harness.
-#include "app/loadAd.h"
+#include "base/loadAd.h"
 
 #include "GameTestSupport.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/runtime/Application.h"

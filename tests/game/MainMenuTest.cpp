@@ -4,8 +4,8 @@
 
 #include "GameTestSupport.h"
 #include "app/GameApplication.h"
-#include "app/GameConfig.h"
-#include "app/StoredKeys.h"
+#include "base/GameConfig.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/director/FadeTransition.h"
 #include "engine/director/SceneManager.h"

@@ -2,7 +2,7 @@
 #include "services/Music.h"
 
 #include "GameTestSupport.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"

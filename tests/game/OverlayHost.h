@@ -7,7 +7,7 @@
 // harness on a data directory whose stored settings and files a test prepares.
 
 #include "GameTestSupport.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/input/Touch.h"

@@ -5,7 +5,7 @@
 
 #include "OverlayHost.h"
 #include "app/GameApplication.h"
-#include "app/GameConfig.h"
+#include "base/GameConfig.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Label.h"

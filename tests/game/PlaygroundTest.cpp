@@ -5,7 +5,7 @@
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/playground/GamePlayScenePlay.h"
 #include "activities/playground/PlayStations.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"

@@ -2,8 +2,8 @@
 #include "promotion/Promotion.h"
 
 #include "GameStoreFixture.h"
-#include "app/GameConfig.h"
-#include "app/StoredKeys.h"
+#include "base/GameConfig.h"
+#include "base/StoredKeys.h"
 #include "engine/base/Trace.h"
 #include "engine/net/HttpClient.h"
 #include "engine/textures/TextureCache.h"

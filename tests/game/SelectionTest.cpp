@@ -5,7 +5,7 @@
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "activities/playground/GamePlayScenePlay.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
@@ -137,7 +137,8 @@ TEST_P(SelectionChoiceTest, EachChoiceOpensItsActivity) {
     ASSERT_TRUE(GetParam().opened(harness));
 
     // The scenes with physics keep their bodies inside the screen with one edge box.
-    engine::PhysicsWorld* world = engine::SceneManager::instance().runningScene()->physicsWorld();
+    engine::PhysicsWorld* world =
+        engine::PhysicsScene::worldOf(engine::SceneManager::instance().runningScene());
     ASSERT_EQ(world != nullptr, GetParam().physics);
     if (!world)
         return;

@@ -2,7 +2,7 @@
 #include "GameStoreFixture.h"
 #include "GameTestSupport.h"
 #include "app/GameApplication.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/base/FrameClock.h"
 #include "engine/director/FadeTransition.h"
 #include "engine/director/SceneManager.h"

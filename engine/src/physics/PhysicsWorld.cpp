@@ -4,7 +4,6 @@
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
-#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <box2d/box2d.h>
@@ -58,32 +57,26 @@ void addBoxFixture(b2Body* body, const PhysicsMaterial& material, Vec2 centre, S
 
 } // namespace
 
-Scene* PhysicsWorld::createScene() {
-    Scene* scene = Scene::create();
-    if (scene && !create(scene))
-        return nullptr;
-    return scene;
+PhysicsScene* PhysicsWorld::createScene() {
+    return PhysicsScene::create();
 }
 
-PhysicsWorld* PhysicsWorld::create(Scene* scene) {
-    return createObject<PhysicsWorld>(scene);
+PhysicsWorld* PhysicsWorld::create() {
+    return createObject<PhysicsWorld>();
 }
 
 PhysicsWorld::PhysicsWorld() = default;
 
-bool PhysicsWorld::init(Scene* scene) {
-    if (!scene)
-        return false;
+bool PhysicsWorld::init() {
     world_ = std::make_unique<b2World>(toMeters({0.0f, -98.0f}));
     relay_ = std::make_unique<PhysicsContactRelay>(this);
     world_->SetContactListener(relay_.get());
-    scene->setPhysicsWorld(this);
     // A timer rather than a node update: the world is not a node. It steps only
     // while its scene is the one running; asking the scene manager rather than
     // keeping a pointer lets the world safely outlive its scene.
     SceneManager::instance().scheduler().schedule(kStepTimer, this, 0.0, [this](float dt) {
         const Scene* running = SceneManager::instance().runningScene();
-        if (autoStep_ && running && running->physicsWorld() == this)
+        if (autoStep_ && PhysicsScene::worldOf(running) == this)
             step(dt);
     });
     return true;
@@ -108,8 +101,7 @@ Vec2 PhysicsWorld::gravity() const {
 bool PhysicsWorld::addBody(PhysicsBody* body, Node* node) {
     if (!body || !node || body->world_ || bodyForNode(node))
         return false;
-    const auto* scene = dynamic_cast<const Scene*>(node);
-    if (scene && scene->physicsWorld() == this) {
+    if (PhysicsScene::worldOf(node) == this) {
         // The scene owns the world: a body holding the scene would keep both alive forever.
         Log::write("physics", "a body cannot be attached to the world's own scene");
         return false;

@@ -190,7 +190,7 @@ const GamePlaySceneCleaning::CleaningTool GamePlaySceneCleaning::kToolTable[kToo
 // clang-format on
 
 Scene* GamePlaySceneCleaning::createScene() {
-    Scene* scene = PhysicsWorld::createScene();
+    PhysicsScene* scene = PhysicsWorld::createScene();
     if (GamePlaySceneCleaning* layer = create(scene->physicsWorld()))
         scene->addChild(layer);
     return scene;

@@ -2,7 +2,7 @@
 
 #include "activities/dressup/PhotoAlbum.h"
 #include "activities/frame/ActivityLevels.h"
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -100,7 +100,7 @@ bool GamePlaySceneDressUp::setUpScene() {
     for (int c = 0; c < kCategories; ++c) {
         handP[c] = node(kCatalogue[c].hand);
         handP[c]->setVisible(false);
-        ad_.shakeNode(handP[c], kHandShakeDx, kHandShakeDy, kHandShakeSeconds);
+        music_.shakeNode(handP[c], kHandShakeDx, kHandShakeDy, kHandShakeSeconds);
     }
     grid = node("grid");
     grid->setVisible(false);
@@ -176,7 +176,7 @@ void GamePlaySceneDressUp::startOpening() {
     girlAni();
     runAction(Sequence::create({
         DelayTime::create(kOpeningWait),
-        call([this] { ad_.playEffect(kStartSound, false); }),
+        call([this] { music_.playEffect(kStartSound, false); }),
         call([this] { mainTimeline()->play("gridIn", false); }),
         DelayTime::create(kBlinkAfter),
         call([this] { mainTimeline()->play("blink", true); }),
@@ -210,7 +210,7 @@ TouchAnswer GamePlaySceneDressUp::touchBeganOnTargets(Vec2 point) {
     // hidden or not: the touch that took the photo still reaches them
     for (int c = 0; c < kCategories; ++c)
         if (hits(categoryButton[c], point)) {
-            ad_.playEffect(kTapSound, false);
+            music_.playEffect(kTapSound, false);
             currentCategory = c;
             grid->setVisible(true);
             gridFun();
@@ -264,13 +264,13 @@ void GamePlaySceneDressUp::pick(int page, int column, Vec2 point) {
     handP[c]->setVisible(true);
     // 2: it follows the finger from now on.
     if (itemPicked && selecItem->boundingBox().containsPoint(point)) {
-        ad_.playEffect(kTapSound, false);
+        music_.playEffect(kTapSound, false);
         selecItem->setVisible(true);
         dragging = true;
     }
     // 3-4: the girl says something, and the panel closes while the item is dragged.
     const int m = std::rand() % kSpeakingLines + 1;
-    ad_.playEffect(kSpeakingFolder + std::to_string(m) + ".mp3", false);
+    music_.playEffect(kSpeakingFolder + std::to_string(m) + ".mp3", false);
     gridFunOut();
 }
 
@@ -292,7 +292,7 @@ void GamePlaySceneDressUp::drop(int c) {
         tickReady = true;
         tickBtn->setVisible(true);
         tickBtn->setScale(1);
-        ad_.scaleUpDown(tickBtn, kTickPulse, kTickPulseUp, kTickPulseDown);
+        music_.scaleUpDown(tickBtn, kTickPulse, kTickPulseUp, kTickPulseDown);
     }
     // 3: the drag is over.
     itemPicked = dragging = false;
@@ -302,7 +302,7 @@ void GamePlaySceneDressUp::drop(int c) {
     inFlight = {c, pickedItem + 1};
     selecItem->runAction(Sequence::create({
         MoveTo::create(kFlyToPlace, flyTo[c]),
-        call([this] { ad_.playEffect(kApplySound, false); }),
+        call([this] { music_.playEffect(kApplySound, false); }),
         call([this] {
             apply(inFlight->first, inFlight->second);
             inFlight.reset();
@@ -313,7 +313,7 @@ void GamePlaySceneDressUp::drop(int c) {
         }),
         DelayTime::create(kCelebrateAfter),
         call([this, c] {
-            ad_.playEffect(kCompletionSound, false);
+            music_.playEffect(kCompletionSound, false);
             // the stars burst where the item went on, not over the girl's face
             starBurst()->setPosition(flyTo[c]);
             restartStarBurst();
@@ -328,7 +328,7 @@ void GamePlaySceneDressUp::finishFlight() {
     if (!inFlight)
         return;
     selecItem->stopAllActions();
-    ad_.playEffect(kApplySound, false);
+    music_.playEffect(kApplySound, false);
     apply(inFlight->first, inFlight->second);
     inFlight.reset();
 }
@@ -355,8 +355,8 @@ void GamePlaySceneDressUp::touchEndedOnTargets(Vec2) {
 
 // Let go away from its place: the item flies back to the wardrobe, touches wait for it.
 void GamePlaySceneDressUp::sendBack() {
-    ad_.disableSceneTouch();
-    ad_.stopAllEffect();
+    music_.disableSceneTouch();
+    music_.stopAllEffect();
     dragging = itemPicked = false;
     hideHands();
     selecItem->runAction(MoveTo::create(kFlyToParking, kParking));
@@ -364,7 +364,7 @@ void GamePlaySceneDressUp::sendBack() {
         DelayTime::create(kFlyToParking),
         call([this] {
             selecItem->setVisible(false);
-            ad_.enableSceneTouch();
+            music_.enableSceneTouch();
         }),
     }));
 }
@@ -377,7 +377,7 @@ void GamePlaySceneDressUp::hideHands() {
 // The house is done: its decorations move to their back copies and the puppy's turn begins.
 void GamePlaySceneDressUp::tick() {
     // 1-3: the house may be done again; the panel closes and the tick goes.
-    ad_.playEffect(kTapSound, false);
+    music_.playEffect(kTapSound, false);
     tickReady = false;
     std::fill(houseTodo.begin(), houseTodo.begin() + kHouseCategories, true);
     gridFunOut();
@@ -409,15 +409,15 @@ void GamePlaySceneDressUp::showButtons(bool shown) {
     // nor the sparkles the camera touch itself set off
     touchTrail()->setVisible(shown);
     if (shown)
-        ad_.showSoundBtn();
+        music_.showSoundBtn();
     else
-        ad_.hideSoundBtn();
+        music_.hideSoundBtn();
 }
 
 // The photo: the buttons go, the screen is captured, and onScreenShot brings them back.
 void GamePlaySceneDressUp::takePhoto() {
-    ad_.disableSceneTouch();
-    ad_.playEffect(kCameraSound, false);
+    music_.disableSceneTouch();
+    music_.playEffect(kCameraSound, false);
     showButtons(false);
     grid->setVisible(false);
     setScale(1);
@@ -430,7 +430,7 @@ void GamePlaySceneDressUp::takePhoto() {
 }
 
 void GamePlaySceneDressUp::onScreenShot(bool success, const std::string& file) {
-    ad_.enableSceneTouch();
+    music_.enableSceneTouch();
     showButtons(true);
     grid->setVisible(false);
     if (success)

@@ -1,6 +1,6 @@
 #include "activities/dressup/PhotoAlbum.h"
 
-#include "app/GameConfig.h"
+#include "base/GameConfig.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/runtime/Runtime.h"

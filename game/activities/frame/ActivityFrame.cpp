@@ -1,6 +1,8 @@
 #include "activities/frame/ActivityFrame.h"
 
-#include "app/StoredKeys.h"
+#include "base/SceneHelpers.h"
+#include "base/SceneId.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -18,10 +20,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
 #include "menus/exitMenu.h"
-#include "promotion/BigBannerPromotion.h"
-#include "promotion/GamePlay.h"
 #include "services/LevelUp.h"
-#include "services/StoredFlagPoll.h"
 #include "services/Vignette.h"
 
 #include <cstdlib>
@@ -33,9 +32,7 @@ using namespace engine;
 
 namespace {
 constexpr int kFrameSpriteZ = 1;
-constexpr int kPromoOverlayZ = 31;
 constexpr int kLevelUpZ = 20;
-constexpr Vec2 kCentre{480, 320};
 constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
 constexpr float kWallBorder = 3;
 constexpr double kBarStep = 0.004;
@@ -44,10 +41,6 @@ const char* const kStarBurstFile = "particles/expN3.plist";
 const char* const kHandPicture = "hand-XS.png";
 const char* const kFinaleSparkle = "sounds/star-particles-2.mp3";
 const char* const kFinaleFanfare = "sounds/congratulation.mp3";
-
-EventDispatcher& dispatcher() {
-    return SceneManager::instance().eventDispatcher();
-}
 
 Sprite* frameSprite(const char* picture, const char* name, Vec2 at) {
     Sprite* sprite = Sprite::create(picture);
@@ -60,18 +53,17 @@ Sprite* frameSprite(const char* picture, const char* name, Vec2 at) {
 ActivityFrame::~ActivityFrame() = default;
 
 bool ActivityFrame::initFrame(const ActivityLevel& row, PhysicsWorld* world) {
-    // 1-3: the layer itself, the previous scene's pictures dropped, nothing open.
+    // The layer itself, with the previous scene's pictures dropped.
     if (!Layer::init())
         return false;
     row_ = &row;
     TextureCache::instance().removeAllTextures();
-    promoOverlayOpen = false;
-    // 4-7: the vignette, the walls, the listeners.
+    // The vignette, the walls, the listeners.
     addVignette(this);
     if (world)
         setPhyWorld(world);
     addListeners();
-    // 8-10: the tree, the effects, the buttons.
+    // The tree, the effects, the buttons.
     loadTree();
     makeEffects();
     if (row.buttonsMade == MadeAt::SetUp)
@@ -117,7 +109,7 @@ void ActivityFrame::loadTree() {
     root_ = tree.root();
     if (row_->rootPlacement == RootPlacement::CentredAnchor) {
         root_->setAnchorPoint({0.5f, 0.5f});
-        root_->setPosition(kCentre);
+        root_->setPosition(kScreenCentre);
     } else if (row_->rootPlacement == RootPlacement::AtOrigin) {
         root_->setPosition(0, 0);
     }
@@ -139,11 +131,11 @@ void ActivityFrame::loadTree() {
 
 void ActivityFrame::makeEffects() {
     starBurst_ = ParticleSystem::create(kStarBurstFile);
-    starBurst_->setPosition(kCentre);
+    starBurst_->setPosition(kScreenCentre);
     addChild(starBurst_, row_->starBurstZ);
     starBurst_->stopSystem();
     touchTrail_ = ParticleSystem::create(row_->touchTrailFile);
-    touchTrail_->setPosition(kCentre);
+    touchTrail_->setPosition(kScreenCentre);
     addChild(touchTrail_, row_->touchTrailZ);
     touchTrail_->stopSystem();
 }
@@ -151,7 +143,7 @@ void ActivityFrame::makeEffects() {
 void ActivityFrame::makeButtons() {
     home_ = frameSprite("home.png", "home", row_->home);
     addChild(home_, kFrameSpriteZ);
-    ad_.addSoundButton(row_->soundButton, this);
+    music_.addSoundButton(row_->soundButton, this);
     if (row_->camera) {
         camera_ = frameSprite("camera.png", "camera", row_->cameraAt);
         camera_->setScale(1);
@@ -166,24 +158,23 @@ void ActivityFrame::makeHand() {
     hand_ = frameSprite(kHandPicture, "hand", row_->handAt);
     const HandWiggle& w = row_->handWiggle;
     if (w.eased)
-        ad_.shakeNodeEase(hand_, w.dx, w.dy, w.seconds);
+        music_.shakeNodeEase(hand_, w.dx, w.dy, w.seconds);
     else
-        ad_.shakeNode(hand_, w.dx, w.dy, w.seconds);
+        music_.shakeNode(hand_, w.dx, w.dy, w.seconds);
     hand_->setVisible(false);
     addChild(hand_, row_->handZ);
 }
 
 void ActivityFrame::onEnter() {
-    // 1-2: the advertisement's waiting overlay, the big banner and its poll.
+    // The advertisement's waiting overlay, the big banner and its poll.
     ad_.loadInterAd(this, nullptr);
-    addChild(BigBannerPromotion::scene(1, 2), kPromoOverlayZ);
-    loadBigBanner();
+    promotion_.showBigBanner([this] { onBannerClosed(); });
     if (row_->buttonsMade == MadeAt::Entering)
         makeButtons();
-    // 3: the pointer hand, hidden until the gameplay needs it.
+    // The pointer hand, hidden until the gameplay needs it.
     if (row_->handMade == MadeAt::Entering)
         makeHand();
-    // 4-5: the exit menu, and the platform's own enter processing.
+    // The exit menu, and the platform's own enter processing.
     if (row_->entersBeforeExitMenu) {
         Layer::onEnter();
         exitMenu_ = exitMenu::attachTo(this);
@@ -196,18 +187,6 @@ void ActivityFrame::onEnter() {
 void ActivityFrame::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     startOpening();
-}
-
-void ActivityFrame::loadBigBanner() {
-    promoOverlayOpen = true;
-    pollStoredFlag(this, keys::BigBannerCross, [this] {
-        promoOverlayOpen = false;
-        onBannerClosed();
-    });
-}
-
-void ActivityFrame::moreappCheck() {
-    pollStoredFlag(this, keys::MoreAppClick, [this] { promoOverlayOpen = false; });
 }
 
 Vec2 ActivityFrame::touchPoint(const Touch* touch) const {
@@ -223,11 +202,11 @@ bool ActivityFrame::touches(const Node* a, const Node* b) {
 }
 
 bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
-    // 1: a closed gate or an open overlay refuses every touch, home and next too.
-    if (!ad_.isSceneTouchEnable() || promoOverlayOpen)
+    // A closed gate or an open overlay refuses every touch, home and next too.
+    if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
     const Vec2 point = touchPoint(touch);
-    // 2-3: the touch trail at the finger, and the frame's buttons in the scene's order.
+    // The touch trail at the finger, and the frame's buttons in the scene's order.
     if (!row_->trailAfterButtons)
         restartTrailAt(point);
     for (FrameButton button : row_->buttonOrder)
@@ -235,7 +214,7 @@ bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
             return false;
     if (row_->trailAfterButtons)
         restartTrailAt(point);
-    // 4-5: the scene's own targets; a touch nothing took still drags the trail along.
+    // The scene's own targets; a touch nothing took still drags the trail along.
     switch (touchBeganOnTargets(point)) {
     case TouchAnswer::Claim:
         return true;
@@ -252,7 +231,7 @@ bool ActivityFrame::testFrameButton(FrameButton button, Vec2 point) {
     switch (button) {
     case FrameButton::Promotion:
         if (hits(apppromotionbtn_, point))
-            openMoreApps();
+            promotion_.openMoreApps();
         return true;
     case FrameButton::Home:
         if (!hits(home_, point))
@@ -268,26 +247,17 @@ bool ActivityFrame::testFrameButton(FrameButton button, Vec2 point) {
     return true;
 }
 
-void ActivityFrame::openMoreApps() {
-    promoOverlayOpen = true;
-    ad_.stopAllEffect();
-    ad_.playEffect(kTapSound, false);
-    write(keys::MoreAppClick, false);
-    moreappCheck();
-    addChild(GamePlay::scene(1, 2), kPromoOverlayZ);
-}
-
 // Every way out: the listeners, chains and sounds go, then the change to the new scene.
 void ActivityFrame::leave(const SceneExit& exit) {
     if (exit.closesGate)
-        ad_.disableSceneTouch();
+        music_.disableSceneTouch();
     stopAllActions();
-    ad_.stopAllEffect();
-    ad_.playEffect(kTapSound, false);
+    music_.stopAllEffect();
+    music_.playEffect(kTapSound, false);
     dispatcher().removeAllEventListeners();
     if (exit.handPointerPosition != SceneExit::kNoHandPointer)
         write(keys::HandPointerPosition, exit.handPointerPosition);
-    (ad_.*exit.transition)(exit.makeScene());
+    (music_.*exit.transition)(makeScene(exit.scene));
 }
 
 void ActivityFrame::onTouchMoved(Touch* touch, Event*) {
@@ -345,7 +315,7 @@ void ActivityFrame::stopTouchTrail() {
 
 void ActivityFrame::playReaction(const char* folder) {
     const int n = std::rand() % kReactionSounds;
-    ad_.playEffect(std::string(folder) + std::to_string(n) + ".mp3", false);
+    music_.playEffect(std::string(folder) + std::to_string(n) + ".mp3", false);
 }
 
 bool ActivityFrame::barFull() const {
@@ -363,15 +333,15 @@ void ActivityFrame::resetBar() {
 }
 
 void ActivityFrame::finale() {
-    ad_.playEffect(kFinaleSparkle, false);
-    ad_.playEffect(kFinaleFanfare, false);
+    music_.playEffect(kFinaleSparkle, false);
+    music_.playEffect(kFinaleFanfare, false);
     if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, row_->levelUp)) {
         addChild(popup, kLevelUpZ);
         popup->showLevel();
     }
     next_->setScale(0);
     home_->setScale(0);
-    ad_.hideSoundBtn();
+    music_.hideSoundBtn();
 }
 
 } // namespace snugglevale

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "activities/frame/ActivityLevel.h"
-#include "app/loadAd.h"
+#include "base/loadAd.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "promotion/PromotionGate.h"
+#include "services/Music.h"
 
 #include <string_view>
 
@@ -59,15 +61,10 @@ public:
     bool onContactPreSolve(engine::PhysicsContact& contact);
     void onContactPostSolve(engine::PhysicsContact& contact);
 
-    // Polls "BigBannerCross" every 2 s; touches stay refused until it is true.
-    void loadBigBanner();
-    // Polls "MoreAppClick" every 2 s; touches stay refused until it is true.
-    void moreappCheck();
-
-    bool isPromoOverlayOpen() const { return promoOverlayOpen; }
+    bool isPromoOverlayOpen() const { return promotion_.isOpen(); }
 
     // The pieces a scene's chains and its tool steps use.
-    loadAd& music() { return ad_; }
+    Music& music() { return music_; }
     engine::Node* root() const { return root_; }
     engine::Timeline* mainTimeline() const { return mainTimeline_; }
     // A node of the tree by a slash path from the root ("bg/germs/germ1"). Never null: a
@@ -124,8 +121,7 @@ protected:
     bool hits(const engine::Node* node, engine::Vec2 point) const;
 
     // The scene's service object: sound, gate, node effects, scene changes.
-    loadAd ad_;
-    bool promoOverlayOpen = false;
+    Music music_;
 
 private:
     void addListeners();
@@ -136,9 +132,12 @@ private:
     void restartTrailAt(engine::Vec2 point);
     // False when the touch must be declined here.
     bool testFrameButton(FrameButton button, engine::Vec2 point);
-    void openMoreApps();
     void leave(const SceneExit& exit);
 
+    // The advertisement's waiting overlay, laid over the scene as it enters.
+    loadAd ad_;
+    // The big banner and the more-apps screen, and the refusal of touches while one is open.
+    PromotionGate promotion_{*this, music_};
     const ActivityLevel* row_ = nullptr;
     // Borrowed: the world belongs to the scene, the nodes to this layer's tree.
     engine::PhysicsWorld* world_ = nullptr;

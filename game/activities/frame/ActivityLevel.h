@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/SceneId.h"
 #include "engine/base/Geometry.h"
+#include "services/Music.h"
 
 #include <array>
 
@@ -9,8 +11,6 @@ class Scene;
 } // namespace engine
 
 namespace snugglevale {
-
-class Music;
 
 // The frame's three buttons, in the order a scene tests them.
 enum class FrameButton { Home, Next, Promotion };
@@ -37,50 +37,54 @@ struct HandWiggle {
 struct SceneExit {
     static constexpr int kNoHandPointer = -1;
 
-    engine::Scene* (*makeScene)();
-    void (Music::*transition)(engine::Scene*);
-    bool closesGate;         // the scene-touch gate is closed before the change
-    int handPointerPosition; // stored as "HandPointerPosition"; kNoHandPointer: left alone
-    bool declinesTouch;      // false: the other tests still run with the same point
+    SceneId scene;
+    void (Music::*transition)(engine::Scene*) = &Music::runScene;
+    bool closesGate = false; // the scene-touch gate is closed before the change
+    int handPointerPosition =
+        kNoHandPointer;         // stored as "HandPointerPosition"; kNoHandPointer: left alone
+    bool declinesTouch = false; // false: the other tests still run with the same point
 };
 
 // One row of what differs between the four activity scenes; the frame reads
-// nothing else about the scene it carries.
+// nothing else about the scene it carries. A field a row leaves out has the
+// value most levels use.
 struct ActivityLevel {
     static constexpr int kNoLevelUp = 0;
+    static constexpr const char* kMoveTrail = "particles/moveParticle.plist";
+    static constexpr const char* kTinyTrail = "particles/tinyExp.plist";
 
     int level; // 1 cleaning, 2 grooming, 3 playground, 4 dress-up
-    bool physics;
+    bool physics = true;
     const char* treeFile;
-    RootPlacement rootPlacement;
-    bool mainTimelineStopsAtZero; // false: the main timeline is left running
-    const char* backgroundFile;   // its timeline runs on "bg" and loops "ani"
+    RootPlacement rootPlacement = RootPlacement::AsInFile;
+    bool mainTimelineStopsAtZero = true; // false: the main timeline is left running
+    const char* backgroundFile;          // its timeline runs on "bg" and loops "ani"
 
     engine::Vec2 home;
     engine::Vec2 next;
-    float nextScale;
+    float nextScale = 1;
     engine::Vec2 soundButton;
-    bool camera; // the camera sprite "camera.png" at `cameraAt`
-    engine::Vec2 cameraAt;
-    MadeAt buttonsMade;
+    bool camera = false; // the camera sprite "camera.png" at `cameraAt`
+    engine::Vec2 cameraAt = {};
+    MadeAt buttonsMade = MadeAt::SetUp;
 
-    MadeAt handMade;
-    engine::Vec2 handAt;
+    MadeAt handMade = MadeAt::Entering;
+    engine::Vec2 handAt = {};
     int handZ;
     HandWiggle handWiggle;
 
-    const char* touchTrailFile;
-    int starBurstZ;
-    int touchTrailZ;
+    const char* touchTrailFile = kMoveTrail;
+    int starBurstZ = 5;
+    int touchTrailZ = 6;
     // Entering: the platform's own enter processing runs before the exit menu is made.
-    bool entersBeforeExitMenu;
+    bool entersBeforeExitMenu = false;
     // The touch trail is restarted after the frame's buttons rather than before them.
-    bool trailAfterButtons;
+    bool trailAfterButtons = false;
 
     std::array<FrameButton, 3> buttonOrder;
     SceneExit homeExit;
     SceneExit nextExit;
-    int levelUp; // the popup's activity number at the finale, or kNoLevelUp
+    int levelUp = kNoLevelUp; // the popup's activity number at the finale
 };
 
 } // namespace snugglevale

@@ -201,7 +201,7 @@ const Cup GamePlaySceneHairSpa::kCups[2] = {
 };
 
 Scene* GamePlaySceneHairSpa::createScene() {
-    Scene* scene = PhysicsWorld::createScene();
+    PhysicsScene* scene = PhysicsWorld::createScene();
     if (GamePlaySceneHairSpa* layer = create(scene->physicsWorld()))
         scene->addChild(layer);
     return scene;
@@ -305,7 +305,7 @@ void GamePlaySceneHairSpa::findTeethAndEars() {
     // 13: the done tick, hidden and already pulsing for when it is shown.
     tickBtn_ = node("tickBtn");
     tickBtn_->setVisible(false);
-    ad_.scaleUpDown(tickBtn_, kPulseSeconds, kPulseUp, kPulseDown);
+    music_.scaleUpDown(tickBtn_, kPulseSeconds, kPulseUp, kPulseDown);
     tickBtn_->setLocalZOrder(kTickZ);
 }
 
@@ -366,14 +366,14 @@ void GamePlaySceneHairSpa::makeFoodItems() {
 // --- entering ------------------------------------------------------------------------------
 
 void GamePlaySceneHairSpa::onBannerClosed() {
-    ad_.playEffect(kBannerClosedSound, false);
+    music_.playEffect(kBannerClosedSound, false);
 }
 
 void GamePlaySceneHairSpa::startOpening() {
     DogAni();
     runAction(Sequence::create({
         wait(kOpeningWait),
-        then([this] { ad_.playEffect(kOpeningSound, false); }),
+        then([this] { music_.playEffect(kOpeningSound, false); }),
         wait(kOpeningWait),
         then([this] {
             blink(1);
@@ -449,9 +449,9 @@ bool GamePlaySceneHairSpa::takeTool(int step, Vec2 point) {
                                         [step](const DragTool& r) { return r.step == step; });
     if (!stepReady[step] || !hits(node(row.pickUp), point))
         return false;
-    ad_.stopAllEffect();
+    music_.stopAllEffect();
     tool.take();
-    ad_.playEffect(row.pickUpSound, false);
+    music_.playEffect(row.pickUpSound, false);
     node(row.icon)->setVisible(false);
     tool.toolNode()->setVisible(true);
     if (step == 0) { // the shampoo is in the hand at once; the others follow at the first move
@@ -465,7 +465,7 @@ bool GamePlaySceneHairSpa::takeFood(Vec2 point) {
     for (int k = 0; k < kItems; ++k) {
         if (!food_[k]->canPick(point))
             continue;
-        ad_.playEffect(kTap, false);
+        music_.playEffect(kTap, false);
         food_[k]->pick();
         return true;
     }
@@ -492,7 +492,7 @@ void GamePlaySceneHairSpa::blink(int k) {
 }
 
 void GamePlaySceneHairSpa::pulseFruit(int k) {
-    ad_.scaleUpDown(fruit_[k], kPulseSeconds, kPulseUp, kPulseDown);
+    music_.scaleUpDown(fruit_[k], kPulseSeconds, kPulseUp, kPulseDown);
 }
 
 // The end of every scrubbing step; the tool step has already silenced the sounds and
@@ -540,7 +540,7 @@ void GamePlaySceneHairSpa::offerShower() {
 }
 
 void GamePlaySceneHairSpa::showerTapped() {
-    ad_.playEffect(kTap, false);
+    music_.playEffect(kTap, false);
     hideHand();
     showerPart_->setVisible(true);
     stopAllActions();
@@ -548,12 +548,12 @@ void GamePlaySceneHairSpa::showerTapped() {
     runAction(Sequence::create({
         then([this] {
             soap_->runAction(FadeTo::create(kShowerFade, 0));
-            ad_.playEffect(kShowerSound, true);
+            music_.playEffect(kShowerSound, true);
         }),
         then([this] { drops_->runAction(FadeTo::create(kShowerFade, 255)); }),
         wait(kShowerRun),
         then([this] {
-            ad_.stopAllEffect();
+            music_.stopAllEffect();
             restartStarBurst();
             dogTimeline_->gotoFrameAndPause(0);
             showerPart_->setVisible(false);
@@ -575,11 +575,11 @@ void GamePlaySceneHairSpa::sprayChain(const DragTool& row) {
         wait(kContactStart),
         then([this] {
             mainTimeline()->play("sprayMove", false);
-            ad_.playEffect(kSpraySound, true);
+            music_.playEffect(kSpraySound, true);
         }),
         wait(kSprayRun),
         then([this, &row] {
-            ad_.stopAllEffect();
+            music_.stopAllEffect();
             restartStarBurst();
             dogTimeline_->gotoFrameAndPause(0);
             DogAni();
@@ -602,13 +602,13 @@ void GamePlaySceneHairSpa::scissorsChain(const DragTool& row) {
         wait(kContactStart),
         then([this] {
             mainTimeline()->play("scessorMove", false);
-            ad_.playEffect(kScissorsSound, true);
+            music_.playEffect(kScissorsSound, true);
         }),
         wait(kScissorsBeforeCut),
         then([this] { roughHair_->runAction(FadeTo::create(kHairFade, 0)); }),
         wait(kScissorsAfterCut),
         then([this, &row] {
-            ad_.stopAllEffect();
+            music_.stopAllEffect();
             restartStarBurst();
             dogTimeline_->gotoFrameAndPause(0);
             node(row.icon)->setVisible(true);
@@ -632,7 +632,7 @@ void GamePlaySceneHairSpa::scissorsChain(const DragTool& row) {
 // Steps 8 and 11: the intro's move on the main timeline, then the next tool blinks.
 void GamePlaySceneHairSpa::introStep(const char* move, double run, const char* nextBlink,
                                      int nextStep) {
-    ad_.playEffect(kTap, false);
+    music_.playEffect(kTap, false);
     hideHand();
     mainTimeline()->play(move, false);
     runAction(Sequence::create({
@@ -653,20 +653,20 @@ Action* GamePlaySceneHairSpa::chimeAndReaction() {
     return Sequence::create({
         wait(kCompletionDelay),
         then([this] {
-            ad_.playEffect(kCompletion, false);
+            music_.playEffect(kCompletion, false);
             playReaction();
         }),
     });
 }
 
 void GamePlaySceneHairSpa::pasteTapped() {
-    ad_.playEffect(kTap, false);
+    music_.playEffect(kTap, false);
     hideHand();
     mainTimeline()->play("pasteMove", false);
     runAction(Sequence::create({
         wait(kPasteRun),
         then([this] {
-            ad_.stopAllEffect();
+            music_.stopAllEffect();
             restartStarBurst();
         }),
         chimeAndReaction(),
@@ -683,14 +683,14 @@ void GamePlaySceneHairSpa::earIntro() {
 }
 
 void GamePlaySceneHairSpa::earCleanerTapped() {
-    ad_.playEffect(kTap, false);
+    music_.playEffect(kTap, false);
     hideHand();
     mainTimeline()->play("earMove", false);
     runAction(Sequence::create({
         wait(kEarMoveRun),
         wait(kEarMoveRun),
         then([this] {
-            ad_.stopAllEffect();
+            music_.stopAllEffect();
             restartStarBurst();
         }),
         chimeAndReaction(),
@@ -704,13 +704,13 @@ void GamePlaySceneHairSpa::earCleanerTapped() {
 }
 
 void GamePlaySceneHairSpa::doneTapped() {
-    ad_.playEffect(kTap, false);
+    music_.playEffect(kTap, false);
     tickBtn_->setVisible(false);
-    ad_.playEffect(kCompletion, false);
+    music_.playEffect(kCompletion, false);
     Fruits_->setVisible(true);
     restartStarBurst();
     runAction(Sequence::create({
-        then([this] { ad_.stopAllEffect(); }),
+        then([this] { music_.stopAllEffect(); }),
         wait(kDoneReactionWait),
         then([this] { playReaction(); }),
         wait(kDoneFruitWait),
@@ -722,12 +722,12 @@ void GamePlaySceneHairSpa::doneTapped() {
 }
 
 void GamePlaySceneHairSpa::fruitTapped(int k) {
-    ad_.playEffect(kTap, false);
+    music_.playEffect(kTap, false);
     hideHand();
     currentFruit = k;
     fruit_[k]->stopAllActions();
     workingTimeline_->play(numbered("itemIn", k + 1), false);
-    ad_.playEffect(kDragSound, false);
+    music_.playEffect(kDragSound, false);
     runAction(Sequence::create({
         wait(kFruitInRun),
         then([this, k] {
@@ -743,15 +743,15 @@ void GamePlaySceneHairSpa::itemEaten(int k) {
     stopAllActions();
     workingTimeline_->play(numbered("itemMove", k + 1), false);
     eatingDogTimeline_->play("ani2", true);
-    ad_.playEffect(kEatSound, true);
+    music_.playEffect(kEatSound, true);
     const bool lastDish = currentItem == kItems - 1;
     runAction(Sequence::create({
         wait(kEatRun),
         then([this, lastDish] {
             DogAni();
-            ad_.stopAllEffect();
+            music_.stopAllEffect();
             if (lastDish) {
-                ad_.playEffect(kCompletion, false);
+                music_.playEffect(kCompletion, false);
                 restartStarBurst();
                 playReaction();
                 return;
@@ -777,7 +777,7 @@ void GamePlaySceneHairSpa::itemEaten(int k) {
 }
 
 void GamePlaySceneHairSpa::cupIntro(const Cup& cup) {
-    ad_.playEffect(kTap, false);
+    music_.playEffect(kTap, false);
     hideHand();
     fruit_[cup.fruit]->stopAllActions();
     workingTimeline_->play(cup.in, false);
@@ -791,16 +791,16 @@ void GamePlaySceneHairSpa::cupIntro(const Cup& cup) {
 }
 
 void GamePlaySceneHairSpa::cupTapped(const Cup& cup) {
-    ad_.playEffect(kTap, false);
+    music_.playEffect(kTap, false);
     hideHand();
     stopAllActions();
     workingTimeline_->play(cup.move, false);
     eatingDogTimeline_->play("milk", false);
-    ad_.playEffect(kDrinkSound, true);
+    music_.playEffect(kDrinkSound, true);
     runAction(Sequence::create({
         wait(kDrinkRun),
         then([this] {
-            ad_.stopAllEffect();
+            music_.stopAllEffect();
             restartStarBurst();
             DogAni();
         }),

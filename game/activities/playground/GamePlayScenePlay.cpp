@@ -77,7 +77,7 @@ Timeline* runTimeline(Node* node, const char* file) {
 } // namespace
 
 Scene* GamePlayScenePlay::createScene() {
-    Scene* scene = PhysicsWorld::createScene();
+    PhysicsScene* scene = PhysicsWorld::createScene();
     if (GamePlayScenePlay* layer = create(scene->physicsWorld()))
         scene->addChild(layer);
     return scene;
@@ -165,19 +165,19 @@ TouchAnswer GamePlayScenePlay::touchBeganOnTargets(Vec2 point) {
 
 void GamePlayScenePlay::onBannerClosed() {
     runAction(Sequence::create({wait(kBannerClosedWait),
-                                then([this] { ad_.playEffect(kBannerClosedSound, false); }),
+                                then([this] { music_.playEffect(kBannerClosedSound, false); }),
                                 wait(kBannerClosedAfter)}));
 }
 
 void GamePlayScenePlay::startOpening() {
-    ad_.stopAllEffect();
+    music_.stopAllEffect();
     runAction(Sequence::create({
         wait(kOpeningIdleAfter),
         then([this] { girlAni(); }),
         wait(kOpeningGridAfter),
         then([this] {
             mainTimeline()->play(kGridIn, false);
-            ad_.playEffect(kOpeningSound, false);
+            music_.playEffect(kOpeningSound, false);
         }),
         wait(kOpeningButtonAfter),
         then([this] {
@@ -202,7 +202,7 @@ void GamePlayScenePlay::girlAni() {
 }
 
 void GamePlayScenePlay::reaction() {
-    ad_.stopAllEffect();
+    music_.stopAllEffect();
     restartStarBurst();
     playReaction();
 }
@@ -212,7 +212,7 @@ void GamePlayScenePlay::stationIn(int k) {
     Station& s = stations_[k - 1];
     // 1-2: the button is spent; the grid's blinking stops, except at station 3,
     // whose button keeps blinking under the station until its ride ends.
-    ad_.playEffect(kTapSound, false);
+    music_.playEffect(kTapSound, false);
     buttonReady[k - 1] = false;
     hideHand();
     if (r.pausesMainTimeline)
@@ -241,7 +241,7 @@ void GamePlayScenePlay::ride(int k) {
     const PlayStation& r = row(k);
     Station& s = stations_[k - 1];
     // 1: the toy is spent and the idle loop ends with the layer's actions.
-    ad_.playEffect(kTapSound, false);
+    music_.playEffect(kTapSound, false);
     toyReady[k - 1] = false;
     hideHand();
     stopAllActions();
@@ -274,7 +274,7 @@ Action* GamePlayScenePlay::rideAction(const RideStep& step, Station& s) {
     case RideStep::StationOnce:
         return then([&s, name] { s.timeline->play(name, false); });
     case RideStep::SoundLoop:
-        return then([this, name] { ad_.playEffect(name, true); });
+        return then([this, name] { music_.playEffect(name, true); });
     case RideStep::DogOnce:
         return then([&s, name] { s.dogTimeline->play(name, false); });
     case RideStep::DogLoop:
@@ -291,7 +291,7 @@ Action* GamePlayScenePlay::rideAction(const RideStep& step, Station& s) {
 void GamePlayScenePlay::playAgain(int k) {
     const PlayStation& r = row(k);
     // 1-2: the station back to its start (the slide keeps where it stopped).
-    ad_.playEffect(kTapSound, false);
+    music_.playEffect(kTapSound, false);
     if (r.resetsOnPlayAgain) {
         stations_[k - 1].timeline->gotoFrameAndPause(0);
         flashPart_->resetSystem();
@@ -308,7 +308,7 @@ void GamePlayScenePlay::stationOut(int k) {
     const PlayStation& r = row(k);
     Station& s = stations_[k - 1];
     // 1: the station's buttons go (and the last one's plane, for the dance).
-    ad_.playEffect(kTapSound, false);
+    music_.playEffect(kTapSound, false);
     againReady[k - 1] = false;
     doneReady[k - 1] = false;
     hideHand();
@@ -349,7 +349,7 @@ void GamePlayScenePlay::stationOut(int k) {
 void GamePlayScenePlay::dance(int) {
     Station& last = stations_[kStations - 1];
     // 1: the idle loop ends for good.
-    ad_.playEffect(kTapSound, false);
+    music_.playEffect(kTapSound, false);
     radioReady = false;
     hideHand();
     stopAllActions();
@@ -358,7 +358,7 @@ void GamePlayScenePlay::dance(int) {
         wait(kChainStart),
         then([this, &last] {
             mainTimeline()->play(kRadioOn, true);
-            ad_.playEffect(kDanceMusic, true);
+            music_.playEffect(kDanceMusic, true);
             last.dogTimeline->play(kDance, true);
             last.girlTimeline->play(kDance, true);
         }),
@@ -366,17 +366,17 @@ void GamePlayScenePlay::dance(int) {
         then([this] {
             finishReady = true;
             doneBtn_->setVisible(true);
-            ad_.scaleUpDown(doneBtn_, kDonePulseSeconds, kDonePulseUp, kDonePulseDown);
+            music_.scaleUpDown(doneBtn_, kDonePulseSeconds, kDonePulseUp, kDonePulseDown);
         }),
     }));
 }
 
 void GamePlayScenePlay::finish(int) {
     // 1: the music stops before the reaction; the dance goes on under the popup.
-    ad_.playEffect(kTapSound, false);
+    music_.playEffect(kTapSound, false);
     finishReady = false;
     doneBtn_->setVisible(false);
-    ad_.stopAllEffect();
+    music_.stopAllEffect();
     // 2: a reaction, then the level-up popup.
     runAction(Sequence::create({
         wait(kChainStart),

@@ -102,7 +102,7 @@ protected:
         return static_cast<int>(std::count(heard.begin(), heard.end(), phase));
     }
 
-    Scene* scene = nullptr;
+    PhysicsScene* scene = nullptr;
     PhysicsWorld* world = nullptr;
     Layer* layer = nullptr;
     std::vector<std::string> heard;

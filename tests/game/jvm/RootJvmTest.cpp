@@ -1,5 +1,5 @@
 // The ads bridge against a real Java VM and host classes compiled by javac.
-#include "app/Root.h"
+#include "base/Root.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 

@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsScene.h"
 
 #include <memory>
 #include <vector>
@@ -14,9 +15,8 @@ namespace engine {
 
 class Node;
 class PhysicsContactRelay;
-class Scene;
 
-// A Box2D world owned by a scene. While the scene runs, the scheduler steps it
+// A Box2D world owned by a scene (PhysicsScene). While the scene runs, the scheduler steps it
 // once a frame by the frame time and its contacts are sent to the event dispatcher
 // (PhysicsContact, PhysicsContactListener). Positions are design units; the world
 // converts to metres at kPixelsPerMeter.
@@ -25,10 +25,10 @@ public:
     static constexpr float kPixelsPerMeter = 32.0f;
 
     // A new scene with a new world in it (scene->physicsWorld()).
-    static Scene* createScene();
-    // A world for `scene`: the scene keeps it, and it steps while the scene runs.
-    static PhysicsWorld* create(Scene* scene);
-    bool init(Scene* scene);
+    static PhysicsScene* createScene();
+    // A world for a PhysicsScene, which keeps it; it steps while that scene runs.
+    static PhysicsWorld* create();
+    bool init();
 
     // Design units per second squared; (0, -98) unless changed.
     void setGravity(Vec2 gravity);

@@ -1,6 +1,6 @@
-#include "app/Root.h"
+#include "base/Root.h"
 
-#include "app/GameConfig.h"
+#include "base/GameConfig.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 

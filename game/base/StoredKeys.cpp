@@ -1,4 +1,4 @@
-#include "app/StoredKeys.h"
+#include "base/StoredKeys.h"
 
 #include "engine/settings/StoredSettings.h"
 

@@ -1,7 +1,7 @@
-#include "app/loadAd.h"
+#include "base/loadAd.h"
 
-#include "app/Root.h"
-#include "app/StoredKeys.h"
+#include "base/Root.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -32,7 +32,7 @@ void loadAd::loadInterAd(Layer* hostLayer, Menu* hostMenu) {
 }
 
 void loadAd::showImage() {
-    // 1-3: the cover, the host's menu off, and the request for the advertisement.
+    // The cover, the host's menu off, and the request for the advertisement.
     background_ = Sprite::create("promotion/Adloading/bg.png");
     background_->setPosition(0, 0);
     background_->setAnchorPoint({0, 0});
@@ -42,7 +42,7 @@ void loadAd::showImage() {
         hostMenu_->setEnabled(false);
     Root::getInstance()->loadAds(kInterstitial);
 
-    // 4-6: the bar, 16 % of the height from the bottom, filling from its left edge.
+    // The bar, 16 % of the height from the bottom, filling from its left edge.
     const Size visible = SceneManager::instance().visibleSize();
     barPosition_ = {visible.width / 2, visible.height * 0.5f - visible.height * 34 / 100};
     write(keys::isOnLoading, true);
@@ -56,7 +56,7 @@ void loadAd::showImage() {
     bar_->setPercentage(0);
     background_->addChild(bar_, kBarZ);
 
-    // 7-8: the stored timing; only use cases 1 and 2 run the bar and the request.
+    // The stored timing; only use cases 1 and 2 run the bar and the request.
     const int useCase = read(keys::useCase);
     write(keys::load, 1);
     const int loadSeconds = read(keys::load);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
-#include "services/Music.h"
 
 namespace engine {
 class Layer;
@@ -12,11 +11,10 @@ class Sprite;
 
 namespace snugglevale {
 
-// The advertisement waiting overlay, and the audio service of the scenes that
-// hold one: covers the host scene with a picture and a filling bar for 2.2 s,
-// asks the host activity for the full-screen advertisement at once and to
-// show it after "show" + 1 seconds, then removes itself.
-class loadAd : public Music {
+// The advertisement waiting overlay: covers the host scene with a picture and a filling bar for 2.2
+// s, asks the host activity for the full-screen advertisement at once and to show it after "show" +
+// 1 seconds, then removes itself.
+class loadAd {
 public:
     void loadInterAd(engine::Layer* hostLayer, engine::Menu* hostMenu);
     void showImage();

@@ -1,4 +1,4 @@
-#include "app/GameConfig.h"
+#include "base/GameConfig.h"
 
 #include "engine/files/FileSystem.h"
 

@@ -1,6 +1,8 @@
-#include "app/Splash.h"
+#include "menus/Splash.h"
 
-#include "app/StoredKeys.h"
+#include "base/SceneHelpers.h"
+#include "base/SceneId.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -10,7 +12,6 @@
 #include "engine/nodetree/Timeline.h"
 #include "engine/scene/Scene.h"
 #include "engine/textures/TextureCache.h"
-#include "menus/MainMenu.h"
 
 namespace snugglevale {
 
@@ -72,8 +73,8 @@ void Splash::makeLoad() {
 
 void Splash::handOver() {
     music_.enableSceneTouch();
-    SceneManager::instance().eventDispatcher().removeAllEventListeners();
-    music_.runScene(MainMenu::createScene());
+    dispatcher().removeAllEventListeners();
+    music_.runScene(makeScene(SceneId::MainMenu));
 }
 
 } // namespace snugglevale

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/loadAd.h"
 #include "engine/scene/Layer.h"
+#include "services/Music.h"
 
 namespace engine {
 class Scene;
@@ -27,7 +27,7 @@ public:
 private:
     void handOver();
 
-    loadAd music_;                        // used only for the touch gate and the scene change
+    Music music_;                         // used only for the touch gate and the scene change
     engine::Node* loadingNode_ = nullptr; // borrowed: a child of this layer
     engine::Timeline* loadingTimeline_ = nullptr; // runs on loadingNode_
 };

@@ -1,0 +1,30 @@
+#include "activities/dressup/DressUpLevel.h"
+
+#include "activities/frame/ActivityLevels.h"
+
+namespace snugglevale {
+
+const ActivityLevel kDressUpLevel{
+    .level = 4,
+    .physics = false,
+    .treeFile = "Level4.csb",
+    .rootPlacement = RootPlacement::AtOrigin,
+    .mainTimelineStopsAtZero = false,
+    .backgroundFile = "Level4Bg.csb",
+    .home = {30, 160},
+    .next = {915, 126.39f},
+    .nextScale = 0, // nothing scales it up, so it stays invisible
+    .soundButton = {30, 34},
+    .camera = true,
+    .cameraAt = {30, 97},
+    .buttonsMade = MadeAt::Entering,
+    .handAt = {455, 200},
+    .handZ = 1,
+    .handWiggle = kQuickShake,
+    .entersBeforeExitMenu = true,
+    .buttonOrder = {FrameButton::Promotion, FrameButton::Home, FrameButton::Next},
+    .homeExit = {.scene = SceneId::MainMenu, .handPointerPosition = 2, .declinesTouch = true},
+    .nextExit = {.scene = SceneId::DressUp, .declinesTouch = true},
+};
+
+} // namespace snugglevale
