@@ -18,6 +18,7 @@
 #include "engine/settings/StoredSettings.h"
 #include "engine/textures/TextureCache.h"
 #include "runtime/GlDriverPin.h"
+#include "runtime/HeapPolicy.h"
 #include "runtime/InputPlayer.h"
 #include "runtime/NodeFinder.h"
 #include "runtime/SceneTracer.h"
@@ -173,6 +174,7 @@ Size Runtime::windowSize() const {
 }
 
 bool Runtime::startSdl() {
+    returnFreedMemoryPromptly();
     SDL_SetMainReady();
     // The Android back button arrives as a key (AC_BACK) instead of closing the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
