@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
@@ -38,6 +39,10 @@ Start launch(char** command, const std::string& resultFile) {
         setenv("SNUGGLE_LAUNCH_NS", std::to_string(started).c_str(), 1);
         setenv("SNUGGLE_FIRST_PRESENT_FILE", resultFile.c_str(), 1);
         setenv("LD_PRELOAD", SNUGGLE_FIRST_PRESENT_LIBRARY, 1);
+        // The game's lines would only slow the run down and hide the figures.
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
         execv(command[0], command);
         _exit(127);
     }
