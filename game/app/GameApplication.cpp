@@ -1,6 +1,8 @@
 #include "app/GameApplication.h"
 
+#include "SnugglevaleVersion.h"
 #include "app/SceneRegistry.h"
+#include "base/GameConfig.h"
 #include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
@@ -105,6 +107,15 @@ void GameApplication::applicationDidEnterBackground() {
 
 void GameApplication::applicationWillEnterForeground() {
     SceneManager::instance().startAnimation();
+}
+
+std::string GameApplication::versionText() const {
+    return std::string("Snugglevale ") + kSnugglevaleVersion + " (commit " + kSnugglevaleCommit +
+           ")";
+}
+
+bool GameApplication::prefersFullscreen() const {
+    return GameConfig::instance().fullscreen;
 }
 
 } // namespace snugglevale

@@ -24,6 +24,11 @@ public:
     void applicationWillEnterForeground() override;
     // "MainMenu", "GamePlaySceneSelection" and the four activity scenes.
     std::vector<std::string> startSceneNames() const override;
+    // "Snugglevale VERSION (commit HASH)".
+    std::string versionText() const override;
+    // game.conf's "fullscreen", or SNUGGLE_FULLSCREEN.
+    bool prefersFullscreen() const override;
+    std::string windowIconFile() const override { return "appicon.png"; }
     // A new scene of the start scene called `name` (the scene registry's rows), or nullptr.
     static engine::Scene* createStartScene(const std::string& name);
 };

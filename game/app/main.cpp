@@ -3,6 +3,7 @@
 // launch hook. On Android SDL's activity calls main() (SDL_main) after the
 // library was loaded, and JNI_OnLoad hands the Java VM to the ads bridge.
 #include "app/GameApplication.h"
+#include "engine/base/Log.h"
 #include "engine/runtime/Runtime.h"
 
 #include <SDL_main.h>
@@ -19,6 +20,9 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 #endif
 
 int main(int argc, char** argv) {
+    // --help and --version print their text and nothing else.
+    if (engine::RuntimeOptions::asksForTextOnly(argc, argv))
+        engine::Log::setEcho(false);
     snugglevale::GameApplication* app = snugglevale::nativeInit();
     return engine::Runtime::main(*app, argc, argv);
 }

@@ -66,6 +66,8 @@ void GameConfig::apply(const std::string& confText) {
             setSwitch(value, keepPhotos);
         else if (key == "parental_gate")
             setSwitch(value, parentalGate);
+        else if (key == "fullscreen")
+            setSwitch(value, fullscreen);
     }
 }
 
@@ -77,6 +79,8 @@ void GameConfig::applyEnvironment() {
         setSwitch(value, keepPhotos);
     if (const char* value = std::getenv("SNUGGLE_PARENTAL_GATE"))
         setSwitch(value, parentalGate);
+    if (const char* value = std::getenv("SNUGGLE_FULLSCREEN"))
+        setSwitch(value, fullscreen);
 }
 
 } // namespace snugglevale

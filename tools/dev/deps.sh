@@ -9,6 +9,7 @@ SNUGGLE_PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 libglx-mesa0
   fonts-sil-andika openjdk-17-jdk-headless python3 xdg-utils
+  dpkg-dev desktop-file-utils appstream xvfb xauth openbox
 "
 
 snuggle_missing_packages() {

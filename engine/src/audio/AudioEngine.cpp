@@ -116,4 +116,14 @@ void AudioEngine::preloadEffect(const std::string& name) {
         active().preloadEffect(name);
 }
 
+void AudioEngine::pause() {
+    backend().pause();
+    Trace::instance().emit("pause_sound", {});
+}
+
+void AudioEngine::resume() {
+    backend().resume();
+    Trace::instance().emit("resume_sound", {});
+}
+
 } // namespace engine

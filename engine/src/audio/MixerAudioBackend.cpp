@@ -232,4 +232,13 @@ void MixerAudioBackend::preloadEffect(const std::string& path) {
     effectChunk(path);
 }
 
+// The music is a chunk on its own channel, so pausing every channel holds it too.
+void MixerAudioBackend::pause() {
+    Mix_Pause(-1);
+}
+
+void MixerAudioBackend::resume() {
+    Mix_Resume(-1);
+}
+
 } // namespace engine

@@ -54,6 +54,8 @@ public:
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void preloadEffect(const std::string& path) override;
+    void pause() override;
+    void resume() override;
 
     // True while the effect with this id is still sounding on its channel.
     bool isEffectPlaying(unsigned id) const;

@@ -60,6 +60,16 @@ void RecordingAudioBackend::preloadEffect(const std::string& path) {
     record(AudioCall::Preload).path = path;
 }
 
+void RecordingAudioBackend::pause() {
+    record(AudioCall::Pause);
+    paused_ = true;
+}
+
+void RecordingAudioBackend::resume() {
+    record(AudioCall::Resume);
+    paused_ = false;
+}
+
 std::vector<double> RecordingAudioBackend::effectsPlayed(std::string_view path) const {
     std::vector<double> times;
     for (const AudioRecord& entry : records_) {

@@ -118,6 +118,17 @@ std::string hex(std::uint64_t value) {
 
 } // namespace
 
+void AssetManifest::Check::note(const std::string& path, std::string what) {
+    if (what.empty())
+        return;
+    if (!ok()) {
+        ++moreDamaged;
+        return;
+    }
+    file = path;
+    problem = std::move(what);
+}
+
 std::string AssetManifest::Check::message() const {
     return ok() ? std::string() : AssetFault::line(file, problem, moreDamaged);
 }
@@ -176,18 +187,21 @@ std::string AssetManifest::text() const {
 AssetManifest::Check AssetManifest::check(const std::string& root) const {
     Check result;
     std::vector<std::uint8_t> buffer;
-    for (const Entry& entry : entries_) {
-        std::string problem = problemOf(root, entry, buffer);
-        if (problem.empty())
-            continue;
-        if (result.ok()) {
-            result.file = entry.path;
-            result.problem = std::move(problem);
-        } else {
-            ++result.moreDamaged;
-        }
-    }
+    for (const Entry& entry : entries_)
+        result.note(entry.path, problemOf(root, entry, buffer));
     return result;
+}
+
+std::string AssetManifest::problemOfContent(const Entry& entry, std::string_view content) {
+    if (content.size() < entry.size)
+        return "is cut short (" + std::to_string(content.size()) + " of " + bytes(entry.size) + ")";
+    if (content.size() > entry.size)
+        return "is too long (" + std::to_string(content.size()) + " instead of " +
+               bytes(entry.size) + ")";
+    const auto* data = reinterpret_cast<const std::uint8_t*>(content.data());
+    if (AssetChecksum::of({data, content.size()}) != entry.checksum)
+        return "has changed since it was installed";
+    return {};
 }
 
 AssetManifest::Check AssetManifest::checkInstallation(const std::string& root) {

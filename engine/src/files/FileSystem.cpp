@@ -90,12 +90,19 @@ void FileSystem::setWritablePath(const std::string& dir) {
 }
 
 std::string FileSystem::defaultAssetRoot() {
+    // Where the assets may be, relative to the program's folder, in the order tried.
+    static constexpr const char* kBesideProgram[] = {
+        "assets",               // the build's own layout, bin/assets
+        "../share/snugglevale", // installed: PREFIX/bin beside PREFIX/share/snugglevale
+    };
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path beside = exe.parent_path() / "assets";
-        if (fs::is_directory(beside, ec))
-            return beside.string();
+        for (const char* place : kBesideProgram) {
+            const fs::path beside = exe.parent_path() / place;
+            if (fs::is_directory(beside, ec))
+                return beside.lexically_normal().string();
+        }
     }
 #ifdef SNUGGLE_ASSET_DIR
     return SNUGGLE_ASSET_DIR;

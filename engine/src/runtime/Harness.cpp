@@ -54,6 +54,7 @@ bool Harness::boot(Application& app, const HarnessOptions& options) {
     run.windowHeight = options.windowHeight;
     run.traceFile = options.traceFile;
     run.checkAssets = options.checkAssets;
+    run.assetPackage = options.assetPackage;
     run.scene = options.scene;
 
     // Whatever an earlier test left behind does not leak into this one.
@@ -91,8 +92,9 @@ double Harness::now() const {
 void Harness::advance(double seconds) {
     if (!runtime_)
         return;
-    const double target = now() + seconds;
-    while (now() + kTimeSlack < target && runtime_->step()) {
+    // Time passes in the background too, though the frame clock stands still there.
+    const double target = runtime_->elapsed() + seconds;
+    while (runtime_->elapsed() + kTimeSlack < target && runtime_->step()) {
     }
 }
 
@@ -159,7 +161,7 @@ bool Harness::perform(const ScriptCommand& gesture) {
     if (!runtime_)
         return false;
     ScriptCommand timed = gesture;
-    timed.time = now();
+    timed.time = runtime_->elapsed();
     runtime_->input().add(std::move(timed));
     return play();
 }
@@ -220,6 +222,18 @@ void Harness::key(KeyCode key) {
     ScriptCommand c = command(ScriptCommand::Kind::Key);
     c.key = key;
     perform(c);
+}
+
+void Harness::background() {
+    perform(command(ScriptCommand::Kind::Background));
+}
+
+void Harness::foreground() {
+    perform(command(ScriptCommand::Kind::Foreground));
+}
+
+void Harness::deviceReset() {
+    perform(command(ScriptCommand::Kind::DeviceReset));
 }
 
 bool Harness::shot(const std::string& path) {

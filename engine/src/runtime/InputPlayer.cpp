@@ -161,6 +161,11 @@ bool InputPlayer::start(const ScriptCommand& command, std::uint64_t frame) {
     case Kind::Shot:
         steps = {{Phase::Shot, t, false, {}}};
         break;
+    case Kind::Background:
+    case Kind::Foreground:
+    case Kind::DeviceReset:
+        steps = {{Phase::Lifecycle, t, false, {}}};
+        break;
     }
     active_.push_back(std::move(gesture));
     return true;
@@ -173,6 +178,11 @@ void InputPlayer::fire(const Gesture& gesture, const Step& step) {
     if (step.phase == Phase::Shot) {
         if (shot_)
             shot_(c.shotName);
+        return;
+    }
+    if (step.phase == Phase::Lifecycle) {
+        if (lifecycle_)
+            lifecycle_(c.kind);
         return;
     }
     SceneManager& manager = SceneManager::instance();

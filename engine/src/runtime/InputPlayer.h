@@ -22,11 +22,14 @@ public:
     // Centre of a named node in design coordinates, or nothing.
     using Resolver = std::function<std::optional<Vec2>(const std::string& path)>;
     using ShotHandler = std::function<void(const std::string& name)>;
+    // Background, Foreground or DeviceReset: what the system does to the application.
+    using LifecycleHandler = std::function<void(ScriptCommand::Kind kind)>;
 
     static constexpr int kTouchId = 0;
 
     void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
     void setShotHandler(ShotHandler handler) { shot_ = std::move(handler); }
+    void setLifecycleHandler(LifecycleHandler handler) { lifecycle_ = std::move(handler); }
 
     // Queued after the commands of the same or an earlier time.
     void add(ScriptCommand command);
@@ -46,7 +49,7 @@ public:
 
 private:
     struct Step {
-        enum class Phase { Began, Moved, Ended, Cancelled, KeyDown, KeyUp, Shot };
+        enum class Phase { Began, Moved, Ended, Cancelled, KeyDown, KeyUp, Shot, Lifecycle };
         Phase phase;
         double due = 0.0;       // earliest simulated time
         bool nextFrame = false; // not in the frame of the step before
@@ -70,6 +73,7 @@ private:
     std::vector<Gesture> active_;
     Resolver resolver_;
     ShotHandler shot_;
+    LifecycleHandler lifecycle_;
     std::string error_;
     // The pressed finger as the commands started so far leave it: down or not,
     // and where it will be once their steps have played.

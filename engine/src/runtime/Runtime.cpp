@@ -7,6 +7,8 @@
 #include "engine/base/Trace.h"
 #include "engine/director/SceneManager.h"
 #include "engine/files/AssetFault.h"
+#include "engine/files/AssetFolder.h"
+#include "engine/files/AssetInstaller.h"
 #include "engine/files/AssetManifest.h"
 #include "engine/files/FileSystem.h"
 #include "engine/net/AddressOpener.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/Label.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/textures/TextureCache.h"
+#include "runtime/AssetPackage.h"
 #include "runtime/GlDriverPin.h"
 #include "runtime/HeapPolicy.h"
 #include "runtime/InputPlayer.h"
@@ -46,6 +49,8 @@ constexpr float kFrameInterval = 1.0f / 30.0f;
 constexpr Size kDesignSize{960, 640};
 // Frame times accumulate a float interval; "until 2" must not wait one frame more.
 constexpr double kTimeSlack = 1e-6;
+// Where the package's assets are installed, inside the writable directory.
+constexpr const char* kInstalledAssets = "assets";
 // How long a harness shutdown waits for transfers already on the wire.
 constexpr double kSettleSeconds = 3.0;
 
@@ -94,6 +99,12 @@ int Runtime::main(Application& app, int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(usage.c_str(), stdout);
+        std::fflush(stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("%s\n", app.versionText().c_str());
+        std::fflush(stdout);
         return kExitOk;
     }
     if (!knownStartScene(app, options.scene, error)) {
@@ -140,6 +151,14 @@ Runtime::Runtime(RuntimeOptions options)
     input_->setResolver([](const std::string& path) { return NodeFinder::centreOf(path); });
     input_->setShotHandler(
         [this](const std::string& name) { requestShot(shotFile(options_.shotsDir, name), name); });
+    input_->setLifecycleHandler([this](ScriptCommand::Kind kind) {
+        if (kind == ScriptCommand::Kind::Background)
+            enterBackground();
+        else if (kind == ScriptCommand::Kind::Foreground)
+            enterForeground();
+        else
+            resetRenderDevice();
+    });
 }
 
 Runtime::~Runtime() {
@@ -216,7 +235,9 @@ bool Runtime::createWindow() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (wantsFullscreen())
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     const int w = options_.windowWidth, h = options_.windowHeight;
     const char* title = options_.windowTitle.c_str();
@@ -225,9 +246,12 @@ bool Runtime::createWindow() {
     // The renderer adds GL to the window when it is made, at the first drawn frame.
     if (drawsOnDemand()) {
         window_ = SDL_CreateWindow(title, x, y, w, h, flags);
-        if (!window_)
+        if (!window_) {
             error_ = std::string("cannot open a window: ") + SDL_GetError();
-        return window_ != nullptr;
+            return false;
+        }
+        setWindowIcon();
+        return true;
     }
     pinGlDriver();
     window_ = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
@@ -244,6 +268,7 @@ bool Runtime::createWindow() {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    setWindowIcon();
     return makeRenderer();
 }
 
@@ -270,6 +295,37 @@ Renderer* Runtime::renderer() {
     if (!makeRenderer())
         finish(kExitBootFailed, "boot");
     return renderer_.get();
+}
+
+// The command line wins over the application's preference; a headless run has
+// no screen to fill.
+bool Runtime::wantsFullscreen() const {
+    if (options_.headless)
+        return false;
+    return options_.fullscreen.value_or(app_ && app_->prefersFullscreen());
+}
+
+void Runtime::setWindowIcon() {
+    const std::string name = app_ ? app_->windowIconFile() : std::string();
+    const std::string path = FileSystem::instance().fullPathForFilename(name);
+    if (path.empty())
+        return;
+    if (SDL_Surface* icon = IMG_Load(path.c_str())) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+// F11 switches between the window and the whole screen, as in other programs.
+bool Runtime::handleWindowKey(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.keysym.sym != SDLK_F11 || event.key.repeat)
+        return false;
+    if (!window_ || options_.headless)
+        return true;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::format("runtime", "cannot switch full screen: %s", SDL_GetError());
+    return true;
 }
 
 void Runtime::startServices() {
@@ -313,21 +369,13 @@ bool Runtime::boot(Application& app) {
     }
     gCurrent = this;
     app_ = &app;
-    FileSystem& files = FileSystem::instance();
-    files.setAssetRoot(options_.assetRoot.empty() ? FileSystem::defaultAssetRoot()
-                                                  : options_.assetRoot);
     // A damaged installation is told before anything starts, not found by a crash later.
     AssetFault::clear();
-    if (options_.checkAssets) {
-        const AssetManifest::Check check = AssetManifest::checkInstallation(files.assetRoot());
-        if (!check.ok()) {
-            error_ = check.message();
-            finish(kExitBootFailed, "assets");
-            return false;
-        }
+    if (!prepareAssets()) {
+        finish(kExitBootFailed, "assets");
+        return false;
     }
-    if (!options_.dataDir.empty())
-        files.setWritablePath(options_.dataDir);
+    chooseWritablePath();
     StoredSettings::instance().open(StoredSettings::defaultPath());
 
     if (!startSdl() || !createWindow()) {
@@ -368,6 +416,63 @@ bool Runtime::boot(Application& app) {
     return true;
 }
 
+namespace {
+
+// The folder beside the program (or --assets) on desktop; the package on Android, or what
+// --asset-package names, read the way the package is.
+std::unique_ptr<AssetSource> assetSource(const RuntimeOptions& options) {
+#ifdef __ANDROID__
+    if (options.assetRoot.empty() && options.assetPackage.empty())
+        return std::make_unique<AssetPackage>("");
+#endif
+    if (!options.assetPackage.empty())
+        return std::make_unique<AssetPackage>(options.assetPackage + "/");
+    return std::make_unique<AssetFolder>(options.assetRoot.empty() ? FileSystem::defaultAssetRoot()
+                                                                   : options.assetRoot);
+}
+
+} // namespace
+
+// A folder of assets is read where it is and checked there (unless the options say not to).
+// The package is not a folder: its files are installed into the writable directory, on
+// the first launch and after an update, and checked there.
+bool Runtime::prepareAssets() {
+    FileSystem& files = FileSystem::instance();
+    const std::unique_ptr<AssetSource> source = assetSource(options_);
+    AssetManifest::Check check;
+    if (const std::optional<std::string> folder = source->folder()) {
+        files.setAssetRoot(*folder);
+        if (options_.checkAssets)
+            check = AssetManifest::checkInstallation(*folder);
+    } else {
+        chooseWritablePath();
+        const std::string& storage = files.writablePath();
+        if (storage.empty())
+            check.note(AssetManifest::kFileName, "cannot be copied: the game has no storage");
+        else
+            check = AssetInstaller::install(*source, storage + kInstalledAssets);
+        files.setAssetRoot(storage + kInstalledAssets);
+    }
+    error_ = check.message();
+    return check.ok();
+}
+
+// --data-dir; on Android the application's internal storage, which only it can read and
+// which goes when it is uninstalled; else the per-user folder FileSystem picks.
+void Runtime::chooseWritablePath() {
+    FileSystem& files = FileSystem::instance();
+    if (!options_.dataDir.empty()) {
+        files.setWritablePath(options_.dataDir);
+        return;
+    }
+#ifdef __ANDROID__
+    if (const char* internal = SDL_AndroidGetInternalStoragePath())
+        files.setWritablePath(internal);
+    else
+        Log::format("files", "no internal storage: %s", SDL_GetError());
+#endif
+}
+
 void Runtime::bindView() {
     // Whatever view the launch hook left (ours, or one it made itself) is the window's.
     SceneManager& manager = SceneManager::instance();
@@ -382,7 +487,7 @@ void Runtime::bindView() {
 
 void Runtime::handleEvent(const SDL_Event& event) {
     View* view = SceneManager::instance().view();
-    if (sdlInput_->handle(event, view))
+    if (handleWindowKey(event) || sdlInput_->handle(event, view))
         return;
     switch (event.type) {
     case SDL_QUIT:
@@ -390,10 +495,19 @@ void Runtime::handleEvent(const SDL_Event& event) {
         finish(kExitOk, "quit");
         break;
     case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
         enterBackground();
         break;
     case SDL_APP_DIDENTERFOREGROUND:
         enterForeground();
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        resetRenderDevice();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        // Only render targets lost their contents, and we keep none: every frame is
+        // drawn whole from the scene.
+        Trace::instance().emit("targets_reset", {});
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -424,6 +538,9 @@ void Runtime::enterBackground() {
     Trace::instance().emit("app", {{"state", "background"}});
     if (app_)
         app_->applicationDidEnterBackground();
+    // Nothing sounds from an application the child has left; the game's hook only stops
+    // the frame loop, so the platform holds the sound (SDL does the same on Android).
+    AudioEngine::instance().pause();
 }
 
 void Runtime::enterForeground() {
@@ -432,13 +549,28 @@ void Runtime::enterForeground() {
         return;
     background_ = false;
     Trace::instance().emit("app", {{"state", "foreground"}});
+    AudioEngine::instance().resume();
     if (app_)
         app_->applicationWillEnterForeground();
     nextFrameTicks_ = SDL_GetPerformanceCounter();
 }
 
+void Runtime::resetRenderDevice() {
+    Trace::instance().emit("device_reset", {});
+    std::string error;
+    if (!renderer_ || renderer_->resetDevice(error))
+        return;
+    // Nothing can be drawn any more; a child would look at a frozen screen.
+    error_ = error;
+    finish(kExitBootFailed, "renderer");
+}
+
+double Runtime::elapsed() const {
+    return FrameClock::instance().now() + stoppedSeconds_;
+}
+
 bool Runtime::pumpInput() {
-    if (input_->pump(FrameClock::instance().now(), FrameClock::instance().frames()))
+    if (input_->pump(elapsed(), FrameClock::instance().frames() + stoppedFrames_))
         return true;
     error_ = input_->error();
     return false;
@@ -458,7 +590,15 @@ bool Runtime::step() {
         finish(kExitScriptError, "script error");
         return false;
     }
-    const bool running = SceneManager::instance().mainLoop();
+    if (finished_)
+        return false; // a device reset that could not make a renderer again
+    SceneManager& manager = SceneManager::instance();
+    const bool running = manager.mainLoop();
+    if (!manager.isAnimating()) {
+        // The frame clock stands still in the background; time does not.
+        stoppedSeconds_ += manager.animationInterval();
+        ++stoppedFrames_;
+    }
     if (stopOnAssetFault())
         return false;
     if (!running) {
@@ -472,7 +612,7 @@ bool Runtime::step() {
 
 void Runtime::afterFrame() {
     tracer_->check();
-    const double now = FrameClock::instance().now();
+    const double now = elapsed();
     if (options_.until && now + kTimeSlack >= *options_.until)
         finish(kExitOk, "until");
     else if (hasScript_ && options_.headless && input_->idle() && shots_.empty())
@@ -501,7 +641,8 @@ void Runtime::pace() {
     if (options_.fast)
         return;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
-    if (!SceneManager::instance().isAnimating()) {
+    const bool scriptWaiting = hasScript_ && !input_->idle();
+    if (!SceneManager::instance().isAnimating() && !scriptWaiting) {
         // Paused in the background: wait for events instead of spinning.
         SDL_WaitEventTimeout(nullptr, 100);
         nextFrameTicks_ = SDL_GetPerformanceCounter();

@@ -49,6 +49,12 @@ bool RuntimeOptions::parse(int argc, const char* const* argv, RuntimeOptions& ou
         std::string text;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (arg == "--windowed") {
+            out.fullscreen = false;
         } else if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--fast") {
@@ -60,6 +66,9 @@ bool RuntimeOptions::parse(int argc, const char* const* argv, RuntimeOptions& ou
                 return false;
         } else if (arg == "--assets") {
             if (!value(out.assetRoot))
+                return false;
+        } else if (arg == "--asset-package") {
+            if (!value(out.assetPackage))
                 return false;
         } else if (arg == "--script") {
             if (!value(out.scriptFile))
@@ -104,6 +113,15 @@ bool RuntimeOptions::parse(int argc, const char* const* argv, RuntimeOptions& ou
     return true;
 }
 
+bool RuntimeOptions::asksForTextOnly(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
 std::string RuntimeOptions::usage(const std::string& program,
                                   const std::vector<std::string>& scenes) {
     std::string text =
@@ -112,6 +130,8 @@ std::string RuntimeOptions::usage(const std::string& program,
         "  --headless        no visible window (offscreen video), silent recorder audio\n"
         "  --data-dir DIR    writable directory: stored settings and written files\n"
         "  --assets DIR      asset root instead of the assets beside the program\n"
+        "  --asset-package DIR  read the assets from DIR as from the Android package\n"
+        "                    (through SDL's files) and install them in the data directory\n"
         "  --script FILE     play an input script (lines below; see docs/runtime.md)\n"
         "  --shots DIR       where the script's shots go (default: current directory)\n"
         "  --trace FILE      write the trace (JSON lines) to FILE\n"
@@ -119,9 +139,12 @@ std::string RuntimeOptions::usage(const std::string& program,
         "  --fast            run the clock as fast as possible; draw only for pictures\n"
         "  --until T         stop at simulated time T seconds (exit status 0)\n"
         "  --window WxH      window size in pixels (default 960x640)\n"
+        "  --fullscreen      fill the screen (F11 switches in the window)\n"
+        "  --windowed        a window, whatever game.conf says\n"
         "  --seed N          seed for particles and rand() (default 1)\n"
         "  --offline         every network transfer fails at once\n"
-        "  --help            this text\n";
+        "  --help            this text\n"
+        "  --version         the version and the commit it was built from\n";
     if (!scenes.empty()) {
         text += "scenes for --scene:";
         for (const std::string& name : scenes)
@@ -141,6 +164,9 @@ std::string RuntimeOptions::usage(const std::string& program,
             "  at T release | at T cancel    the finger lifts, or the touch is cancelled\n"
             "  at T key back|backspace|enter|space\n"
             "  at T shot NAME\n"
+            "  at T background | at T foreground   the application leaves and comes back\n"
+            "                                (the frame loop stops, sound holds; T counts on)\n"
+            "  at T device-reset             the GPU lost everything (a GL context lost)\n"
             "  one finger: no tap, drag or press while it is down or before the touch\n"
             "  before is over; no move, rub, release or cancel without it or before the\n"
             "  move or rub before is over\n"

@@ -24,11 +24,18 @@ struct VerbWord {
     ScriptCommand::Kind kind;
 };
 constexpr VerbWord kVerbs[] = {
-    {"tap", ScriptCommand::Kind::Tap},       {"drag", ScriptCommand::Kind::Drag},
-    {"key", ScriptCommand::Kind::Key},       {"shot", ScriptCommand::Kind::Shot},
-    {"press", ScriptCommand::Kind::Press},   {"move", ScriptCommand::Kind::Move},
-    {"rub", ScriptCommand::Kind::Rub},       {"release", ScriptCommand::Kind::Release},
+    {"tap", ScriptCommand::Kind::Tap},
+    {"drag", ScriptCommand::Kind::Drag},
+    {"key", ScriptCommand::Kind::Key},
+    {"shot", ScriptCommand::Kind::Shot},
+    {"press", ScriptCommand::Kind::Press},
+    {"move", ScriptCommand::Kind::Move},
+    {"rub", ScriptCommand::Kind::Rub},
+    {"release", ScriptCommand::Kind::Release},
     {"cancel", ScriptCommand::Kind::Cancel},
+    {"background", ScriptCommand::Kind::Background},
+    {"foreground", ScriptCommand::Kind::Foreground},
+    {"device-reset", ScriptCommand::Kind::DeviceReset},
 };
 
 // Two script times closer than this are the same time (sums like 5.1 + 10
@@ -150,6 +157,9 @@ private:
         }
         case Kind::Release:
         case Kind::Cancel:
+        case Kind::Background:
+        case Kind::Foreground:
+        case Kind::DeviceReset:
             return {};
         }
         return {};
@@ -291,6 +301,34 @@ private:
     double touchOverAt_ = -1.0; // when the last touch line is over
 };
 
+// Follows the application in and out of the background through the lines in time
+// order: a background while already there, a foreground with no background before it,
+// and a touch or a key while it is there (a phone sends none then) are errors.
+class LifecycleOrder {
+public:
+    std::string check(const ScriptCommand& c) {
+        using Kind = ScriptCommand::Kind;
+        std::string message = Script::verbName(c.kind);
+        if (c.kind == Kind::Foreground && backgroundLine_ == 0)
+            return message + " with the application not in the background";
+        const bool input = c.isTouch() || c.kind == Kind::Key;
+        if (backgroundLine_ > 0 && (input || c.kind == Kind::Background)) {
+            message += " while the application is in the background (since line ";
+            message += std::to_string(backgroundLine_);
+            message += ")";
+            return message;
+        }
+        if (c.kind == Kind::Background)
+            backgroundLine_ = c.line;
+        else if (c.kind == Kind::Foreground)
+            backgroundLine_ = 0;
+        return {};
+    }
+
+private:
+    int backgroundLine_ = 0; // the line that sent the application there, 0: in the foreground
+};
+
 Script::Result failure(int line, const std::string& what) {
     Script::Result result;
     result.ok = false;
@@ -333,8 +371,11 @@ Script::Result Script::parse(std::string_view text) {
         result.commands.begin(), result.commands.end(),
         [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
     TouchOrder order;
+    LifecycleOrder lifecycle;
     for (const ScriptCommand& command : result.commands) {
-        const std::string error = order.check(command);
+        std::string error = lifecycle.check(command);
+        if (error.empty())
+            error = order.check(command);
         if (!error.empty())
             return failure(command.line, error);
     }

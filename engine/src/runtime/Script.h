@@ -20,8 +20,22 @@ struct ScriptTarget {
 // One line of an input script (or one gesture of the test harness).
 struct ScriptCommand {
     // Tap and Drag are whole touches. Press puts a finger down that stays down;
-    // Move, Rub, Release and Cancel act on that finger.
-    enum class Kind { Tap, Drag, Key, Shot, Press, Move, Rub, Release, Cancel };
+    // Move, Rub, Release and Cancel act on that finger. Background, Foreground and
+    // DeviceReset are what the system does to the application.
+    enum class Kind {
+        Tap,
+        Drag,
+        Key,
+        Shot,
+        Press,
+        Move,
+        Rub,
+        Release,
+        Cancel,
+        Background,
+        Foreground,
+        DeviceReset
+    };
     static constexpr int kDefaultMoves = gesture::kMoves;
     static constexpr double kDefaultDragSeconds = gesture::kSeconds;
     static constexpr int kDefaultRubMoves = gesture::kRubMoves;
@@ -48,6 +62,9 @@ struct ScriptCommand {
                kind == Kind::Cancel;
     }
     bool isTouch() const { return startsTouch() || usesFinger(); }
+    bool isLifecycle() const {
+        return kind == Kind::Background || kind == Kind::Foreground || kind == Kind::DeviceReset;
+    }
 };
 
 // Reads the text format of docs/runtime.md ("at T tap X Y", ...).

@@ -40,10 +40,7 @@ std::uint8_t multiply(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>((a * b + 127) / 255);
 }
 
-} // namespace
-
-std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowGL,
-                                                 FontLibrary& fonts, std::string& error) {
+SDL_Renderer* openRenderer(SDL_Window* window, bool allowGL, std::string& error) {
     SDL_Renderer* renderer = nullptr;
     if (allowGL) {
         const int gl = driverIndex(kGLDriver);
@@ -60,23 +57,66 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowG
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return renderer;
+}
+
+} // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowGL,
+                                                 FontLibrary& fonts, std::string& error) {
+    SDL_Renderer* renderer = openRenderer(window, allowGL, error);
+    if (!renderer)
+        return nullptr;
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, fonts));
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
     : renderer_(renderer), fonts_(fonts), text_(std::make_unique<TextCache>(renderer, fonts_)) {
-    if (driverName() != "software")
-        glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    if (driverName() == "software")
+        return;
+    glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (video && (SDL_strcmp(video, "offscreen") == 0 || SDL_strcmp(video, "dummy") == 0))
+        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
 }
 
 SdlRenderer::~SdlRenderer() {
     // Textures may outlive us (a test still holds a sprite): free their GPU
     // copies while the SDL renderer that owns them is still there.
+    releaseUploads();
+    text_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+}
+
+void SdlRenderer::releaseUploads() {
     const std::vector<const Texture*> live(uploaded_.begin(), uploaded_.end());
     for (const Texture* texture : live)
         const_cast<Texture*>(texture)->setBackendHandle(nullptr, {});
+}
+
+// When Android throws the GL context away, SDL makes a new one and says so; the SDL
+// renderer still holds the old one and can draw nothing, so it is made again on the
+// same window. What was made on the old device goes first, while nothing of ours lives
+// on the new one yet: deleting a dead texture's name can then never hit a live one.
+// A picture whose pixels were dropped after its upload decodes them again when it is
+// next drawn; text is rasterised again. Nothing keeps a render target: every frame is
+// drawn whole from the scene.
+bool SdlRenderer::resetDevice(std::string& error) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    const bool gl = driverName() != "software";
+    const std::vector<const Texture*> lost(uploaded_.begin(), uploaded_.end());
+    releaseUploads();
+    // A loop that draws every frame has the worker decode again what the GPU lost, so
+    // the frames after the reset upload finished pixels instead of decoding them.
+    TextureCache::instance().decodeAgainAhead(lost);
+    failedUploads_.clear();
     text_.reset();
     SDL_DestroyRenderer(renderer_);
+    renderer_ = openRenderer(window, gl, error);
+    // Without a renderer SDL's calls fail and draw nothing; the runtime ends the run.
+    text_ = std::make_unique<TextCache>(renderer_, fonts_);
+    return renderer_ != nullptr;
 }
 
 std::string SdlRenderer::driverName() const {
@@ -386,11 +426,15 @@ void SdlRenderer::drawText(const DrawCommand& command) {
 
 void SdlRenderer::present() {
     SDL_RenderPresent(renderer_);
-    // Presenting to an offscreen (pbuffer) surface is no swap, and so no flush: without
-    // one Mesa keeps queueing every frame's commands, with the pictures they use, for
-    // good (180 KiB a frame, the pictures of every scene played). A window's swap
-    // flushes anyway; a second flush costs nothing.
-    if (glFlush_)
+    // Presenting to an offscreen (pbuffer) surface is no swap: it neither flushes nor
+    // waits for frames still being drawn. Without a flush Mesa kept queueing every
+    // frame's commands, with the pictures they use, for good (180 KiB a frame, the
+    // pictures of every scene played); without a wait a loop that runs the clock fast
+    // piles up frames in flight. Offscreen, each frame is finished as a display's swap
+    // would throttle it; a window's swap flushes anyway, and a second flush costs nothing.
+    if (glFinish_)
+        glFinish_();
+    else if (glFlush_)
         glFlush_();
 }
 

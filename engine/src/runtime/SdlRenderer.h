@@ -39,12 +39,14 @@ public:
     bool saveFrame(const std::string& path) override;
     Size measureText(const Label& label) override;
     std::string driverName() const override;
+    bool resetDevice(std::string& error) override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
     SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
     SDL_Texture* upload(const Texture& texture);
+    void releaseUploads();
     void uploadDecodedAhead();
     std::size_t firstUncoveredCommand(const RenderQueue& queue);
     bool coversOutput(const DrawCommand& command, const RenderQueue& queue) const;
@@ -72,7 +74,8 @@ private:
     float outHeight_ = 0.0f;
     float outWidth_ = 0.0f;
     RenderStats stats_;
-    void (*glFlush_)() = nullptr; // GL drivers only
+    void (*glFlush_)() = nullptr;  // GL drivers only
+    void (*glFinish_)() = nullptr; // and only offscreen
 };
 
 } // namespace engine

@@ -62,8 +62,8 @@ SettingsDatabase::Opened SettingsDatabase::open(const std::string& path, Sync sy
     std::unique_ptr<SettingsDatabase> db(new SettingsDatabase());
     Failure problem{Status::Unavailable, {}};
     Content content = Content::Empty;
-    const bool ready = db->connect(path, problem) && db->identify(content, problem) &&
-                       db->configure(sync, problem) &&
+    const bool ready = db->connect(path, problem) && db->keepTemporariesInMemory(problem) &&
+                       db->identify(content, problem) && db->configure(sync, problem) &&
                        (content == Content::Ours || db->createSchema(problem)) &&
                        db->checkIntegrity(problem) && db->prepareStatements(problem) &&
                        db->loadRows(opened.rows, problem);
@@ -237,6 +237,13 @@ bool SettingsDatabase::write(std::string_view key, const StoredSettings::Value& 
     // pointers are replaced before the next step.
     sqlite3_reset(statement);
     return rc == SQLITE_DONE;
+}
+
+// Android has no temporary folder SQLite could use (no /tmp, no TMPDIR): whatever it
+// would put in a temporary file (a sort, a temporary table, a statement journal that
+// grows) stays in memory, so no statement fails for want of one. The store is a few pages.
+bool SettingsDatabase::keepTemporariesInMemory(Failure& out) {
+    return exec("PRAGMA temp_store = MEMORY", out);
 }
 
 bool SettingsDatabase::queryInt(const char* sql, int& value, Failure& out) {

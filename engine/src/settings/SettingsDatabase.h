@@ -35,6 +35,8 @@ public:
     };
 
     static Opened open(const std::string& path, Sync sync = Sync::Normal);
+    // The connection itself, for a test that works it harder than the store does.
+    sqlite3* connection() const { return db_.get(); }
 
     // Commits one key before returning. On failure the row on disk is unchanged
     // and lastError() says why.
@@ -68,6 +70,7 @@ private:
     bool checkIntegrity(Failure& failure);
     bool prepareStatements(Failure& failure);
     bool loadRows(std::vector<Row>& rows, Failure& failure);
+    bool keepTemporariesInMemory(Failure& failure);
 
     bool queryInt(const char* sql, int& out, Failure& failure);
     bool exec(const char* sql, Failure& failure);

@@ -111,6 +111,15 @@ void TextureCache::setDecodesAhead(bool ahead) {
     PictureWorker::instance().stop();
 }
 
+void TextureCache::decodeAgainAhead(const std::vector<const Texture*>& lost) {
+    if (!decodesAhead_)
+        return;
+    for (const Texture* texture : lost) {
+        texture->decodeAhead();
+        fresh_.emplace_back(const_cast<Texture*>(texture));
+    }
+}
+
 std::vector<RefPtr<Texture>> TextureCache::takeDecoded(std::size_t pixels) {
     std::vector<RefPtr<Texture>> taken;
     std::size_t sum = 0;

@@ -43,6 +43,19 @@ TEST_F(MixerAudioBackendTest, PlaysMp3AndOggAsEffectsAndAsMusic) {
     }
 }
 
+// In the background the music and the effects hold, and go on where they were.
+TEST_F(MixerAudioBackendTest, PauseHoldsTheMusicAndEveryEffectUntilResume) {
+    mixer->playBackgroundMusic(audioFile("loop.ogg"), true);
+    const unsigned effect = loop("loop.mp3");
+    mixer->pause();
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    EXPECT_EQ(Mix_Paused(MixerAudioBackend::kMusicChannel), 1);
+    mixer->resume();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(mixer->isMusicPlaying());
+    EXPECT_TRUE(mixer->isEffectPlaying(effect));
+}
+
 TEST_F(MixerAudioBackendTest, UnplayableFilesGiveIdZeroAndOneLogLine) {
     for (const char* file : {"no-such-file.mp3", "not-audio.mp3"}) {
         TraceCapture trace;

@@ -149,6 +149,62 @@ TEST_F(HarnessTest, APictureIsUploadedOnceAndLetGoWithTheRenderer) {
     EXPECT_EQ(hero->backendHandle(), nullptr);
 }
 
+// A GL context lost in the background takes every GPU copy with it: the pictures, whose
+// pixels were dropped once uploaded, decode again and the text is rasterised again, so the
+// frame after the loss is the frame before it, byte for byte, whether a script simulates
+// the loss or SDL reports it.
+TEST_F(HarnessTest, AfterALostDeviceTheNextFrameIsTheSameFrame) {
+    ASSERT_TRUE(boot());
+    RefPtr<Texture> hero = static_cast<Sprite*>(harness.find("hero"))->texture();
+    ASSERT_TRUE(harness.shot(work / "before.png"));
+    ASSERT_NE(hero->backendHandle(), nullptr);
+    const std::size_t pixelsKept = Texture::liveBytes();
+
+    harness.deviceReset();
+    EXPECT_EQ(hero->backendHandle(), nullptr);
+    ASSERT_TRUE(harness.shot(work / "after-script.png"));
+    EXPECT_NE(hero->backendHandle(), nullptr);
+    EXPECT_EQ(Texture::liveBytes(), pixelsKept); // decoded for the upload, dropped again
+
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&e);
+    e.type = SDL_RENDER_TARGETS_RESET;
+    SDL_PushEvent(&e);
+    harness.advanceFrames(1);
+    EXPECT_EQ(hero->backendHandle(), nullptr);
+    ASSERT_TRUE(harness.shot(work / "after-sdl.png"));
+
+    const std::string before = readFile(work / "before.png");
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(readFile(work / "after-script.png") == before);
+    EXPECT_TRUE(readFile(work / "after-sdl.png") == before);
+    EXPECT_EQ(countLines(R"("kind":"device_reset")"), 2);
+    EXPECT_EQ(countLines(R"("kind":"targets_reset")"), 1);
+}
+
+// In the background the frame clock stands still and the sound holds; the time a script
+// or the harness counts goes on, so a script can say when the child comes back.
+TEST_F(HarnessTest, TheBackgroundHoldsTheSoundWhileTimeGoesOn) {
+    ASSERT_TRUE(boot());
+    harness.advance(0.5);
+    harness.background();
+    EXPECT_TRUE(harness.recorder()->paused());
+    EXPECT_FALSE(SceneManager::instance().isAnimating());
+    harness.advance(2.0);
+    EXPECT_NEAR(harness.now(), 0.5, 1e-5);
+    EXPECT_NEAR(harness.runtime().elapsed(), 2.5, 1e-5);
+    harness.foreground();
+    EXPECT_FALSE(harness.recorder()->paused());
+    harness.advance(0.5);
+    EXPECT_NEAR(harness.now(), 1.0, 1e-5);
+    EXPECT_EQ(harness.recorder()->callTimes(AudioCall::Pause).size(), 1u);
+    EXPECT_EQ(harness.recorder()->callTimes(AudioCall::Resume).size(), 1u);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"attrs", "launch", "background", "foreground"}));
+    EXPECT_EQ(countLines(R"({"t":0.500,"kind":"pause_sound"})"), 1);
+    EXPECT_EQ(countLines(R"({"t":0.500,"kind":"resume_sound"})"), 1);
+}
+
 TEST_F(HarnessTest, GesturesKeepTheirFrames) {
     ASSERT_TRUE(boot());
     ASSERT_TRUE(harness.tap(Vec2{10, 20}));
@@ -215,6 +271,8 @@ TEST_F(HarnessTest, TheBackgroundStopsTheClockUntilTheForeground) {
     harness.advance(0.5);
     SDL_Event e{};
     e.type = SDL_APP_WILLENTERBACKGROUND;
+    SDL_PushEvent(&e);
+    e.type = SDL_APP_DIDENTERBACKGROUND; // Android sends both; the game hears it once
     SDL_PushEvent(&e);
     harness.advanceFrames(5);
     const double paused = harness.now();

@@ -72,6 +72,21 @@ TEST(Script, ReadsTheFingerLinesWithTheirDefaults) {
     EXPECT_TRUE(Script::parse("at 5.1 press @a\nat 5.1 rub @a over 10\nat 15.1 release\n").ok);
 }
 
+TEST(Script, ReadsWhatTheSystemDoesToTheApplication) {
+    const auto result = Script::parse("at 4 foreground\n"
+                                      "at 2 background\n"
+                                      "at 4 device-reset\n"
+                                      "at 4 tap 1 2\n"
+                                      "at 1 device-reset\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    using Kind = ScriptCommand::Kind;
+    std::vector<Kind> kinds;
+    for (const ScriptCommand& c : result.commands)
+        kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::DeviceReset, Kind::Background, Kind::Foreground,
+                                        Kind::DeviceReset, Kind::Tap}));
+}
+
 TEST(Script, ABadLineIsNamedByItsNumber) {
     struct Case {
         const char* text;
@@ -122,6 +137,14 @@ TEST(Script, ABadLineIsNamedByItsNumber) {
         {"at 1 drag @a @b over 1\nat 1.5 press @c", 2,
          "press at 1.5 starts before the drag of line 1 is over (at 2)"},
         {"at 1 drag @a @b over 1\nat 1.9 tap @c", 2, "tap at 1.9 starts before the drag"},
+        // In and out of the background, judged in time order:
+        {"at 1 background now", 1, "unexpected 'now'"},
+        {"at 1 foreground", 1, "foreground with the application not in the background"},
+        {"at 1 background\nat 2 background", 2,
+         "background while the application is in the background (since line 1)"},
+        {"at 1 background\nat 2 tap 1 2\nat 3 foreground", 2, "tap while the application is in"},
+        {"at 3 foreground\nat 1 background\nat 2 key back", 3, "key while the application"},
+        {"at 1 press @a\nat 2 background\nat 3 release", 3, "release while the application"},
     };
     for (const Case& c : cases) {
         const auto result = Script::parse(c.text);
@@ -145,10 +168,12 @@ bool parseArgs(std::vector<const char*> args, RuntimeOptions& options, std::stri
 TEST(RuntimeOptions, ReadsTheCommandLine) {
     RuntimeOptions o;
     std::string error;
-    ASSERT_TRUE(parseArgs({"--headless", "--fast", "--offline", "--data-dir", "d", "--script", "s",
-                           "--shots", "p", "--trace", "t", "--until", "12.5", "--window",
-                           "1280x720", "--seed", "42", "--scene", "MainMenu"},
-                          o, error))
+    ASSERT_TRUE(
+        parseArgs({"--headless", "--fast",          "--offline", "--data-dir", "d",  "--script",
+                   "s",          "--shots",         "p",         "--trace",    "t",  "--until",
+                   "12.5",       "--window",        "1280x720",  "--seed",     "42", "--scene",
+                   "MainMenu",   "--asset-package", "apk"},
+                  o, error))
         << error;
     EXPECT_TRUE(o.headless && o.fast && o.offline && !o.help);
     EXPECT_EQ(o.dataDir, "d");
@@ -160,6 +185,7 @@ TEST(RuntimeOptions, ReadsTheCommandLine) {
     EXPECT_EQ(o.windowHeight, 720);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.scene, "MainMenu");
+    EXPECT_EQ(o.assetPackage, "apk");
 }
 
 TEST(RuntimeOptions, RefusesWhatItDoesNotKnow) {

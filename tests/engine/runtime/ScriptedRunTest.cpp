@@ -96,6 +96,31 @@ TEST_F(ScriptedRun, PlaysTheScriptDrawsShotsAndTracesTheRun) {
     EXPECT_EQ(readFile(work / "run.trace").find(work.path()), std::string::npos);
 }
 
+// A phone sends the game away in the middle of the fade and back 3 s later, having lost
+// the GL context meanwhile: the game goes on from where it was, so the fade's frame at
+// 1.2 s of play is the one a run without the trip draws, byte for byte.
+TEST_F(ScriptedRun, ATripToTheBackgroundWithALostDeviceChangesNoFrame) {
+    const std::string fade = "at 0.5 shot menu\n"
+                             "at 1 tap @play\n";
+    ASSERT_EQ(runMain(app, args(fade + "at 1.2 shot fading\n", "stay")), 0);
+    ASSERT_EQ(runMain(app, args(fade + "at 1.1 background\n"
+                                       "at 4.1 foreground\n"
+                                       "at 4.1 device-reset\n"
+                                       "at 4.2 shot fading-after\n",
+                                "trip")),
+              0);
+    const std::string stayed = readFile(work / "shots/fading.png");
+    ASSERT_FALSE(stayed.empty());
+    EXPECT_FALSE(readFile(work / "shots/menu.png") == stayed); // the fade has begun
+    EXPECT_TRUE(readFile(work / "shots/fading-after.png") == stayed);
+    const std::vector<std::string> trip = trace("trip");
+    EXPECT_TRUE(hasLine(trip, R"({"t":1.100,"kind":"app","state":"background"})"));
+    EXPECT_TRUE(hasLine(trip, R"({"t":1.100,"kind":"pause_sound"})"));
+    EXPECT_TRUE(hasLine(trip, R"({"t":1.100,"kind":"app","state":"foreground"})"));
+    EXPECT_TRUE(hasLine(trip, R"({"t":1.100,"kind":"device_reset"})"));
+    EXPECT_TRUE(hasLine(trip, R"({"t":1.233,"kind":"shot","name":"fading-after","ok":true})"));
+}
+
 TEST_F(ScriptedRun, TheSameScriptGivesTheSameTraceByteForByte) {
     const std::string script = "at 0.2 drag 100 100 400 300 moves 7 over 0.3\n"
                                "at 0.9 key back\n"

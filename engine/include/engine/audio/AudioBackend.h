@@ -28,6 +28,11 @@ public:
     virtual void stopAllEffects() = 0;
     // Decodes an effect ahead of its first use, so that first play is not late.
     virtual void preloadEffect(const std::string& path) { (void)path; }
+
+    // The application went to the background: the music and every effect hold where they
+    // are, and resume() carries them on from there.
+    virtual void pause() = 0;
+    virtual void resume() = 0;
 };
 
 } // namespace engine

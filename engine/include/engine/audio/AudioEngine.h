@@ -45,6 +45,10 @@ public:
     void stopAllEffects();
     void preloadEffect(const std::string& name);
 
+    // While the application is in the background nothing sounds; the runtime calls these.
+    void pause();
+    void resume();
+
 private:
     AudioEngine();
     bool exists(const std::string& name) const;

@@ -16,7 +16,9 @@ enum class AudioCall {
     PlayEffect,
     StopEffect,
     StopAll,
-    Preload
+    Preload,
+    Pause,
+    Resume
 };
 
 // One call the game made, stamped with the simulated time.
@@ -48,6 +50,8 @@ public:
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void preloadEffect(const std::string& path) override;
+    void pause() override;
+    void resume() override;
 
     const std::vector<AudioRecord>& records() const { return records_; }
     // Forgets the records; the music state and the id counter stay.
@@ -62,6 +66,8 @@ public:
     const std::string& musicPath() const { return musicPath_; }
     bool musicPlaying() const { return !musicPath_.empty(); }
     bool musicLoops() const { return musicLoops_; }
+    // Between pause() and resume(): what was sounding holds.
+    bool paused() const { return paused_; }
     // Looped effects that have not been stopped, in the order started.
     std::vector<unsigned> loopingEffects() const;
 
@@ -71,6 +77,7 @@ private:
     std::vector<AudioRecord> records_;
     std::string musicPath_;
     bool musicLoops_ = false;
+    bool paused_ = false;
     float musicVolume_ = 1.0f;
     unsigned nextId_ = 1;
     std::vector<unsigned> loops_;

@@ -29,6 +29,8 @@ public:
         std::string problem;
         int moreDamaged = 0;
         bool ok() const { return file.empty(); }
+        // Counts one more file's problem (none when empty): the first one is kept.
+        void note(const std::string& path, std::string what);
         // AssetFault::line() of the first damage.
         std::string message() const;
     };
@@ -44,6 +46,8 @@ public:
 
     // The files under `root` against this manifest.
     Check check(const std::string& root) const;
+    // What is wrong with one file's content against its entry; empty when it matches.
+    static std::string problemOfContent(const Entry& entry, std::string_view content);
     // Reads root/assets.manifest and checks what it lists; a manifest that is missing or
     // malformed is itself the damage.
     static Check checkInstallation(const std::string& root);

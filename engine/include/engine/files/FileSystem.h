@@ -30,7 +30,8 @@ public:
     const std::string& writablePath();
     void setWritablePath(const std::string& dir);
 
-    // The asset root next to the executable, or the one set at build time.
+    // The asset root next to the executable (bin/assets in a build folder,
+    // ../share/snugglevale when installed), or the one set at build time.
     static std::string defaultAssetRoot();
 
 private:

@@ -49,6 +49,13 @@ public:
     const std::string& startScene() const { return startScene_; }
     void setStartScene(std::string name) { startScene_ = std::move(name); }
 
+    // What --version prints: the name, the version and the build's commit.
+    virtual std::string versionText() const { return "unknown version"; }
+    // Whether the window fills the screen when the command line does not say.
+    virtual bool prefersFullscreen() const { return false; }
+    // The picture the window manager shows for the window (an asset name), or empty.
+    virtual std::string windowIconFile() const { return {}; }
+
     // Stored for the runtime, which sets the SDL GL attributes from them.
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs glContextAttrs();

@@ -21,6 +21,9 @@ struct ScriptCommand;
 struct HarnessOptions {
     std::string dataDir;   // empty: a fresh temporary directory, removed at shutdown
     std::string assetRoot; // empty: the assets beside the test program
+    // Read the assets from this folder as from the Android package and install them in
+    // the data directory (--asset-package); they are always checked then.
+    std::string assetPackage;
     int windowWidth = 960;
     int windowHeight = 640;
     bool offline = true;
@@ -109,6 +112,11 @@ public:
 
     // Pressed now, released one frame later.
     void key(KeyCode key);
+    // What the system does to the application, now: it goes to the background (the frame
+    // loop stops, sound holds), comes back, or loses its GPU (a GL context lost).
+    void background();
+    void foreground();
+    void deviceReset();
     // Draws the current state (time does not move) into a PNG at `path`.
     bool shot(const std::string& path);
 

@@ -49,6 +49,11 @@ public:
     virtual Size measureText(const Label& label) = 0;
     // The SDL render driver in use ("opengl", "opengles2", "software").
     virtual std::string driverName() const = 0;
+    // The GPU lost everything made on it (a GL context gone while the application was in
+    // the background): the device is made anew, and every picture and text is uploaded
+    // again from its pixels when next drawn, so the next frame looks as it would have.
+    // False, with `error`, when no device can be made.
+    virtual bool resetDevice(std::string& error) = 0;
 };
 
 } // namespace engine

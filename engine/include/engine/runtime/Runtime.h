@@ -55,6 +55,9 @@ public:
     int run();
     // One frame; false once the run is over.
     bool step();
+    // Simulated seconds since the launch hook, the time spent in the background included
+    // (the frame clock stands still there): script lines and --until read this.
+    double elapsed() const;
     // Dispatches the injected input that is due at the current simulated time;
     // false (with errorMessage()) when a line names a node that is not there.
     bool pumpInput();
@@ -91,16 +94,22 @@ private:
         std::string name;
     };
 
+    bool prepareAssets();
+    void chooseWritablePath();
     bool startSdl();
     bool createWindow();
     bool drawsOnDemand() const;
     bool makeRenderer();
+    bool wantsFullscreen() const;
+    void setWindowIcon();
+    bool handleWindowKey(const SDL_Event& event);
     void startServices();
     void scheduleServices();
     void bindView();
     void handleEvent(const SDL_Event& event);
     void enterBackground();
     void enterForeground();
+    void resetRenderDevice();
     void renderFrame(Scene* scene);
     void writeShots();
     void afterFrame();
@@ -128,6 +137,8 @@ private:
     int exitStatus_ = kExitOk;
     std::string error_;
     unsigned long long nextFrameTicks_ = 0;
+    double stoppedSeconds_ = 0.0; // simulated time spent with the frame loop stopped
+    unsigned long long stoppedFrames_ = 0;
 };
 
 } // namespace engine

@@ -36,6 +36,9 @@ public:
     // `pixels` pixels: the drawing loop uploads them before a frame shows them.
     // Those not done yet stay for a later frame.
     std::vector<RefPtr<Texture>> takeDecoded(std::size_t pixels);
+    // Pictures whose GPU copies were lost (a device reset) while their pixels had been
+    // dropped: decoded again on the worker and taken like new ones, when decoding ahead.
+    void decodeAgainAhead(const std::vector<const Texture*>& lost);
 
 private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
