@@ -6,6 +6,7 @@
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <cstdint>
 
@@ -34,6 +35,7 @@ void AudioEngine::initDefault(bool headless) {
         if (mixer)
             opened.shortcoming = mixer->shortcoming();
         opened.mixer = std::move(mixer);
+        SDL_TLSCleanup(); // SDL's error text for this thread, which SDL frees only on its own
         return opened;
     });
 }

@@ -77,6 +77,11 @@ void PictureWorker::stop() {
 }
 
 void PictureWorker::run() {
+    decodeUntilStopped();
+    SDL_TLSCleanup(); // SDL's error text for this thread, which SDL frees only on its own
+}
+
+void PictureWorker::decodeUntilStopped() {
     for (;;) {
         std::shared_ptr<PictureJob> job;
         {

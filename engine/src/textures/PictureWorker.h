@@ -60,6 +60,7 @@ public:
 private:
     PictureWorker() = default;
     void run();
+    void decodeUntilStopped();
 
     std::mutex mutex_;
     std::condition_variable wake_;
