@@ -45,7 +45,7 @@ bool SoakRunner::start(const Options& options, std::string& error) {
     traceDir_ = options.traces;
     engine::HarnessOptions boot;
     boot.assetRoot = options.assets;
-    boot.drawEveryFrame = options.draw;
+    boot.fast = !options.draw;
     if (!harness_.boot(*snugglevale::nativeInit(), boot)) {
         error = "the game does not start: " + harness_.lastError();
         return false;

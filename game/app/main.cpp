@@ -9,12 +9,21 @@
 #include <SDL_main.h>
 
 #ifdef __ANDROID__
+#include "base/GameConfig.h"
 #include "base/Root.h"
+#include "engine/runtime/JavaHost.h"
+#include "engine/runtime/WebView.h"
 
 #include <jni.h>
 
+// Runs on the thread that loads the library, which finds the app's own classes:
+// they are looked up here once, for the game's thread and any other.
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     snugglevale::Root::setJavaVM(vm);
+    engine::JavaHost(vm).preload(snugglevale::GameConfig::instance().hostActivityClass);
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK)
+        engine::WebView::registerHostNatives(env);
     return JNI_VERSION_1_6;
 }
 #endif
@@ -24,5 +33,5 @@ int main(int argc, char** argv) {
     if (engine::RuntimeOptions::asksForTextOnly(argc, argv))
         engine::Log::setEcho(false);
     snugglevale::GameApplication* app = snugglevale::nativeInit();
-    return engine::Runtime::main(*app, argc, argv);
+    return engine::Runtime::runApplication(*app, argc, argv);
 }

@@ -36,6 +36,9 @@ public:
     ~exitMenu() override;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using engine::Layer::init;
+
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void openDialog();

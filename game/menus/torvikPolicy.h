@@ -31,6 +31,9 @@ public:
     engine::WebView* webView() const { return webView_; }
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using engine::Layer::init;
+
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
 
     // Borrowed: the listener belongs to the dispatcher, the sprites to this layer.

@@ -34,6 +34,9 @@ public:
     bool buttonsReady = false;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using engine::Layer::init;
+
     void loadPopup();
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     // True when the point (in the popup root's space) is on the visible button.

@@ -48,6 +48,9 @@ public:
     void onExit() override;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using engine::Layer::init;
+
     static constexpr int kKeys = 10;
 
     void listen();

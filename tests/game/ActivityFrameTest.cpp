@@ -37,7 +37,7 @@ using engine::Vec2;
 
 namespace {
 
-const char* const kLoopSound = "sounds/star-particles-2.mp3"; // any shipped sound will do
+constexpr const char* kLoopSound = "sounds/star-particles-2.mp3"; // any shipped sound will do
 const char* const kCompletionSound = "sounds/completion.mp3";
 constexpr double kPoll = 2.0;
 constexpr double kFade = 0.5;
@@ -92,6 +92,7 @@ public:
             scene->addChild(layer);
         return scene;
     }
+    using ActivityFrame::init;
     bool init(engine::PhysicsWorld* world) { return initFrame(fixtureRow(), world); }
 
     bool stepReady[1] = {};

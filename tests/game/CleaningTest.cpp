@@ -376,4 +376,50 @@ TEST_F(CleaningTest, StrayAndCancelledTouchesInEveryStageLeaveItPlayableToTheEnd
     EXPECT_NE(harness.find("next_btn"), nullptr);
 }
 
+// The current step says what the child is to touch and how, and whether it is on
+// offer yet; each target is a node of the tree.
+TEST_F(CleaningTest, TheCurrentStepNamesItsTargetsAndGesture) {
+    struct Case {
+        Stage stage;
+        const char* tapFirst; // a button whose chain brings the step in, or null
+        Gesture gesture;
+        std::vector<std::string> targets;
+    };
+    const std::vector<Case> cases = {
+        {Stage::Bin, nullptr, Gesture::Tap, {"btn1"}},
+        {Stage::Bin, "btn1", Gesture::DraggedItem, {"item1", "item2", "item3", "item4", "binBack"}},
+        {Stage::Brush, "btn2", Gesture::ToolScrub, {"brush", "brush", "dummyCarpet"}},
+        {Stage::PutBack, nullptr, Gesture::DraggedItem, {"replaceItem1", "itemShadow1"}},
+        {Stage::Germs, nullptr, Gesture::Tap, {"germDummy"}},
+        {Stage::Tv, nullptr, Gesture::ToolScrub, {"btn4", "duster", "bg/tv"}},
+        {Stage::Belt, nullptr, Gesture::DraggedItem, {"working/beltItem1", "working/shadow1"}},
+    };
+    Stage reached = Stage::Bin;
+    for (const Case& c : cases) {
+        for (; reached < c.stage && !HasFatalFailure();
+             reached = static_cast<Stage>(static_cast<int>(reached) + 1))
+            play(reached);
+        SCOPED_TRACE(c.targets.front());
+        if (c.tapFirst) {
+            ASSERT_TRUE(harness.tap(c.tapFirst));
+            EXPECT_FALSE(scene()->currentStep().offered); // its chain is still running
+            harness.advance(kButtonChain);
+        }
+        const StepHint step = scene()->currentStep();
+        EXPECT_EQ(step.gesture, c.gesture);
+        EXPECT_TRUE(step.offered);
+        std::vector<std::string> targets;
+        for (const char* target : step.targets)
+            if (target)
+                targets.push_back(target);
+        EXPECT_EQ(targets, c.targets);
+        for (const std::string& target : targets)
+            EXPECT_NE(harness.find(target), nullptr) << target;
+        if (c.tapFirst) { // the step is played from here on, its button already tapped
+            play(reached);
+            reached = static_cast<Stage>(static_cast<int>(reached) + 1);
+        }
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "base/GameConfig.h"
 #include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Trace.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"
 #include "engine/files/FileSystem.h"
@@ -19,12 +20,16 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureCache.h"
+#include "support/SmallDisk.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace snugglevale;
@@ -109,6 +114,15 @@ protected:
         return false;
     }
     fs::path dataDir() const { return harness.dataDir(); }
+    // The camera's tap, and what the trace must then say: the capture's outcome and a line.
+    void takePhotoExpecting(bool saved, const std::string& says) {
+        engine::Trace::instance().clearCaptured();
+        tapAt(centre(scene()->cameraSprite()));
+        harness.advanceFrames(3);
+        EXPECT_TRUE(traced(std::string(R"("kind":"capture","file":"GalleryImageName.png","ok":)") +
+                           (saved ? "true" : "false")));
+        EXPECT_TRUE(traced(says));
+    }
 
     engine::Harness harness;
     DressUpApp app;
@@ -373,6 +387,160 @@ TEST_F(DressUpTest, EveryPhotoIsKeptUnderANewNameAndNeverReplaced) {
     harness.advanceFrames(3);
     GameConfig::instance().keepPhotos = true;
     EXPECT_EQ(std::distance(fs::directory_iterator(album), fs::directory_iterator{}), 2);
+}
+
+// Hidden temporary files a photo's write left behind.
+std::vector<std::string> partFiles(const fs::path& dir) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(dir, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        if (it->path().filename().string().find(".part-") != std::string::npos)
+            found.push_back(it->path().filename().string());
+    return found;
+}
+
+bool wholePng(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return bytes.starts_with("\x89PNG") && bytes.ends_with(std::string("IEND\xae\x42\x60\x82"));
+}
+
+struct Planted {
+    const char* name;
+    std::function<void(const fs::path& photo, const fs::path& data)> plant;
+    bool written;     // the capture is traced ok
+    const char* says; // the line the family's log gets
+};
+
+// What may lie at the photo's name or its album folder on a family's machine: the
+// photo never writes through a link, never waits on a FIFO, and a folder it cannot
+// use is one line, not the end of the game.
+TEST_F(DressUpTest, APhotoNeverLandsOnWhatWasPlantedAtItsName) {
+    const fs::path photo = dataDir() / GamePlaySceneDressUp::kPhotoFile;
+    const fs::path letter = dataDir() / "letter.txt";
+    const std::vector<Planted> cases = {
+        {"a link to a file of the family's",
+         [&](const fs::path& at, const fs::path&) { fs::create_symlink(letter, at); }, false,
+         "the photo could not be saved"},
+        {"a FIFO",
+         [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }, false,
+         "the photo could not be saved"},
+        {"the album folder a link to itself",
+         [](const fs::path&, const fs::path& data) {
+             fs::create_symlink("Pictures", data / "Pictures");
+         },
+         true, "the photo could not be copied to <data>/Pictures/Snugglevale"},
+    };
+    for (const Planted& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(letter) << "dear grandma";
+        c.plant(photo, dataDir());
+        const auto planted = fs::symlink_status(photo).type();
+        takePhotoExpecting(c.written, c.says);
+        EXPECT_FALSE(traced(dataDir().string())) << "the log names no real folder";
+        EXPECT_TRUE(scene()->music().isSceneTouchEnable()) << "the game plays on";
+        std::ifstream in(letter);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "dear grandma");
+        if (!c.written) {
+            EXPECT_EQ(fs::symlink_status(photo).type(), planted) << "left as it was";
+        }
+        EXPECT_TRUE(partFiles(dataDir()).empty());
+        fs::remove(photo);
+        fs::remove(dataDir() / "Pictures");
+    }
+}
+
+// The frame is read back on the main thread and encoded and written by a worker in a
+// paced run; the scene hears at the same frame as in a fast run, so the trace is the same.
+TEST_F(DressUpTest, APhotoWrittenByAWorkerIsHeardAtTheSameFrameAsInAFastRun) {
+    std::vector<std::vector<std::string>> traces;
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast" : "paced");
+        harness.shutdown();
+        engine::HarnessOptions options;
+        options.fast = fast;
+        ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
+        write(keys::BigBannerCross, true);
+        harness.advance(std::max(kPoll, kOpening) + 0.1);
+        engine::Trace::instance().clearCaptured();
+        const Vec2 camera = centre(scene()->cameraSprite());
+        press(camera);
+        EXPECT_FALSE(scene()->music().isSceneTouchEnable());
+        release(camera); // the next frame: the photo has been heard
+        EXPECT_TRUE(scene()->music().isSceneTouchEnable());
+        EXPECT_TRUE(wholePng(dataDir() / GamePlaySceneDressUp::kPhotoFile));
+        std::vector<std::string> heard;
+        for (const std::string& record : harness.trace())
+            if (record.find(R"("kind":"capture")") != std::string::npos ||
+                record.find(R"("tag":"photo")") != std::string::npos)
+                heard.push_back(record);
+        traces.push_back(heard);
+    }
+    ASSERT_EQ(traces[0].size(), 2u);
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+// A full disk: the earlier photo stays whole under its name, the new one is said not
+// saved (and traced so), and neither name ever holds a part of a picture.
+class DressUpOnASmallDiskTest : public DressUpTest {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "snuggle-smalldisk-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        mountPoint_ = pattern;
+        std::string why;
+        if (!disk_.mount(mountPoint_, why))
+            GTEST_SKIP() << why;
+        engine::HarnessOptions options;
+        options.dataDir = mountPoint_.string();
+        ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
+        write(keys::BigBannerCross, true);
+        harness.advance(std::max(kPoll, kOpening) + 0.1);
+    }
+    void TearDown() override {
+        harness.shutdown();
+        disk_.unmount();
+        std::error_code ignored;
+        fs::remove_all(mountPoint_, ignored);
+    }
+    snuggle::test::SmallDisk disk_;
+    fs::path mountPoint_;
+};
+
+TEST_F(DressUpOnASmallDiskTest, KeepsTheEarlierPhotoWholeAndSaysTheNewOneWasNotSaved) {
+    const fs::path photo = dataDir() / GamePlaySceneDressUp::kPhotoFile;
+    const fs::path album = dataDir() / "Pictures" / PhotoAlbum::kFolder;
+    tapAt(centre(scene()->cameraSprite()));
+    harness.advanceFrames(3);
+    ASSERT_TRUE(wholePng(photo));
+    std::ifstream first(photo, std::ios::binary);
+    const std::string earlier{std::istreambuf_iterator<char>(first), {}};
+
+    struct Room {
+        long freeKib;
+        bool saved;       // the capture is traced ok
+        const char* says; // what the log says
+    };
+    // The photo takes about 160 KiB: with 100 KiB it is not saved at all; with 200 KiB
+    // it is, but its album copy is not.
+    for (const Room& room : {Room{100, false, "the photo could not be saved"},
+                             Room{200, true, "the photo could not be copied"}}) {
+        SCOPED_TRACE(room.freeKib);
+        disk_.leave(room.freeKib);
+        takePhotoExpecting(room.saved, room.says);
+        EXPECT_FALSE(traced("photo kept"));
+        EXPECT_TRUE(wholePng(photo));
+        if (!room.saved) {
+            std::ifstream now(photo, std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(now), {}) == earlier);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(album), fs::directory_iterator{}), 1);
+        for (const auto& kept : fs::directory_iterator(album))
+            EXPECT_TRUE(wholePng(kept.path())) << kept.path().filename();
+        EXPECT_TRUE(partFiles(dataDir()).empty());
+        EXPECT_TRUE(scene()->music().isSceneTouchEnable());
+    }
 }
 
 TEST_F(DressUpTest, EveryCatalogueFileExistsAndDecodesAtItsSize) {

@@ -174,6 +174,28 @@ private:
     }
 };
 
+// The current step names what the child is to touch and how: first the shampoo's
+// button with the tool and the dog, at the end of the spa the done tick.
+TEST_F(GroomingTest, TheCurrentStepNamesItsTargetsAndGesture) {
+    waitFor(spa()->stepReady[0]);
+    StepHint step = spa()->currentStep();
+    EXPECT_EQ(step.gesture, Gesture::ToolScrub);
+    EXPECT_TRUE(step.offered);
+    EXPECT_STREQ(step.targets[0], "btn1");
+    EXPECT_STREQ(step.targets[1], "shampo1");
+    EXPECT_STREQ(step.targets[2], "dummy");
+    EXPECT_EQ(step.targets[3], nullptr);
+
+    playUntil(-1);
+    step = spa()->currentStep();
+    EXPECT_EQ(step.gesture, Gesture::Tap);
+    EXPECT_TRUE(step.offered);
+    EXPECT_STREQ(step.targets[0], "tickBtn");
+    EXPECT_EQ(step.targets[1], nullptr);
+    tapAt("tickBtn");
+    EXPECT_FALSE(spa()->currentStep().offered); // the fruit comes with a chain
+}
+
 TEST_F(GroomingTest, TheShampooIsOfferedFourSecondsAfterTheTransitionAndNotBefore) {
     harness.advance(kOpening - kPoll - 0.2);
     press(centre("btn1"));

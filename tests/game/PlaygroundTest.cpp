@@ -127,6 +127,24 @@ public:
     engine::Harness harness;
 };
 
+// The current step is a tap: the station's button, then after its ride play again
+// and done together.
+TEST_F(PlaygroundTest, TheCurrentStepNamesItsTargets) {
+    advanceTo(kOpening + 0.1);
+    StepHint step = scene()->currentStep();
+    EXPECT_EQ(step.gesture, Gesture::Tap);
+    EXPECT_TRUE(step.offered);
+    EXPECT_STREQ(step.targets[0], "btn1");
+    EXPECT_EQ(step.targets[1], nullptr);
+
+    openStation(1);
+    rideToButtons(kCases[0]);
+    step = scene()->currentStep();
+    EXPECT_TRUE(step.offered);
+    EXPECT_STREQ(step.targets[0], "playAgain");
+    EXPECT_STREQ(step.targets[1], "doneBtn");
+}
+
 TEST_F(PlaygroundTest, ButtonOneWakesFourSecondsAfterTheTransitionAndButtonTwoOnlyAfterStationOne) {
     advanceTo(kOpening - 0.3);
     const std::size_t taps = played(kTap);

@@ -10,6 +10,9 @@ SNUGGLE_PACKAGES="
   libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 libglx-mesa0
   fonts-sil-andika openjdk-17-jdk-headless python3 xdg-utils
   dpkg-dev desktop-file-utils appstream xvfb xauth openbox
+  clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev googletest
+  android-libnativehelper-dev android-liblog-dev libc6-dev-i386 aapt android-framework-res
+  ca-certificates
 "
 
 snuggle_missing_packages() {

@@ -13,7 +13,11 @@ the trace has reached a seeded random line, SIGKILL; then
    never one fewer;
 2. the game, restarted on the same data directory, opens the store without
    moving it aside (no settings log line, no settings.sqlite.corrupt), reaches
-   the main menu, and leaves the store as it found it plus its own traced writes.
+   the main menu, and leaves the store as it found it plus its own traced writes;
+3. every picture under a final name in the data directory (the photo
+   "GalleryImageName.png", its album copies, the script's shots) is a whole
+   PNG, up to its end chunk, after the kill and after the restart: a kill while
+   one is written leaves at most a hidden temporary file.
 
 Moments are trace lines, not wall-clock delays: with --fast a run takes about
 a second and its pace depends on the machine, but its N-th trace line is the
@@ -48,8 +52,33 @@ RESTART_UNTIL = 5.0
 RUN_TIMEOUT = 120.0  # seconds of wall time for any one run
 
 
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+PNG_END = b"IEND\xaeB`\x82"  # the end chunk's type and its CRC
+
+
 class CampaignError(Exception):
     pass
+
+
+def check_pictures(data_dir):
+    """(whole pictures under final names, hidden temporary files); a picture cut
+    short under its final name is a CampaignError."""
+    whole, temporary = 0, 0
+    for folder, _, names in os.walk(data_dir):
+        for name in names:
+            if name.startswith(".") and ".part-" in name:
+                temporary += 1
+                continue
+            if not name.endswith(".png"):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            if not (data.startswith(PNG_SIGNATURE) and data.endswith(PNG_END)):
+                raise CampaignError(f"{os.path.relpath(path, data_dir)} is cut short "
+                                    f"({len(data)} bytes, no end chunk)")
+            whole += 1
+    return whole, temporary
 
 
 def records_of(lines):
@@ -260,8 +289,12 @@ def one_kill(game, reference, aim, kill_dir):
     wal_bytes = os.path.getsize(wal) if os.path.exists(wal) else 0
     store = read_store(data_dir, os.path.join(kill_dir, "store-killed"))
     ahead = check_killed_store(store, reference, len(writes), data_dir)
+    pictures, temporary = check_pictures(data_dir)
     menu_at = check_restart(game, data_dir, store, kill_dir)
+    check_pictures(data_dir)
     return {
+        "pictures": pictures, "temporary": temporary,
+        "photo": os.path.exists(os.path.join(data_dir, "GalleryImageName.png")),
         "aim": aim, "at_kill": at_kill, "lines": len(lines), "writes": len(writes),
         "ahead": ahead, "wal": wal_bytes, "menu": menu_at,
         "t": records[-1]["t"] if records else 0.0,
@@ -293,7 +326,9 @@ def campaign(game_binary, script, kills, seed, keep):
         print(f"kill {number:2d}/{kills}: aimed at line {r['aim']}, {how} at line {r['lines']} "
               f"(t={r['t']:.3f}), {r['writes']} stored writes traced, store "
               f"{'one commit ahead of' if r['ahead'] else 'equal to'} the trace, "
-              f"WAL {r['wal']} bytes; restart: main menu at t={r['menu']:.3f}, store kept")
+              f"WAL {r['wal']} bytes, {r['pictures']} whole pictures"
+              f"{', a temporary file' if r['temporary'] else ''}; "
+              f"restart: main menu at t={r['menu']:.3f}, store kept")
         if not keep:
             shutil.rmtree(kill_dir, ignore_errors=True)
     seconds = time.monotonic() - started
@@ -304,6 +339,9 @@ def campaign(game_binary, script, kills, seed, keep):
           f"{sum(r['ahead'] for r in results)} held a commit the kill kept out of the trace, "
           f"{sum(r['after_write'] for r in results)} died right after a stored write's line, "
           f"{sum(1 for r in results if r['wal'])} left a WAL; "
+          f"{sum(r['pictures'] for r in results)} pictures checked whole "
+          f"({sum(r['photo'] for r in results)} kills after a photo), "
+          f"{sum(r['temporary'] for r in results)} temporary files left by a kill; "
           f"overshoot {max(r['lines'] - r['aim'] for r in results)} lines at most; "
           f"{seconds:.1f} s in all")
     if not keep:

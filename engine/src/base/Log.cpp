@@ -2,6 +2,7 @@
 
 #include "engine/base/Trace.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -22,8 +23,13 @@ void Log::write(std::string_view tag, std::string_view message) {
                         static_cast<int>(message.size()), message.data());
 #else
     if (gEcho) {
-        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(),
-                     static_cast<int>(message.size()), message.data());
+        errno = 0;
+        const int written =
+            std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(),
+                         static_cast<int>(message.size()), message.data());
+        // Nobody reads a closed stream (`| head -1` has gone): stop writing to it.
+        if (written < 0 && errno == EPIPE)
+            gEcho = false;
     }
 #endif
     Trace& trace = Trace::instance();

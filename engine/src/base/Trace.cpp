@@ -2,7 +2,9 @@
 
 #include "engine/base/FrameClock.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 namespace engine {
 
@@ -17,13 +19,20 @@ Trace::~Trace() {
 
 bool Trace::openFile(const std::string& path) {
     closeFile();
+    writeError_.clear();
     file_ = std::fopen(path.c_str(), "w");
     return file_ != nullptr;
 }
 
 void Trace::closeFile() {
-    if (file_)
-        std::fclose(file_);
+    if (file_ && std::fclose(file_) != 0 && writeError_.empty())
+        writeError_ = std::strerror(errno);
+    file_ = nullptr;
+}
+
+void Trace::stopWriting(int error) {
+    writeError_ = std::strerror(error);
+    std::fclose(file_);
     file_ = nullptr;
 }
 
@@ -106,9 +115,11 @@ void Trace::emit(std::string_view kind, std::initializer_list<TraceField> fields
     if (capture_)
         captured_.push_back(line);
     if (file_) {
-        std::fputs(line.c_str(), file_);
-        std::fputc('\n', file_);
-        std::fflush(file_);
+        errno = 0;
+        const bool written = std::fputs(line.c_str(), file_) >= 0 &&
+                             std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
+        if (!written)
+            stopWriting(errno != 0 ? errno : EIO);
     }
 }
 

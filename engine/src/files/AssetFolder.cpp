@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -14,11 +15,12 @@ std::optional<std::string> AssetFolder::read(const std::string& path) const {
         return std::nullopt;
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size < 0)
+    // A size one read cannot take (past 2 GiB on a 32-bit ABI) is a file that cannot be read.
+    if (size < 0 || size > std::numeric_limits<std::streamsize>::max())
         return std::nullopt;
     std::string content(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
-    if (!in.read(content.data(), size))
+    if (!in.read(content.data(), static_cast<std::streamsize>(size)))
         return std::nullopt;
     return content;
 }

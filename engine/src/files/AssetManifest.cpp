@@ -8,7 +8,10 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -42,12 +45,19 @@ Opened openRegular(const fs::path& path, FilePtr& file, std::uint64_t& size) {
 }
 
 // Reads the whole file into `buffer` (kept between files, so a check allocates only for the
-// largest); false when it holds other than `size` bytes.
-bool readExactly(std::FILE* file, std::uint64_t size, std::vector<std::uint8_t>& buffer) {
-    if (buffer.size() < size + 1)
-        buffer.resize(size + 1);
+// largest): its bytes, or nothing when it holds other than `size` bytes. A size the address
+// space cannot hold (a 32-bit device) is a file that cannot be read, never a shorter one.
+std::optional<std::span<const std::uint8_t>> readExactly(std::FILE* file, std::uint64_t size,
+                                                         std::vector<std::uint8_t>& buffer) {
+    if (size >= std::numeric_limits<std::size_t>::max())
+        return std::nullopt;
+    const auto bytes = static_cast<std::size_t>(size);
+    if (buffer.size() < bytes + 1)
+        buffer.resize(bytes + 1);
     // One byte more than expected is asked for, so a file that grew since its size was read shows.
-    return std::fread(buffer.data(), 1, size + 1, file) == size;
+    if (std::fread(buffer.data(), 1, bytes + 1, file) != bytes)
+        return std::nullopt;
+    return std::span<const std::uint8_t>(buffer.data(), bytes);
 }
 
 std::string bytes(std::uint64_t n) {
@@ -66,9 +76,10 @@ std::string problemOf(const fs::path& root, const AssetManifest::Entry& entry,
         return "is cut short (" + std::to_string(size) + " of " + bytes(entry.size) + ")";
     if (size > entry.size)
         return "is too long (" + std::to_string(size) + " instead of " + bytes(entry.size) + ")";
-    if (!readExactly(file.get(), size, buffer))
+    const auto read = readExactly(file.get(), size, buffer);
+    if (!read)
         return "cannot be read";
-    if (AssetChecksum::of({buffer.data(), size}) != entry.checksum)
+    if (AssetChecksum::of(*read) != entry.checksum)
         return "has changed since it was installed";
     return {};
 }
@@ -142,12 +153,13 @@ bool AssetManifest::describe(const std::string& root, std::vector<std::string> f
     for (std::string& name : files) {
         FilePtr file(nullptr, &std::fclose);
         std::uint64_t size = 0;
+        std::optional<std::span<const std::uint8_t>> read;
         if (!insideRoot(name) || openRegular(fs::path(root) / name, file, size) != Opened::Ok ||
-            size > kMaxFileBytes || !readExactly(file.get(), size, buffer)) {
+            size > kMaxFileBytes || !(read = readExactly(file.get(), size, buffer))) {
             error = "cannot read " + name;
             return false;
         }
-        out.entries_.push_back({std::move(name), size, AssetChecksum::of({buffer.data(), size})});
+        out.entries_.push_back({std::move(name), size, AssetChecksum::of(*read)});
     }
     return true;
 }
@@ -211,11 +223,13 @@ AssetManifest::Check AssetManifest::checkInstallation(const std::string& root) {
     if (opened == Opened::Missing)
         return {kFileName, "is missing"};
     std::vector<std::uint8_t> buffer;
-    if (opened != Opened::Ok || size > kMaxFileBytes || !readExactly(file.get(), size, buffer))
+    std::optional<std::span<const std::uint8_t>> read;
+    if (opened != Opened::Ok || size > kMaxFileBytes ||
+        !(read = readExactly(file.get(), size, buffer)))
         return {kFileName, "cannot be read"};
     AssetManifest manifest;
     std::string error;
-    const std::string_view text(reinterpret_cast<const char*>(buffer.data()), size);
+    const std::string_view text(reinterpret_cast<const char*>(read->data()), read->size());
     if (!parse(text, manifest, error))
         return {kFileName, "is damaged (" + error + ")"};
     return manifest.check(root);

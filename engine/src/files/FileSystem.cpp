@@ -68,18 +68,23 @@ std::optional<std::string> FileSystem::readFile(const std::string& name) const {
 }
 
 const std::string& FileSystem::writablePath() {
-    if (writablePath_.empty()) {
+    if (writablePath_.empty() && !noWritablePath_) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        fs::path base = xdg && *xdg     ? fs::path(xdg)
-                        : home && *home ? fs::path(home) / ".local" / "share"
-                                        : fs::temp_directory_path();
-        setWritablePath((base / "snugglevale").string());
+        // No home: no folder of this user's to guess at. A shared one (/tmp) would
+        // hand one user's settings and photos to the next; the game runs from memory.
+        if ((xdg && *xdg) || (home && *home)) {
+            const fs::path base = xdg && *xdg ? fs::path(xdg) : fs::path(home) / ".local" / "share";
+            setWritablePath((base / "snugglevale").string());
+        } else {
+            noWritablePath_ = true;
+        }
     }
     return writablePath_;
 }
 
 void FileSystem::setWritablePath(const std::string& dir) {
+    noWritablePath_ = false;
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec)

@@ -8,8 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __ANDROID__
+#include <SDL_misc.h>
+#else
 #include <spawn.h>
+#endif
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 extern char** environ;
@@ -109,15 +114,16 @@ bool AddressOpener::open(const std::string& address) {
         Log::format("net", "refused to open address \"%s\"", printable(address).c_str());
         return false;
     }
-#ifdef __ANDROID__
-    // Not wired yet: the host activity will be asked to start the view intent
-    // through JNI. Until then nothing opens, and the caller is told so.
-    Log::format("net", "opening addresses is not wired yet on Android: %s",
-                printable(address).c_str());
-    return false;
-#else
     if (!spawnEnabled_)
         return true;
+#ifdef __ANDROID__
+    // A view intent, through SDL: the browser, or the store app for a market address.
+    if (SDL_OpenURL(address.c_str()) != 0) {
+        Log::format("net", "the system did not open \"%s\"", printable(address).c_str());
+        return false;
+    }
+    return true;
+#else
     return launch(address);
 #endif
 }
@@ -150,6 +156,11 @@ void AddressOpener::poll() {
 }
 
 pid_t AddressOpener::spawnWithoutShell(const std::vector<std::string>& argv) {
+#ifdef __ANDROID__
+    // An app starts no programs (and bionic has posix_spawn only from API 28 on).
+    (void)argv;
+    return -1;
+#else
     if (argv.empty())
         return -1;
     std::vector<char*> args;
@@ -170,6 +181,7 @@ pid_t AddressOpener::spawnWithoutShell(const std::vector<std::string>& argv) {
         return -1;
     }
     return pid;
+#endif
 }
 
 } // namespace engine

@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <utility>
 
+#ifdef __ANDROID__
+#include <SDL_rwops.h>
+#include <string>
+#endif
+
 namespace engine {
 
 namespace {
@@ -38,6 +43,28 @@ NetError classify(CURLcode code) {
         return NetError::Connection;
     }
 }
+
+#ifdef __ANDROID__
+// The certificates curl checks servers against: an asset of the app ("cacert.pem",
+// packaged by android/app/build.gradle), since Android has no bundle file curl reads.
+// SDL reads a relative name from the package. Read once; empty when it is missing.
+const std::string& caBundle() {
+    static const std::string bundle = [] {
+        std::string bytes;
+        SDL_RWops* file = SDL_RWFromFile("cacert.pem", "rb");
+        if (!file)
+            return bytes;
+        const Sint64 size = SDL_RWsize(file);
+        if (size > 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            bytes.resize(SDL_RWread(file, bytes.data(), 1, bytes.size()));
+        }
+        SDL_RWclose(file);
+        return bytes;
+    }();
+    return bundle;
+}
+#endif
 
 } // namespace
 
@@ -98,6 +125,12 @@ bool CurlTransfer::configure(double connectTimeoutSeconds) {
         set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
     }
     set(CURLOPT_USERAGENT, "Snugglevale");
+#ifdef __ANDROID__
+    if (const std::string& bundle = caBundle(); !bundle.empty()) {
+        curl_blob blob{const_cast<char*>(bundle.data()), bundle.size(), CURL_BLOB_NOCOPY};
+        set(CURLOPT_CAINFO_BLOB, &blob);
+    }
+#endif
     set(CURLOPT_WRITEFUNCTION, &CurlTransfer::onWrite);
     set(CURLOPT_WRITEDATA, static_cast<void*>(this));
     set(CURLOPT_ERRORBUFFER, errorBuffer_);

@@ -44,6 +44,12 @@ bool DownloadTransfer::openSink(std::string& why) {
         why = "no storage path";
         return false;
     }
+    // A relative path would land wherever the game was started from: the game has no
+    // folder of its own this run (no home), so it keeps no download.
+    if (!target.is_absolute()) {
+        why = "no folder for the game's files";
+        return false;
+    }
     std::error_code ec;
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), ec);

@@ -172,11 +172,13 @@ private:
             fail(at, "text longer than " + std::to_string(Limits::kMaxStringBytes) + " bytes");
         if (length > remaining())
             fail(at, "the data ends in the middle of a text");
+        // Within what is left of the data, so it fits a size_t on every ABI.
+        const auto bytes = static_cast<std::size_t>(length);
         const std::uint8_t* start = data_.data() + pos_;
-        if (!isValidUtf8(start, length))
+        if (!isValidUtf8(start, bytes))
             fail(at, "text is not valid UTF-8");
-        pos_ += length;
-        return std::string(reinterpret_cast<const char*>(start), length);
+        pos_ += bytes;
+        return std::string(reinterpret_cast<const char*>(start), bytes);
     }
 
     json array(std::uint64_t count, std::size_t at, int depth) {

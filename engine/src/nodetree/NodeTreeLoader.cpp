@@ -106,7 +106,7 @@ SharedDocument readFile(const std::string& file) {
     }
     if (SharedDocument known = recentFiles().find(path, size, time))
         return known;
-    std::vector<std::uint8_t> bytes(size);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size)); // under the cap above
     std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
         logFailure(file, "cannot read it");

@@ -1,8 +1,9 @@
 #include "PlistReader.h"
 
+#include "base/DecimalNumber.h"
+
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -12,9 +13,6 @@ namespace {
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && isSpace(s.front()))
@@ -22,35 +20,6 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && isSpace(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-// [+-]digits[.digits][(e|E)[+-]digits], or with the digits before the point left out.
-// from_chars alone would also take "inf" and "nan", which no definition needs.
-bool looksLikeReal(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && isDigit(s[i]))
-        ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        std::size_t exponentDigits = 0;
-        while (i < s.size() && isDigit(s[i]))
-            ++i, ++exponentDigits;
-        if (exponentDigits == 0)
-            return false;
-    }
-    return i == s.size();
 }
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
@@ -326,17 +295,15 @@ bool PlistReader::readEntity(std::string& out) {
 }
 
 bool PlistReader::parseReal(const std::string& text, PlistEntry& entry) {
-    const std::string_view s = trimmed(text);
-    if (!looksLikeReal(s))
-        return false;
-    // from_chars does not accept a leading '+'.
-    const std::string_view digits = s.front() == '+' ? s.substr(1) : s;
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+    std::string_view s = trimmed(text);
+    // A definition may write "+0.5"; the reader of numbers takes no '+'.
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-')
+        s.remove_prefix(1);
+    const std::optional<double> value = readDecimal(s);
+    if (!value)
         return false;
     entry.type = PlistEntry::Type::Real;
-    entry.number = value;
+    entry.number = *value;
     return true;
 }
 

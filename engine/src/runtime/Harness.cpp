@@ -45,7 +45,7 @@ bool Harness::boot(Application& app, const HarnessOptions& options) {
 
     RuntimeOptions run;
     run.headless = true;
-    run.fast = !options.drawEveryFrame;
+    run.fast = options.fast;
     run.offline = options.offline;
     run.seed = options.seed;
     run.dataDir = dataDir_;

@@ -20,11 +20,14 @@
 #include "engine/settings/StoredSettings.h"
 #include "engine/textures/TextureCache.h"
 #include "runtime/AssetPackage.h"
+#include "runtime/DataDirectoryLock.h"
 #include "runtime/GlDriverPin.h"
 #include "runtime/HeapPolicy.h"
 #include "runtime/InputPlayer.h"
 #include "runtime/NodeFinder.h"
+#include "runtime/ProcessSignals.h"
 #include "runtime/SceneTracer.h"
+#include "runtime/ScriptFile.h"
 #include "runtime/SdlInput.h"
 #include "runtime/SdlRenderer.h"
 
@@ -87,7 +90,7 @@ bool knownStartScene(const Application& app, const std::string& name, std::strin
 
 } // namespace
 
-int Runtime::main(Application& app, int argc, char** argv) {
+int Runtime::runApplication(Application& app, int argc, char** argv) {
     const std::string program =
         argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string("snugglevale");
     RuntimeOptions options;
@@ -111,19 +114,18 @@ int Runtime::main(Application& app, int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return kExitUsage;
     }
+#ifndef __ANDROID__
+    ProcessSignals::install();
+#endif
     Runtime runtime(options);
     if (!options.scriptFile.empty()) {
-        std::ifstream in(options.scriptFile, std::ios::binary);
-        std::ostringstream text;
-        if (in)
-            text << in.rdbuf();
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot read script %s\n", program.c_str(),
-                         options.scriptFile.c_str());
+        std::string text;
+        if (!ScriptFile::read(options.scriptFile, text, error)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             return kExitUsage;
         }
         // A bad line stops the run before anything starts.
-        if (!runtime.loadScript(text.str(), error)) {
+        if (!runtime.loadScript(text, error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             return kExitUsage;
         }
@@ -139,6 +141,7 @@ int Runtime::main(Application& app, int argc, char** argv) {
 #ifdef __ANDROID__
     // Returning from SDL_main makes SDLActivity finish itself; exit() here would
     // pull the process out from under the activity.
+    (void)status;
     return 0;
 #else
     return status;
@@ -197,8 +200,11 @@ bool Runtime::startSdl() {
     SDL_SetMainReady();
     // The Android back button arrives as a key (AC_BACK) instead of closing the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // A phone or tablet shows the game in landscape only, either way up.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0"); // the loop paces itself
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");       // the loop paces itself
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // ProcessSignals: a signal is no window close
     if (options_.headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -236,8 +242,13 @@ bool Runtime::createWindow() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __ANDROID__
+    // The whole screen, the system bars hidden (SDL's immersive mode).
+    flags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
     if (wantsFullscreen())
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
     const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     const int w = options_.windowWidth, h = options_.windowHeight;
     const char* title = options_.windowTitle.c_str();
@@ -328,10 +339,12 @@ bool Runtime::handleWindowKey(const SDL_Event& event) {
     return true;
 }
 
-void Runtime::startServices() {
+bool Runtime::startServices() {
     // The trace opens first, so it holds the services' own lines as well.
-    if (!options_.traceFile.empty() && !Trace::instance().openFile(options_.traceFile))
-        Log::format("runtime", "cannot write the trace to %s", options_.traceFile.c_str());
+    if (!options_.traceFile.empty() && !Trace::instance().openFile(options_.traceFile)) {
+        error_ = "cannot write the trace to " + options_.traceFile;
+        return false;
+    }
     AudioEngine::instance().initDefault(options_.headless);
     HttpClient& http = HttpClient::instance();
     AddressOpener& opener = AddressOpener::instance();
@@ -342,6 +355,7 @@ void Runtime::startServices() {
         opener.setSpawnEnabled(false);
     ParticleSystem::setGlobalSeed(options_.seed);
     std::srand(static_cast<unsigned>(options_.seed));
+    return true;
 }
 
 void Runtime::scheduleServices() {
@@ -376,6 +390,8 @@ bool Runtime::boot(Application& app) {
         return false;
     }
     chooseWritablePath();
+    if (!lockDataDirectory())
+        return false;
     StoredSettings::instance().open(StoredSettings::defaultPath());
 
     if (!startSdl() || !createWindow()) {
@@ -399,7 +415,10 @@ bool Runtime::boot(Application& app) {
                                   ResolutionPolicy::ExactFit);
     manager.setView(view);
     manager.setRenderCallback([this](Scene* scene) { renderFrame(scene); });
-    startServices();
+    if (!startServices()) {
+        finish(kExitTraceFailed, "trace");
+        return false;
+    }
     scheduleServices();
     booted_ = true;
 
@@ -580,6 +599,8 @@ bool Runtime::step() {
     if (finished_ || !booted_)
         return false;
     scheduleServices();
+    if (stopOnSignal())
+        return false;
     ScreenCapture::deliverCompleted();
     SDL_Event event;
     while (!finished_ && SDL_PollEvent(&event))
@@ -623,8 +644,14 @@ void Runtime::finish(int status, const char* reason) {
     if (finished_)
         return;
     finished_ = true;
-    exitStatus_ = status;
-    Trace::instance().emit("end", {{"reason", reason}, {"status", status}});
+    exitStatus_ = failedRunStatus(status);
+    if (signalled_) {
+        Trace::instance().emit(
+            "end", {{"reason", reason}, {"status", exitStatus_}, {"settings", settingsState()}});
+    } else {
+        Trace::instance().emit("end", {{"reason", reason}, {"status", exitStatus_}});
+    }
+    endTrace();
 }
 
 // A scene found its node tree broken or lacking a node it needs (AssetFault): the frame
@@ -708,6 +735,7 @@ void Runtime::writeShots() {
     shots.swap(shots_);
     for (const PendingShot& shot : shots) {
         lastShotOk_ = renderer_->saveFrame(shot.path);
+        shotFailed_ = shotFailed_ || !lastShotOk_;
         if (!lastShotOk_)
             Log::format("runtime", "shot %s could not be written", shot.name.c_str());
         Trace::instance().emit("shot", {{"name", shot.name}, {"ok", lastShotOk_}});
@@ -757,6 +785,7 @@ void Runtime::shutdown(bool settleNetwork) {
     sdlStarted_ = false;
     booted_ = false;
     Trace::instance().closeFile();
+    dataLock_.reset();
     FrameClock::instance().reset();
     FileSystem::instance().clearSearchPaths();
     StoredSettings::instance().close();

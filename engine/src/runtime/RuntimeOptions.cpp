@@ -1,7 +1,9 @@
 #include "engine/runtime/RuntimeOptions.h"
 
+#include "base/DecimalNumber.h"
+
 #include <charconv>
-#include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace engine {
@@ -20,9 +22,11 @@ bool parseSize(std::string_view text, int& w, int& h) {
 }
 
 bool parseTime(std::string_view text, double& t) {
-    const char* end = text.data() + text.size();
-    auto r = std::from_chars(text.data(), end, t);
-    return r.ec == std::errc() && r.ptr == end && std::isfinite(t) && t >= 0;
+    const std::optional<double> read = readDecimal(text);
+    if (!read || *read < 0)
+        return false;
+    t = *read;
+    return true;
 }
 
 bool parseSeed(std::string_view text, std::uint64_t& seed) {
@@ -172,7 +176,10 @@ std::string RuntimeOptions::usage(const std::string& program,
             "  move or rub before is over\n"
             "exit status: 0 ok, 1 the platform did not start or the installation is\n"
             "             damaged, 2 bad options, scene or script, 3 the script named a\n"
-            "             node that is not there\n";
+            "             node that is not there; a scripted or headless run also ends\n"
+            "             with 4 a shot could not be written, 5 the trace could not be\n"
+            "             written in full, 130 or 143 stopped by SIGINT or SIGTERM;\n"
+            "             6 another copy of the game is using the data folder\n";
     return text;
 }
 

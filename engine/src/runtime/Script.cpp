@@ -1,9 +1,10 @@
 #include "runtime/Script.h"
 
+#include "base/DecimalNumber.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <optional>
 
 namespace engine {
@@ -38,6 +39,12 @@ constexpr VerbWord kVerbs[] = {
     {"device-reset", ScriptCommand::Kind::DeviceReset},
 };
 
+// A script plays a child's visit, not a stress test: past these a line is a typo, and
+// would otherwise run for ever under --fast or allocate without bound.
+constexpr double kLatestTime = 7200.0; // two hours of play, for "at T" and "over S"
+constexpr int kMostMoves = 10000;
+constexpr std::size_t kLongestLine = 1000;
+
 // Two script times closer than this are the same time (sums like 5.1 + 10
 // need not give the double that "15.1" reads as).
 constexpr double kSameTime = 1e-6;
@@ -59,12 +66,7 @@ std::vector<std::string_view> tokenize(std::string_view line) {
 }
 
 std::optional<double> number(std::string_view token) {
-    double value = 0;
-    const char* end = token.data() + token.size();
-    auto [ptr, ec] = std::from_chars(token.data(), end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return readDecimal(token);
 }
 
 std::optional<int> integer(std::string_view token) {
@@ -109,6 +111,8 @@ public:
         const auto time = number(tokens_[1]);
         if (!time || *time < 0)
             return quoted("bad time ", tokens_[1]);
+        if (*time > kLatestTime)
+            return quoted("time ", tokens_[1], " is past the last a script may use (7200 s)");
         out_.time = *time;
         pos_ = 3;
         const std::string_view verb = tokens_[2];
@@ -208,11 +212,15 @@ private:
                 const auto n = integer(tokens_[pos_ + 1]);
                 if (!n || *n < 1)
                     return quoted("bad number of moves ", tokens_[pos_ + 1]);
+                if (*n > kMostMoves)
+                    return quoted("too many moves ", tokens_[pos_ + 1], " (at most 10000)");
                 out_.moves = *n;
             } else if (option == "over") {
                 const auto s = number(tokens_[pos_ + 1]);
                 if (!s || *s < 0)
                     return quoted("bad duration ", tokens_[pos_ + 1]);
+                if (*s > kLatestTime)
+                    return quoted("duration ", tokens_[pos_ + 1], " is too long (at most 7200 s)");
                 out_.over = *s;
             } else if (withWidth && option == "width") {
                 const auto w = number(tokens_[pos_ + 1]);
@@ -354,6 +362,8 @@ Script::Result Script::parse(std::string_view text) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         ++lineNumber;
+        if (line.size() > kLongestLine)
+            return failure(lineNumber, "longer than 1000 characters");
         const std::vector<std::string_view> tokens = tokenize(line);
         if (!tokens.empty()) {
             ScriptCommand command;

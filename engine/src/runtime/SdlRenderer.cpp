@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureCache.h"
+#include "runtime/PngEncoder.h"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -360,9 +361,10 @@ bool SdlRenderer::drawQuadAroundClearSpans(const Texture& picture, const int* in
     const auto column = [&](int x) { return int(std::lround(tl.position.x + x * xScale)); };
     const auto row = [&](int y) { return int(std::lround(tl.position.y + y * yScale)); };
     const auto [lo, hi] = std::minmax_element(index, index + 6);
+    const int first = *lo, vertices = *hi - *lo + 1;
     indices_.resize(6);
     for (int i = 0; i < 6; ++i)
-        indices_[i] = index[i] - *lo;
+        indices_[i] = index[i] - first;
     double drawn = 0;
     const auto drawPart = [&](int left, int top, int right, int bottom) {
         SDL_Rect clip{left, top, right - left, bottom - top};
@@ -370,7 +372,7 @@ bool SdlRenderer::drawQuadAroundClearSpans(const Texture& picture, const int* in
         if (!SDL_IntersectRect(&clip, &output, &clip))
             return;
         SDL_RenderSetClipRect(renderer_, &clip);
-        SDL_RenderGeometry(renderer_, texture, pixels_.data() + *lo, *hi - *lo + 1, indices_.data(),
+        SDL_RenderGeometry(renderer_, texture, pixels_.data() + first, vertices, indices_.data(),
                            6);
         drawn += double(clip.w) * clip.h;
     };
@@ -439,17 +441,21 @@ void SdlRenderer::present() {
 }
 
 bool SdlRenderer::saveFrame(const std::string& path) {
+    FramePixels frame;
+    std::string error;
+    return readFrame(frame) && PngEncoder::save(frame, path, error);
+}
+
+bool SdlRenderer::readFrame(FramePixels& frame) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
         return false;
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    if (!frame)
-        return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, frame->pixels,
-                                   frame->pitch) == 0;
-    ok = ok && IMG_SavePNG(frame, path.c_str()) == 0;
-    SDL_FreeSurface(frame);
-    return ok;
+    frame.width = w;
+    frame.height = h;
+    frame.pitch = w * 3;
+    frame.rgb.resize(static_cast<std::size_t>(frame.pitch) * h);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, frame.rgb.data(),
+                                frame.pitch) == 0;
 }
 
 Size SdlRenderer::measureText(const Label& label) {

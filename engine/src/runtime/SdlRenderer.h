@@ -37,6 +37,7 @@ public:
     void setDrawsEveryPicture(bool every) override { drawsEveryPicture_ = every; }
     void present() override;
     bool saveFrame(const std::string& path) override;
+    bool readFrame(FramePixels& frame) override;
     Size measureText(const Label& label) override;
     std::string driverName() const override;
     bool resetDevice(std::string& error) override;

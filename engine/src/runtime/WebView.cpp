@@ -6,15 +6,15 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchOneByOneListener.h"
 #include "engine/net/AddressOpener.h"
+#include "engine/runtime/JavaHost.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/RenderQueue.h"
 
 #include <algorithm>
-
-#ifdef __ANDROID__
-#include <SDL_system.h>
 #include <jni.h>
-#endif
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -26,72 +26,41 @@ constexpr float kHintSize = 18.0f;
 constexpr float kMargin = 24.0f;
 constexpr Color4B kInk{60, 60, 70, 255};
 
-#ifdef __ANDROID__
-// The host activity's helper that owns the android.webkit.WebView instances,
-// found through the activity's class loader (FindClass on this thread only
-// sees system classes). Its Java side lives with the host activity.
-constexpr const char* kBridgeClass = "com.pebbleloom.snugglevale.WebViewBridge";
+// The host's helper that owns the android.webkit.WebView instances
+// (android/app/src/main/java/com/pebbleloom/snugglevale/WebViewBridge.java).
+constexpr const char* kBridgeClass = "com/pebbleloom/snugglevale/WebViewBridge";
 
-jclass bridgeClass(JNIEnv* env) {
-    static jclass cached = nullptr;
-    if (cached)
-        return cached;
-    jobject activity = static_cast<jobject>(SDL_AndroidGetActivity());
-    if (!activity)
-        return nullptr;
-    jclass activityClass = env->GetObjectClass(activity);
-    jmethodID getLoader =
-        env->GetMethodID(activityClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
-    jobject loader = env->CallObjectMethod(activity, getLoader);
-    jclass loaderClass = env->GetObjectClass(loader);
-    jmethodID loadClass =
-        env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-    jstring name = env->NewStringUTF(kBridgeClass);
-    auto found = static_cast<jclass>(env->CallObjectMethod(loader, loadClass, name));
-    if (env->ExceptionCheck()) {
-        env->ExceptionClear();
-        found = nullptr;
-    }
-    if (found)
-        cached = static_cast<jclass>(env->NewGlobalRef(found));
-    env->DeleteLocalRef(name);
-    env->DeleteLocalRef(activity);
-    return cached;
+JavaHost bridge() {
+    return JavaHost::process();
 }
 
-template <class... Args> void callBridge(const char* method, const char* signature, Args... args) {
-    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
-    jclass bridge = env ? bridgeClass(env) : nullptr;
-    if (!bridge)
+// Links a page asked for, handed over on the host's UI thread and taken by
+// their view on the main thread.
+std::mutex gLinksMutex;
+std::vector<std::pair<int, std::string>> gLinks;
+
+void JNICALL linkFromHost(JNIEnv* env, jclass, jint view, jstring address) {
+    if (!address)
         return;
-    jmethodID id = env->GetStaticMethodID(bridge, method, signature);
-    if (id)
-        env->CallStaticVoidMethod(bridge, id, args...);
-    if (env->ExceptionCheck())
-        env->ExceptionClear();
-}
-
-int createNative() {
-    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
-    jclass bridge = env ? bridgeClass(env) : nullptr;
-    if (!bridge)
-        return -1;
-    jmethodID create = env->GetStaticMethodID(bridge, "create", "()I");
-    const int id = create ? env->CallStaticIntMethod(bridge, create) : -1;
-    if (env->ExceptionCheck())
-        env->ExceptionClear();
-    return id;
-}
-
-void loadNative(int id, const std::string& url) {
-    auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
-    if (!env || id < 0)
+    const char* chars = env->GetStringUTFChars(address, nullptr);
+    if (!chars)
         return;
-    jstring address = env->NewStringUTF(url.c_str());
-    callBridge("loadUrl", "(ILjava/lang/String;)V", jint(id), address);
-    env->DeleteLocalRef(address);
+    std::lock_guard lock(gLinksMutex);
+    gLinks.emplace_back(view, chars);
+    env->ReleaseStringUTFChars(address, chars);
 }
-#endif
+
+std::vector<std::string> takeLinks(int view) {
+    std::lock_guard lock(gLinksMutex);
+    std::vector<std::string> mine;
+    std::erase_if(gLinks, [&](auto& link) {
+        if (link.first != view)
+            return false;
+        mine.push_back(std::move(link.second));
+        return true;
+    });
+    return mine;
+}
 
 } // namespace
 
@@ -99,46 +68,53 @@ WebView* WebView::create() {
     return createObject<WebView>();
 }
 
+bool WebView::registerHostNatives(void* jniEnv) {
+    auto* env = static_cast<JNIEnv*>(jniEnv);
+    jclass cls = env->FindClass(kBridgeClass);
+    if (env->ExceptionCheck() || !cls) {
+        env->ExceptionClear();
+        return false;
+    }
+    const JNINativeMethod methods[] = {{const_cast<char*>("nativeOpenLink"),
+                                        const_cast<char*>("(ILjava/lang/String;)V"),
+                                        reinterpret_cast<void*>(&linkFromHost)}};
+    const bool registered = env->RegisterNatives(cls, methods, 1) == JNI_OK;
+    if (env->ExceptionCheck())
+        env->ExceptionClear();
+    env->DeleteLocalRef(cls);
+    return registered && bridge().preload(kBridgeClass);
+}
+
 bool WebView::init() {
     setAnchorPoint({0.5f, 0.5f});
+    // With a Java VM the host shows the real page over the game's surface.
+    nativePage_ = bridge().hasVM();
     address_ = Label::create("", kFont, kAddressSize);
     hint_ = Label::create("tap to open in the browser", kFont, kHintSize);
     for (Label* label : {address_.get(), hint_.get()}) {
         label->setTextColor(kInk);
+        label->setVisible(!nativePage_);
         addChild(label);
     }
-#ifdef __ANDROID__
-    // The real page covers the rectangle; the stand-in labels stay hidden.
-    address_->setVisible(false);
-    hint_->setVisible(false);
-#endif
     auto* listener = TouchOneByOneListener::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* touch, Event*) {
         return !url_.empty() && isShownOnScreen() && contains(touch->location());
     };
     listener->onTouchEnded = [this](Touch* touch, Event*) {
-#ifndef __ANDROID__
-        if (!contains(touch->location()))
-            return;
-        if (opener_)
-            opener_(url_);
-        else
-            AddressOpener::instance().open(url_);
-#else
-        (void)touch;
-#endif
+        if (!nativePage_ && contains(touch->location()))
+            openOutside(url_);
     };
     SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener,
                                                                                       this);
+    if (nativePage_)
+        scheduleUpdate();
     return true;
 }
 
 WebView::~WebView() {
-#ifdef __ANDROID__
     if (nativeId_ >= 0)
-        callBridge("remove", "(I)V", jint(nativeId_));
-#endif
+        bridge().callVoid(kBridgeClass, "remove", "(I)V", {nativeId_});
 }
 
 void WebView::loadURL(const std::string& url) {
@@ -146,27 +122,23 @@ void WebView::loadURL(const std::string& url) {
     address_->setText(url);
     layoutLabels();
     Trace::instance().emit("webview", {{"url", url}});
-#ifdef __ANDROID__
+    if (!nativePage_)
+        return;
     if (nativeId_ < 0)
-        nativeId_ = createNative();
-    loadNative(nativeId_, url);
-#endif
+        nativeId_ = bridge().callInt(kBridgeClass, "create", "()I").value_or(-1);
+    if (nativeId_ >= 0)
+        bridge().callVoid(kBridgeClass, "loadUrl", "(ILjava/lang/String;)V", {nativeId_, url});
 }
 
 void WebView::setScalesPageToFit(bool scales) {
     scalesPageToFit_ = scales;
-#ifdef __ANDROID__
     if (nativeId_ >= 0)
-        callBridge("setScalesPageToFit", "(IZ)V", jint(nativeId_), jboolean(scales));
-#endif
+        bridge().callVoid(kBridgeClass, "setScalesPageToFit", "(IZ)V", {nativeId_, scales});
 }
 
 void WebView::setVisible(bool visible) {
     Node::setVisible(visible);
-#ifdef __ANDROID__
-    if (nativeId_ >= 0)
-        callBridge("setVisible", "(IZ)V", jint(nativeId_), jboolean(isShownOnScreen()));
-#endif
+    showNativePage(isShownOnScreen());
 }
 
 void WebView::setContentSize(Size size) {
@@ -177,19 +149,35 @@ void WebView::setContentSize(Size size) {
 
 void WebView::onEnter() {
     Node::onEnter();
-#ifdef __ANDROID__
-    if (nativeId_ >= 0)
-        callBridge("setVisible", "(IZ)V", jint(nativeId_), jboolean(isShownOnScreen()));
-#endif
+    showNativePage(isShownOnScreen());
 }
 
 void WebView::onExit() {
     Node::onExit();
-#ifdef __ANDROID__
     // A page left on screen would float over the next scene.
+    showNativePage(false);
+}
+
+void WebView::update(float) {
+    if (nativeId_ < 0)
+        return;
+    // The page's own links leave the game the way a tap on the stand-in does.
+    for (const std::string& link : takeLinks(nativeId_))
+        openOutside(link);
+    if (isShownOnScreen())
+        updateNativeView(nodeToWorldTransform());
+}
+
+void WebView::openOutside(const std::string& address) {
+    if (opener_)
+        opener_(address);
+    else
+        AddressOpener::instance().open(address);
+}
+
+void WebView::showNativePage(bool shown) {
     if (nativeId_ >= 0)
-        callBridge("setVisible", "(IZ)V", jint(nativeId_), jboolean(false));
-#endif
+        bridge().callVoid(kBridgeClass, "setVisible", "(IZ)V", {nativeId_, shown});
 }
 
 bool WebView::isShownOnScreen() const {
@@ -216,28 +204,12 @@ void WebView::layoutLabels() {
     }
 }
 
-void WebView::visit(RenderQueue& queue, const AffineTransform& parentTransform,
-                    float parentOpacity) {
-    Node::visit(queue, parentTransform, parentOpacity);
-#ifdef __ANDROID__
-    if (isVisible())
-        updateNativeView(parentTransform.concat(nodeToParentTransform()));
-#endif
-}
-
 void WebView::draw(RenderQueue& queue, const AffineTransform& world, float opacity) {
-#ifdef __ANDROID__
-    (void)queue;
-    (void)world;
-    (void)opacity;
-#else
-    if (opacity > 0.0f)
+    if (!nativePage_ && opacity > 0.0f)
         queue.addSolidRect(globalZOrder(), world, contentSize(), color(), opacity);
-#endif
 }
 
 void WebView::updateNativeView(const AffineTransform& world) {
-#ifdef __ANDROID__
     View* view = SceneManager::instance().view();
     if (!view || nativeId_ < 0)
         return;
@@ -249,11 +221,9 @@ void WebView::updateNativeView(const AffineTransform& world) {
     if (pixels == nativeRect_)
         return;
     nativeRect_ = pixels;
-    callBridge("setRect", "(IIIII)V", jint(nativeId_), jint(pixels.minX()), jint(pixels.minY()),
-               jint(pixels.size.width), jint(pixels.size.height));
-#else
-    (void)world;
-#endif
+    bridge().callVoid(kBridgeClass, "setRect", "(IIIII)V",
+                      {nativeId_, int(pixels.minX()), int(pixels.minY()), int(pixels.size.width),
+                       int(pixels.size.height)});
 }
 
 } // namespace engine

@@ -65,8 +65,8 @@ SettingsDatabase::Opened SettingsDatabase::open(const std::string& path, Sync sy
     const bool ready = db->connect(path, problem) && db->keepTemporariesInMemory(problem) &&
                        db->identify(content, problem) && db->configure(sync, problem) &&
                        (content == Content::Ours || db->createSchema(problem)) &&
-                       db->checkIntegrity(problem) && db->prepareStatements(problem) &&
-                       db->loadRows(opened.rows, problem);
+                       db->checkIntegrity(problem) && db->checkShape(problem) &&
+                       db->prepareStatements(problem) && db->loadRows(opened.rows, problem);
     if (!ready) {
         opened.status = problem.status;
         opened.reason = problem.reason;
@@ -74,6 +74,7 @@ SettingsDatabase::Opened SettingsDatabase::open(const std::string& path, Sync sy
         return opened;
     }
     opened.status = Status::Ready;
+    opened.created = content == Content::Empty;
     opened.db = std::move(db);
     return opened;
 }
@@ -94,7 +95,14 @@ bool SettingsDatabase::connect(const std::string& path, Failure& out) {
         return false;
     }
     sqlite3_extended_result_codes(db_.get(), 1);
+    // Another process in a transaction on the file (a tool, a backup) makes us wait a
+    // moment rather than fail every write at once.
+    sqlite3_busy_timeout(db_.get(), kBusyMilliseconds);
     return true;
+}
+
+bool SettingsDatabase::readOnly() const {
+    return db_ && sqlite3_db_readonly(db_.get(), "main") == 1;
 }
 
 // Our file carries our application id and schema version; a new file has
@@ -139,11 +147,13 @@ bool SettingsDatabase::configure(Sync sync, Failure& out) {
 }
 
 // One transaction, so a process killed half way leaves a file that is still
-// new (no tables, no id) and is set up again on the next open.
+// new (no tables, no id) and is set up again on the next open. IF NOT EXISTS: a
+// process that found the file new at the same moment as us and created the table
+// first (its transaction made ours wait) leaves the same table, not an error.
 bool SettingsDatabase::createSchema(Failure& out) {
     const std::string sql =
         "BEGIN IMMEDIATE;"
-        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+        "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
         " value NOT NULL) WITHOUT ROWID;"
         "PRAGMA application_id = " +
         std::to_string(kApplicationId) +
@@ -161,14 +171,11 @@ bool SettingsDatabase::createSchema(Failure& out) {
 // The file is a few pages, so the check costs little and catches damage in
 // pages the load would not read (free lists, the other index levels).
 bool SettingsDatabase::checkIntegrity(Failure& out) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA quick_check", -1, &raw, nullptr);
-    const Statement statement(raw);
-    if (rc != SQLITE_OK) {
-        out = failure(rc);
+    const Statement statement = prepare("PRAGMA quick_check", out);
+    if (!statement)
         return false;
-    }
-    rc = sqlite3_step(raw);
+    sqlite3_stmt* raw = statement.get();
+    const int rc = sqlite3_step(raw);
     if (rc != SQLITE_ROW) {
         out = failure(rc);
         return false;
@@ -182,6 +189,40 @@ bool SettingsDatabase::checkIntegrity(Failure& out) {
     if (verdict.size() > kLongest)
         verdict.resize(kLongest);
     out = {Status::NotOurs, "damaged: " + verdict};
+    return false;
+}
+
+// Our statements would also run on a table without the key as its primary key, and
+// every set would then add a row instead of replacing one: such a table is damage.
+bool SettingsDatabase::checkShape(Failure& out) {
+    struct Column {
+        const char* name;
+        int primaryKey;
+    };
+    static constexpr Column kColumns[] = {{"key", 1}, {"type", 0}, {"value", 0}};
+    const Statement statement = prepare("PRAGMA table_info(settings)", out);
+    if (!statement)
+        return false;
+    sqlite3_stmt* raw = statement.get();
+    int rc = SQLITE_ROW;
+    std::size_t count = 0;
+    bool matches = true;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        // columns of table_info: cid, name, type, notnull, dflt_value, pk
+        const bool known = count < std::size(kColumns) &&
+                           columnText(raw, 1) == kColumns[count].name &&
+                           sqlite3_column_int(raw, 3) == 1 &&
+                           sqlite3_column_int(raw, 5) == kColumns[count].primaryKey;
+        matches = matches && known;
+        ++count;
+    }
+    if (rc != SQLITE_DONE) {
+        out = failure(rc);
+        return false;
+    }
+    if (matches && count == std::size(kColumns))
+        return true;
+    out = {Status::NotOurs, "wrong schema: the settings table is not keyed by name"};
     return false;
 }
 
@@ -237,6 +278,17 @@ bool SettingsDatabase::write(std::string_view key, const StoredSettings::Value& 
     // pointers are replaced before the next step.
     sqlite3_reset(statement);
     return rc == SQLITE_DONE;
+}
+
+SettingsDatabase::Statement SettingsDatabase::prepare(const char* sql, Failure& out) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    if (rc != SQLITE_OK) {
+        out = failure(rc);
+        statement.reset();
+    }
+    return statement;
 }
 
 // Android has no temporary folder SQLite could use (no /tmp, no TMPDIR): whatever it

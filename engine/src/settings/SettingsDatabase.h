@@ -32,6 +32,7 @@ public:
         std::string reason; // why it is not Ready, for the log line
         std::unique_ptr<SettingsDatabase> db;
         std::vector<Row> rows;
+        bool created = false; // the file was new and got our table at this open
     };
 
     static Opened open(const std::string& path, Sync sync = Sync::Normal);
@@ -42,10 +43,14 @@ public:
     // and lastError() says why.
     bool write(std::string_view key, const StoredSettings::Value& value);
     const std::string& lastError() const { return lastError_; }
+    // The file could be opened for reading only (its permissions, a read-only mount).
+    bool readOnly() const;
 
     // Tells the file apart from a foreign SQLite database.
     static constexpr int kApplicationId = 0x536E7556; // "SnuV"
     static constexpr int kSchemaVersion = 1;
+    // How long a write waits for another process's transaction on the file.
+    static constexpr int kBusyMilliseconds = 2000;
 
 private:
     struct Failure {
@@ -68,10 +73,13 @@ private:
     bool configure(Sync sync, Failure& failure);
     bool createSchema(Failure& failure);
     bool checkIntegrity(Failure& failure);
+    bool checkShape(Failure& failure);
     bool prepareStatements(Failure& failure);
     bool loadRows(std::vector<Row>& rows, Failure& failure);
     bool keepTemporariesInMemory(Failure& failure);
 
+    // A statement, or none with `failure` set.
+    Statement prepare(const char* sql, Failure& failure);
     bool queryInt(const char* sql, int& out, Failure& failure);
     bool exec(const char* sql, Failure& failure);
     Failure failure(int rc) const;

@@ -4,9 +4,11 @@
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
 #include "settings/SettingsDatabase.h"
+#include "settings/StoreSideFiles.h"
 
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr const char* kTag = "settings";
 constexpr const char* kAsideSuffix = ".corrupt";
+constexpr const char* kForeignSuffix = ".foreign";
 constexpr const char* kSideFiles[] = {"-wal", "-shm"};
 constexpr const char* kTracedDirectory = "<data>/";
 
@@ -43,6 +46,22 @@ bool moveAside(const std::string& path) {
     std::error_code ec;
     fs::rename(path, target, ec);
     return !ec;
+}
+
+// A WAL that is not the file's own goes, with its index, to path-wal.foreign and
+// path-shm.foreign, and the file opens without it. False when it is still in place.
+bool moveForeignWal(const std::string& path) {
+    std::error_code ignored;
+    for (const char* side : kSideFiles) {
+        const std::string name = path + side;
+        if (!fs::exists(name, ignored))
+            continue;
+        std::error_code ec;
+        fs::rename(name, name + kForeignSuffix, ec);
+        if (ec)
+            return false;
+    }
+    return true;
 }
 
 // The record is written only once the commit has returned, so every set a trace
@@ -76,7 +95,8 @@ StoredSettings& StoredSettings::instance() {
 }
 
 std::string StoredSettings::defaultPath() {
-    return FileSystem::instance().writablePath() + kFileName;
+    const std::string& folder = FileSystem::instance().writablePath();
+    return folder.empty() ? std::string() : folder + kFileName;
 }
 
 StoredSettings::StoredSettings() = default;
@@ -97,6 +117,7 @@ void StoredSettings::close() {
     db_.reset();
     values_.clear();
     unsaved_.clear();
+    failing_ = false;
     loaded_ = false;
 }
 
@@ -109,7 +130,30 @@ void StoredSettings::load(const std::string& path) {
     using Status = SettingsDatabase::Status;
     path_ = path;
     loaded_ = true;
-    SettingsDatabase::Opened opened = SettingsDatabase::open(path);
+    if (path.empty()) {
+        Log::write(kTag, "no folder to keep settings in; settings stay in memory only");
+        return;
+    }
+    StoreSideFiles::matchPermissions(path);
+    const StoreSideFiles::Verdict beside = StoreSideFiles::judgeWal(path);
+    SettingsDatabase::Opened opened;
+    if (beside.wal == StoreSideFiles::Wal::Foreign) {
+        if (!moveForeignWal(path)) {
+            Log::write(kTag, fileName(path) + "-wal belongs to another database and cannot be "
+                                              "moved aside; settings stay in memory only");
+            return;
+        }
+        Log::write(kTag, fileName(path) + "-wal belongs to another database (" + beside.reason +
+                             "); moved it to " + fileName(path) + "-wal" + kForeignSuffix +
+                             " and kept the settings");
+    }
+    if (beside.wal == StoreSideFiles::Wal::FileNotOurs) {
+        // Moved with its WAL unread, so nothing is folded into the file on the way.
+        opened.status = Status::NotOurs;
+        opened.reason = beside.reason;
+    } else {
+        opened = SettingsDatabase::open(path);
+    }
     if (opened.status == Status::NotOurs) {
         const std::string reason = opened.reason;
         opened = {}; // the connection must be closed before the file moves
@@ -131,6 +175,11 @@ void StoredSettings::load(const std::string& path) {
     db_ = std::move(opened.db);
     for (auto& [key, value] : opened.rows)
         values_.insert_or_assign(std::move(key), std::move(value));
+    if (db_->readOnly()) {
+        failing_ = true;
+        Log::write(kTag, fileName(path) + " cannot be written (read-only); settings are kept in "
+                                          "memory until it can be");
+    }
 }
 
 template <class T> const T* StoredSettings::find(std::string_view key) {
@@ -184,17 +233,39 @@ bool StoredSettings::store(std::string_view key, Value value) {
 bool StoredSettings::persist(const std::string& key, const Value& value) {
     if (!db_)
         return false; // memory only; open() said so once
-    if (!db_->write(key, value)) {
+    if (db_->readOnly() && !reopenWritable()) {
         unsaved_.insert(key);
-        Log::write(kTag, "could not save \"" + key + "\" (" + db_->lastError() +
-                             "); keeping the value in memory");
         return false;
     }
-    if (unsaved_.empty())
-        return true;
+    if (!db_->write(key, value)) {
+        unsaved_.insert(key);
+        // One line when the file stops taking writes, not one per set.
+        if (!failing_)
+            Log::write(kTag, "could not save \"" + key + "\" (" + db_->lastError() +
+                                 "); keeping it and later values in memory until the file "
+                                 "takes writes again");
+        failing_ = true;
+        return false;
+    }
     unsaved_.erase(key);
     retryUnsaved();
+    failing_ = !unsaved_.empty();
     return true;
+}
+
+// A read-only connection stays read-only: once the file can be written again (its
+// permissions were given back), a new connection takes over. Memory stays what the
+// game set; the rows the file holds are not read again.
+bool StoredSettings::reopenWritable() {
+    if (::access(path_.c_str(), W_OK) != 0)
+        return false;
+    StoreSideFiles::matchPermissions(path_);
+    db_.reset();
+    SettingsDatabase::Opened opened = SettingsDatabase::open(path_);
+    if (opened.status != SettingsDatabase::Status::Ready)
+        return false; // memory only from here on; the line was said when writes stopped
+    db_ = std::move(opened.db);
+    return !db_->readOnly();
 }
 
 // The file takes writes again (space was freed): save what failed before.

@@ -210,7 +210,7 @@ std::optional<std::vector<std::uint8_t>> PictureDecoder::readFile(const std::str
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
         why.reason = "cannot be read";
         return std::nullopt;
     }

@@ -2,11 +2,11 @@
 
 #include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
+#include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Create.h"
-#include "engine/nodetree/NodeTreeLoader.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <string>
+#include <vector>
 
 namespace snugglevale {
 
@@ -23,18 +24,7 @@ using namespace engine;
 namespace {
 constexpr int kLevel = 1;
 
-// Steps of the stage sequence (indices into stepReady and toolHeld).
-constexpr int kBinStep = 0;
-constexpr int kBrushButtonStep = 1;
-constexpr int kBrushStep = 2;
-constexpr int kWiperButtonStep = 3;
-constexpr int kWiperStep = 4;
-constexpr int kFirstGermStep = 5;
-constexpr int kDusterStep = 8;
-constexpr int kPotButtonStep = 9;
-constexpr int kSoapStep = 10;
-constexpr int kShowerStep = 11;
-constexpr int kTowelStep = 12;
+using Kind = GamePlaySceneCleaning::StageKind;
 
 // Where the pointer hand points, fixed at set-up.
 constexpr std::array<Vec2, 9> kHintPoints{{{645, 520},
@@ -58,12 +48,6 @@ constexpr Vec2 kPotHand{650, 310};
 constexpr Vec2 kFloorToolRest{560, 151};
 constexpr Vec2 kFloorToolAway{523.68f, -300};
 constexpr Vec2 kDusterRest{50, 162};
-constexpr Vec2 kSoapRest{535, 165};
-constexpr Vec2 kSoapAway{535, 165};
-constexpr Vec2 kShowerRest{655, 135};
-constexpr Vec2 kShowerAway{653, 135};
-constexpr Vec2 kTowelRest{733, 165};
-constexpr Vec2 kTowelAway{735, 165};
 constexpr int kHeldToolFrame = 365;
 constexpr int kHeldWiperFrame = 470;
 constexpr int kPotToolFrame = 890;
@@ -73,11 +57,9 @@ constexpr float kPulseSeconds = 0.3f;
 constexpr float kPulseBig = 1.1f;
 constexpr float kPulseRest = 1.0f;
 constexpr double kFlyAway = 0.2;
-constexpr double kToolReoffer = 0.2;
 constexpr double kSettle = 0.22;
 constexpr double kButtonDelay = 0.5;
 constexpr double kToolArrives = 1.5;
-constexpr double kBinArrives = 1.5;
 constexpr double kDropChain = 1.5;
 constexpr double kStageBreak = 2.0;
 constexpr double kOpeningDelay = 1.0;
@@ -85,11 +67,7 @@ constexpr double kOpeningToBar = 2.0;
 constexpr double kGermFade = 1.0;
 constexpr double kGermGone = 1.5;
 constexpr double kAfterGerm = 1.0;
-constexpr double kAfterCarpet = 0.5;
-constexpr double kAfterFloor = 1.0;
-constexpr double kAfterTv = 0.5;
 constexpr double kAfterPotTool = 1.5;
-constexpr double kPotIn = 2.0;
 constexpr double kBeltAppears = 3.0;
 constexpr double kBeltOffered = 2.0;
 constexpr double kWorkingFade = 1.0;
@@ -97,46 +75,189 @@ constexpr double kGirlBreathAfter = 1.0;
 constexpr double kGirlWaveAfter = 3.5;
 constexpr double kGirlRestAfter = 3.0;
 
-const char* const kStartSound = "sounds/tool/startHouse.mp3";
-const char* const kBinSound = "sounds/tool/binItem.mp3";
-const char* const kDropSound = "sounds/tool/drag.mp3";
-const char* const kPlacedSound = "sounds/tool/placed.mp3";
-const char* const kDustLoop = "sounds/tool/dust-clean.mp3";
-const char* const kWaterLoop = "sounds/tool/water-clean.mp3";
-const char* const kShowerLoop = "sounds/tool/shower.mp3";
-const char* const kCarpetCleanSound = "sounds/tool/flor.mp3";
-const char* const kFloorDrySound = "sounds/tool/flor1.mp3";
+constexpr const char* kStartSound = "sounds/tool/startHouse.mp3";
+constexpr const char* kBinSound = "sounds/tool/binItem.mp3";
+constexpr const char* kDropSound = "sounds/tool/drag.mp3";
+constexpr const char* kPlacedSound = "sounds/tool/placed.mp3";
+constexpr const char* kDustLoop = "sounds/tool/dust-clean.mp3";
+constexpr const char* kWaterLoop = "sounds/tool/water-clean.mp3";
+constexpr const char* kShowerLoop = "sounds/tool/shower.mp3";
 
-std::string numbered(const char* text, int k) {
-    return text + std::to_string(k);
-}
+// The scrubbing tools, in the order the stages offer them.
+constexpr GamePlaySceneCleaning::CleaningTool kToolTable[GamePlaySceneCleaning::kTools] = {
+    {.row = {.tool = "brush",
+             .contactTarget = "dummyCarpet",
+             .particles = {"dustPart", nullptr},
+             .loopSound = kDustLoop,
+             .perMove = {OpacityStep{.node = "florDust", .delta = -1}},
+             .handAt = kFloorHand,
+             .pauseFrame = kHeldToolFrame,
+             .rest = kFloorToolRest,
+             .releaseStopsParticles = true,
+             .extraSound = "sounds/tool/flor.mp3"},
+     .putAway = kFloorToolAway},
+    {.row = {.tool = "wiper",
+             .contactTarget = "dummyCarpet",
+             .particles = {"waterPart", nullptr},
+             .loopSound = kWaterLoop,
+             .perMove = {OpacityStep{.node = "florWater", .delta = -1}},
+             .handAt = kFloorHand,
+             .pauseFrame = kHeldWiperFrame,
+             .rest = kFloorToolRest,
+             .releaseStopsParticles = true,
+             .extraSound = "sounds/tool/flor1.mp3"},
+     .putAway = kFloorToolAway,
+     .afterDone = 1.0},
+    {.row = {.tool = "duster",
+             .contactTarget = "bg/tv",
+             .particles = {"dustPart1", nullptr},
+             .loopSound = kDustLoop,
+             .perMove = {OpacityStep{.node = "tvDust", .delta = -1}},
+             .handAt = kTvHand,
+             .rest = kDusterRest,
+             .releaseStopsParticles = true},
+     .putAway = kDusterRest,
+     .button = "btn4/item"},
+    {.row = {.tool = "soap",
+             .contactTarget = "potSoap",
+             .particles = {"bubbles", nullptr},
+             .loopSound = kWaterLoop,
+             .perMove = {OpacityStep{.node = "potSoap", .delta = +1, .final = 255}},
+             .handAt = kPotHand,
+             .pauseFrame = kPotToolFrame,
+             .rest = {535, 165},
+             .releaseStopsParticles = true},
+     .putAway = {535, 165},
+     .button = "potBtn1",
+     .afterDone = kAfterPotTool,
+     .cleansPot = true},
+    {.row = {.tool = "shower",
+             .contactTarget = "potSoap",
+             .particles = {"bubbles", "shower/showerParticles"},
+             .loopSound = kShowerLoop,
+             .perMove = {OpacityStep{.node = "potSoap", .delta = -1},
+                         OpacityStep{.node = "potDrop", .delta = +1, .final = 255}},
+             .handAt = kPotHand,
+             .pauseFrame = kPotToolFrame,
+             .rest = {655, 135},
+             .releaseStopsParticles = true},
+     .putAway = {653, 135},
+     .button = "potBtn2",
+     .afterDone = kAfterPotTool},
+    {.row = {.tool = "towel",
+             .contactTarget = "potSoap",
+             .particles = {"bubbles", nullptr},
+             .loopSound = kWaterLoop,
+             .perMove = {OpacityStep{.node = "potDrop", .delta = -1}},
+             .handAt = kPotHand,
+             .pauseFrame = kPotToolFrame,
+             .rest = {733, 165},
+             .releaseStopsParticles = true},
+     .putAway = {735, 165},
+     .button = "potBtn3",
+     .releaseStop = "shower/showerParticles",
+     .afterDone = kAfterPotTool,
+     .bringsTable = true},
+};
+
+// The chores, one row a stage, in the order they are offered. A tap or tool stage's
+// flag is its stepReady entry; an item stage reads its group's flags.
+constexpr GamePlaySceneCleaning::Stage kStages[] = {
+    {.kind = Kind::ButtonTap,
+     .flag = 0,
+     .target = "btn1",
+     .brings = {.on = "binBack",
+                .lead = kButtonDelay,
+                .animation = "binIn",
+                .sound = kBinSound,
+                .arrives = 1.5},
+     .offer = {.pulse = "btn1"}},
+    {.kind = Kind::BinItems},
+    {.kind = Kind::ButtonTap,
+     .flag = 1,
+     .target = "btn2",
+     .brings =
+         {.on = "brush", .lead = kButtonDelay, .animation = "brushIn", .arrives = kToolArrives},
+     .offer = {.pulse = "btn2"}},
+    {.kind = Kind::Tool,
+     .flag = 2,
+     .target = "brush",
+     .tool = 0,
+     .offer = {.mainLoop = "brushBlink"}},
+    {.kind = Kind::ButtonTap,
+     .flag = 3,
+     .target = "btn3",
+     .brings =
+         {.on = "wiper", .lead = kButtonDelay, .animation = "wiperIn", .arrives = kToolArrives},
+     .offer = {.pulse = "btn3"}},
+    {.kind = Kind::Tool,
+     .flag = 4,
+     .target = "wiper",
+     .tool = 1,
+     .offer = {.mainLoop = "wiperBlink"}},
+    {.kind = Kind::ReplaceItem, .index = 0, .offer = {.mainLoop = "itemAni1"}},
+    {.kind = Kind::ReplaceItem, .index = 1, .offer = {.mainLoop = "itemAni2"}},
+    {.kind = Kind::ReplaceItem, .index = 2, .offer = {.mainLoop = "itemAni3"}},
+    {.kind = Kind::GermTap,
+     .flag = 5,
+     .index = 0,
+     .target = "germDummy",
+     .offer = {.hint = kGermHint}},
+    {.kind = Kind::GermTap,
+     .flag = 6,
+     .index = 1,
+     .target = "germDummy",
+     .offer = {.hint = kGermHint + 1}},
+    {.kind = Kind::GermTap,
+     .flag = 7,
+     .index = 2,
+     .target = "germDummy",
+     .offer = {.hint = kGermHint + 2}},
+    {.kind = Kind::Tool, .flag = 8, .target = "btn4", .tool = 2, .offer = {.pulse = "btn4"}},
+    {.kind = Kind::ButtonTap,
+     .flag = 9,
+     .target = "btn5",
+     .brings = {.animation = "workingIn", .arrives = 2.0},
+     .offer = {.pulse = "btn5"}},
+    {.kind = Kind::Tool, .flag = 10, .target = "potBtn1", .tool = 3, .offer = {.mainLoop = "btn1"}},
+    {.kind = Kind::Tool, .flag = 11, .target = "potBtn2", .tool = 4, .offer = {.mainLoop = "btn2"}},
+    {.kind = Kind::Tool, .flag = 12, .target = "potBtn3", .tool = 5, .offer = {.mainLoop = "btn3"}},
+    {.kind = Kind::BeltItem, .index = 0, .offer = {.workingLoop = "item1"}},
+    {.kind = Kind::BeltItem, .index = 1, .offer = {.workingLoop = "item2"}},
+    {.kind = Kind::BeltItem, .index = 2, .offer = {.workingLoop = "item3"}},
+};
+static_assert(std::size(kStages) == GamePlaySceneCleaning::kStageCount);
 
 // The dropped items: four into the bin, three onto their shelves, three onto the table.
-// Item, place, how it arrives, hand, raised z while dragged, each move stops the trail.
-// clang-format off
 constexpr DraggedItemRow kBinItemRows[] = {
-    {"item1", "binBack", DropTest::BoxesMeet, kBinHand, kDraggedZ, true},
-    {"item2", "binBack", DropTest::BoxesMeet, kBinHand, kDraggedZ, true},
-    {"item3", "binBack", DropTest::BoxesMeet, kBinHand, kDraggedZ, true},
-    {"item4", "binBack", DropTest::BoxesMeet, kBinHand, kDraggedZ, true},
+    {.item = "item1", .target = "binBack", .handAt = kBinHand, .raisedZ = kDraggedZ},
+    {.item = "item2", .target = "binBack", .handAt = kBinHand, .raisedZ = kDraggedZ},
+    {.item = "item3", .target = "binBack", .handAt = kBinHand, .raisedZ = kDraggedZ},
+    {.item = "item4", .target = "binBack", .handAt = kBinHand, .raisedZ = kDraggedZ},
 };
 constexpr DraggedItemRow kReplaceItemRows[] = {
-    {"replaceItem1", "itemShadow1", DropTest::BoxesMeet, kHintPoints[0], kDraggedZ, true},
-    {"replaceItem2", "itemShadow2", DropTest::BoxesMeet, kHintPoints[1], kDraggedZ, true},
-    {"replaceItem3", "itemShadow3", DropTest::BoxesMeet, kHintPoints[2], kDraggedZ, true},
+    {.item = "replaceItem1",
+     .target = "itemShadow1",
+     .handAt = kHintPoints[0],
+     .raisedZ = kDraggedZ},
+    {.item = "replaceItem2",
+     .target = "itemShadow2",
+     .handAt = kHintPoints[1],
+     .raisedZ = kDraggedZ},
+    {.item = "replaceItem3",
+     .target = "itemShadow3",
+     .handAt = kHintPoints[2],
+     .raisedZ = kDraggedZ},
 };
 constexpr DraggedItemRow kBeltItemRows[] = {
-    {"working/beltItem1", "working/shadow1", DropTest::BoxesMeet, kHintPoints[kBeltHint], DraggedItemRow::kNoRaise, true},
-    {"working/beltItem2", "working/shadow2", DropTest::BoxesMeet, kHintPoints[kBeltHint + 1], DraggedItemRow::kNoRaise, true},
-    {"working/beltItem3", "working/shadow3", DropTest::BoxesMeet, kHintPoints[kBeltHint + 2], DraggedItemRow::kNoRaise, true},
+    {.item = "working/beltItem1", .target = "working/shadow1", .handAt = kHintPoints[kBeltHint]},
+    {.item = "working/beltItem2",
+     .target = "working/shadow2",
+     .handAt = kHintPoints[kBeltHint + 1]},
+    {.item = "working/beltItem3",
+     .target = "working/shadow3",
+     .handAt = kHintPoints[kBeltHint + 2]},
 };
-// clang-format on
-
-Timeline* runTimeline(Node* node, const char* file) {
-    Timeline* timeline = NodeTreeLoader::loadTimeline(file);
-    node->runAction(timeline);
-    return timeline;
-}
 
 ParticleSystem* stoppedParticles(Node* node) {
     auto* system = dynamic_cast<ParticleSystem*>(node);
@@ -146,48 +267,6 @@ ParticleSystem* stoppedParticles(Node* node) {
 }
 
 } // namespace
-
-// The scrubbing tools, one row each, in the order the stages offer them. The frame's
-// row: tool, contact node, contact target, a node that follows too, particle systems,
-// looping sound, the per-move opacity steps, hand, paused frame, returning node, rest
-// point, re-offer wait, stops the layer's actions on contact, release stops particles,
-// extra sound at the end. Then this scene's: the button the tool goes back into, the
-// blink or pulse that offers the step again, a further system an early release stops,
-// and the done chain.
-// clang-format off
-const GamePlaySceneCleaning::CleaningTool GamePlaySceneCleaning::kToolTable[kTools] = {
-    {kBrushStep,
-     {"brush", nullptr, "dummyCarpet", nullptr, {"dustPart", nullptr}, kDustLoop,
-      {OpacityStep{"florDust", -1, 0}, OpacityStep{}},
-      kFloorHand, kHeldToolFrame, nullptr, kFloorToolRest, kToolReoffer, false, true, kCarpetCleanSound},
-     nullptr, "brushBlink", nullptr, nullptr, &GamePlaySceneCleaning::carpetClean},
-    {kWiperStep,
-     {"wiper", nullptr, "dummyCarpet", nullptr, {"waterPart", nullptr}, kWaterLoop,
-      {OpacityStep{"florWater", -1, 0}, OpacityStep{}},
-      kFloorHand, kHeldWiperFrame, nullptr, kFloorToolRest, kToolReoffer, false, true, kFloorDrySound},
-     nullptr, "wiperBlink", nullptr, nullptr, &GamePlaySceneCleaning::floorDry},
-    {kDusterStep,
-     {"duster", nullptr, "bg/tv", nullptr, {"dustPart1", nullptr}, kDustLoop,
-      {OpacityStep{"tvDust", -1, 0}, OpacityStep{}},
-      kTvHand, ScrubToolRow::kNoPause, nullptr, kDusterRest, kToolReoffer, false, true, nullptr},
-     "btn4/item", nullptr, "btn4", nullptr, &GamePlaySceneCleaning::tvClean},
-    {kSoapStep,
-     {"soap", nullptr, "potSoap", nullptr, {"bubbles", nullptr}, kWaterLoop,
-      {OpacityStep{"potSoap", +1, 255}, OpacityStep{}},
-      kPotHand, kPotToolFrame, nullptr, kSoapRest, kToolReoffer, false, true, nullptr},
-     "potBtn1", "btn1", nullptr, nullptr, &GamePlaySceneCleaning::soapDone},
-    {kShowerStep,
-     {"shower", nullptr, "potSoap", nullptr, {"bubbles", "shower/showerParticles"}, kShowerLoop,
-      {OpacityStep{"potSoap", -1, 0}, OpacityStep{"potDrop", +1, 255}},
-      kPotHand, kPotToolFrame, nullptr, kShowerRest, kToolReoffer, false, true, nullptr},
-     "potBtn2", "btn2", nullptr, nullptr, &GamePlaySceneCleaning::showerDone},
-    {kTowelStep,
-     {"towel", nullptr, "potSoap", nullptr, {"bubbles", nullptr}, kWaterLoop,
-      {OpacityStep{"potDrop", -1, 0}, OpacityStep{}},
-      kPotHand, kPotToolFrame, nullptr, kTowelRest, kToolReoffer, false, true, nullptr},
-     "potBtn3", "btn3", nullptr, "shower/showerParticles", &GamePlaySceneCleaning::towelDone},
-};
-// clang-format on
 
 Scene* GamePlaySceneCleaning::createScene() {
     PhysicsScene* scene = PhysicsWorld::createScene();
@@ -201,36 +280,30 @@ GamePlaySceneCleaning* GamePlaySceneCleaning::create(PhysicsWorld* world) {
 }
 
 bool GamePlaySceneCleaning::init(PhysicsWorld* world) {
-    // 3: every flag clear (the members start so), the fixed points and frames in place.
+    // Every flag starts clear (the members' initialisers); the fixed points and frames go in.
     hintPoints = kHintPoints;
     replaceItemFrames = kReplaceItemFrames;
     beltItemFrames = kBeltItemFrames;
     return initFrame(activityLevel(kLevel), world);
 }
 
-// Set-up steps 5 to 13, once the frame has loaded "Level1.csb".
+// The scene's own set-up, once the frame has loaded "Level1.csb".
 bool GamePlaySceneCleaning::setUpScene() {
     currentBinItem = currentReplaceItem = currentBeltItem = 0;
     findNodes();
     prepareNodes();
     makeTools();
     makeItems();
+    requireStageNodes();
     return true;
 }
 
 void GamePlaySceneCleaning::findNodes() {
-    // 7: the characters and the belt, each with its own timeline.
+    // The characters and the belt, each with its own timeline.
     girl_ = node("Girl");
     germs_ = node("bg/germs");
     working_ = node("working");
-    // 8-9
-    binBack_ = node("binBack");
     itemDrop_ = dynamic_cast<Sprite*>(node("binBack/itemDrop"));
-    tv_ = node("bg/tv");
-    for (int k = 1; k <= kButtons; ++k) {
-        btn_[k - 1] = node(numbered("btn", k));
-        btnItem_[k - 1] = btn_[k - 1] ? btn_[k - 1]->getChildByName("item") : nullptr;
-    }
     for (int k = 1; k <= kBinItems; ++k)
         binItemNodes_[k - 1] = node(numbered("item", k));
     for (int k = 1; k <= kReplaceItems; ++k) {
@@ -242,18 +315,10 @@ void GamePlaySceneCleaning::findNodes() {
         foodPots_[k - 1] = node(numbered("foodPot", k));
         pots_[k - 1] = node("plateWorking/" + numbered("Pot", k));
     }
-    // 10-13
     florDust_ = node("florDust");
     florWater_ = node("florWater");
     tvDust_ = node("tvDust");
-    germDummy_ = node("germDummy");
-    brush_ = node("brush");
-    wiper_ = node("wiper");
-    dummyCarpet_ = node("dummyCarpet");
-    duster_ = node("duster");
-    plateWorking_ = node("plateWorking");
-    for (int k = 1; k <= kPotButtons; ++k) {
-        potBtns_[k - 1] = node(numbered("potBtn", k));
+    for (int k = 1; k <= kBeltItems; ++k) {
         beltItemNodes_[k - 1] = node("working/" + numbered("beltItem", k));
         beltShadows_[k - 1] = node("working/" + numbered("shadow", k));
     }
@@ -263,14 +328,14 @@ void GamePlaySceneCleaning::findNodes() {
 }
 
 void GamePlaySceneCleaning::prepareNodes() {
-    // 7: the girl stands still, the germs wobble, the belt waits hidden.
+    // The girl stands still, the germs wobble, the belt waits hidden.
     girlTimeline_ = runTimeline(girl_, "Level1Girl.csb");
     girlTimeline_->gotoFrameAndPause(0);
     insectTimeline_ = runTimeline(germs_, "Level1Insect.csb");
     insectTimeline_->play("ani", true);
     workingTimeline_ = runTimeline(working_, "Level1Working.csb");
     working_->setVisible(false);
-    // 9: homes remembered, the places pulse (hidden until an item is picked up), germs out.
+    // Homes remembered, the places pulse (hidden until an item is picked up), germs out.
     for (int k = 0; k < kBinItems; ++k)
         binItemHomes[k] = binItemNodes_[k]->position();
     for (int k = 0; k < kReplaceItems; ++k) {
@@ -279,17 +344,16 @@ void GamePlaySceneCleaning::prepareNodes() {
         pulse(itemShadows_[k]);
         germNodes_[k]->setVisible(true);
     }
-    // 10-11: the dirt at full strength, the tools and the bar away, the dust still.
+    // The dirt at full strength, the tools and the bar away, the dust still.
     foodPots_[0]->setVisible(true);
     foodPots_[1]->setVisible(false);
     for (Node* dirt : {florDust_, florWater_, tvDust_})
         dirt->setOpacity(255);
-    duster_->setVisible(false);
+    node("duster")->setVisible(false);
     bar()->setVisible(false);
-    dustPart_ = stoppedParticles(node("dustPart"));
-    dustPart1_ = stoppedParticles(node("dustPart1"));
-    waterPart_ = stoppedParticles(node("waterPart"));
-    // 12-13: the belt's homes and pulsing places, the clean pot hidden, soap and water clear.
+    for (const char* particles : {"dustPart", "dustPart1", "waterPart"})
+        stoppedParticles(node(particles));
+    // The belt's homes and pulsing places, the clean pot hidden, soap and water clear.
     for (int k = 0; k < kBeltItems; ++k) {
         beltItemHomes[k] = beltItemNodes_[k]->position();
         beltShadows_[k]->setVisible(false);
@@ -301,15 +365,17 @@ void GamePlaySceneCleaning::prepareNodes() {
     potDrop_->setOpacity(0);
     for (Node* potTool : potTools_)
         potTool->setVisible(false);
-    showerParticles_ = stoppedParticles(node("shower/showerParticles"));
-    bubbles_ = stoppedParticles(node("bubbles"));
+    stoppedParticles(node("shower/showerParticles"));
+    stoppedParticles(node("bubbles"));
 }
 
-// Each tool step of the table bound to its flags, with the scene's own touches:
-// the tool swapped back for its button, the step offered again, its done chain.
+// Each tool stage's tool bound to its flags, with the scene's own touches: the tool
+// swapped back for its button, the stage offered again, its done chain.
 void GamePlaySceneCleaning::makeTools() {
-    for (int i = 0; i < kTools; ++i) {
-        const CleaningTool& t = kToolTable[i];
+    for (const Stage& stage : kStages) {
+        if (stage.kind != Kind::Tool)
+            continue;
+        const CleaningTool& t = kToolTable[stage.tool];
         ScrubToolHooks hooks;
         if (t.releaseStop)
             hooks.onRelease = [this, &t] { stoppedParticles(node(t.releaseStop)); };
@@ -318,16 +384,11 @@ void GamePlaySceneCleaning::makeTools() {
                 node(t.button)->setVisible(true);
                 node(t.row.tool)->setVisible(false);
             };
-        hooks.reoffer = [this, &t] {
-            if (t.offerBlink)
-                mainTimeline()->play(t.offerBlink, true);
-            if (t.offerPulse)
-                pulse(node(t.offerPulse));
-        };
-        hooks.onComplete = [this, &t] { (this->*t.done)(); };
-        tools_[i].emplace(t.row, *this, stepReady[t.step], toolHeld[t.step], toolSoundOn,
-                          std::move(hooks));
-        tools_[i]->bind();
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
+        hooks.onComplete = [this, &t] { toolDone(t); };
+        tools_[stage.tool].emplace(t.row, *this, stepReady[stage.flag], toolHeld[stage.flag],
+                                   toolSoundOn, std::move(hooks));
+        tools_[stage.tool]->bind();
     }
 }
 
@@ -352,7 +413,7 @@ void GamePlaySceneCleaning::makeItems() {
         };
         hooks.onDrop = [this, k] {
             itemShadows_[k]->setVisible(false);
-            replaceItemPlaced(k);
+            itemPlaced(Kind::ReplaceItem, k);
         };
         hooks.reoffer = [this, k] { mainTimeline()->play(numbered("itemAni", k + 1), true); };
         replaceItems_[k].emplace(kReplaceItemRows[k], *this, replaceItemReady[k],
@@ -367,7 +428,7 @@ void GamePlaySceneCleaning::makeItems() {
         };
         hooks.onDrop = [this, k] {
             beltShadows_[k]->setVisible(false);
-            beltItemPlaced(k);
+            itemPlaced(Kind::BeltItem, k);
         };
         hooks.reoffer = [this, k] { workingTimeline_->play(numbered("item", k + 1), true); };
         beltItems_[k].emplace(kBeltItemRows[k], *this, beltItemReady[k], beltItemHeld[k],
@@ -376,11 +437,113 @@ void GamePlaySceneCleaning::makeItems() {
     }
 }
 
-ScrubTool& GamePlaySceneCleaning::tool(int step) {
-    for (int i = 0; i < kTools; ++i)
-        if (kToolTable[i].step == step)
-            return *tools_[i];
-    return *tools_[0]; // every caller names a step of the table
+// Every node a stage names is looked up now, so a tree that lacks one is reported
+// before the child plays rather than at the touch that needs it.
+void GamePlaySceneCleaning::requireStageNodes() {
+    for (const Stage& stage : kStages)
+        for (const char* path : {stage.target, stage.brings.on, stage.offer.pulse})
+            if (path)
+                node(path);
+}
+
+// --- the stage sequence ----------------------------------------------------------------------
+
+const GamePlaySceneCleaning::Stage& GamePlaySceneCleaning::stage() const {
+    return kStages[stages_.current()];
+}
+
+// What offers the current stage is shown, then its flag is set.
+void GamePlaySceneCleaning::showStage(int) {
+    const Stage& s = stage();
+    if (s.kind == Kind::BinItems) {
+        binnedCount = 0;
+        for (int k = 0; k < kBinItems; ++k) {
+            pulse(binItemNodes_[k]);
+            binItemReady[k] = true;
+        }
+        return;
+    }
+    showOffer(s.offer);
+    readyFlag(s) = true;
+}
+
+void GamePlaySceneCleaning::showOffer(const Offer& offer) {
+    if (offer.pulse)
+        pulse(node(offer.pulse));
+    if (offer.mainLoop)
+        mainTimeline()->play(offer.mainLoop, true);
+    if (offer.workingLoop)
+        workingTimeline_->play(offer.workingLoop, true);
+    if (offer.hint >= 0)
+        showHandAt(hintPoints[offer.hint]);
+}
+
+bool& GamePlaySceneCleaning::readyFlag(const Stage& s) {
+    switch (s.kind) {
+    case Kind::ReplaceItem:
+        return replaceItemReady[s.index];
+    case Kind::BeltItem:
+        return beltItemReady[s.index];
+    case Kind::BinItems: // four flags: offerStage sets them, pickItem reads them
+    case Kind::ButtonTap:
+    case Kind::GermTap:
+    case Kind::Tool:
+        break;
+    }
+    return stepReady[s.flag < 0 ? 0 : s.flag];
+}
+
+// The item the current stage drags, or null for a tap or tool stage.
+DraggedItem* GamePlaySceneCleaning::heldItem(const Stage& s) {
+    switch (s.kind) {
+    case Kind::BinItems:
+        return &*binItems_[currentBinItem];
+    case Kind::ReplaceItem:
+        return &*replaceItems_[s.index];
+    case Kind::BeltItem:
+        return &*beltItems_[s.index];
+    case Kind::ButtonTap:
+    case Kind::GermTap:
+    case Kind::Tool:
+        break;
+    }
+    return nullptr;
+}
+
+ScrubTool* GamePlaySceneCleaning::currentTool() {
+    return stage().kind == Kind::Tool ? &*tools_[stage().tool] : nullptr;
+}
+
+StepHint GamePlaySceneCleaning::currentStep() const {
+    const Stage& s = stage();
+    switch (s.kind) {
+    case Kind::ButtonTap:
+    case Kind::GermTap:
+        return {.gesture = Gesture::Tap, .targets = {s.target}, .offered = stepReady[s.flag]};
+    case Kind::Tool: {
+        const ScrubToolRow& row = kToolTable[s.tool].row;
+        return {.gesture = Gesture::ToolScrub,
+                .targets = {s.target, row.tool, row.contactTarget},
+                .offered = stepReady[s.flag]};
+    }
+    case Kind::BinItems: {
+        StepHint hint{.gesture = Gesture::DraggedItem,
+                      .targets = {kBinItemRows[0].item, kBinItemRows[1].item, kBinItemRows[2].item,
+                                  kBinItemRows[3].item, kBinItemRows[0].target}};
+        for (int k = 0; k < kBinItems; ++k)
+            hint.offered = hint.offered || binItemReady[k];
+        return hint;
+    }
+    case Kind::ReplaceItem:
+        return {.gesture = Gesture::DraggedItem,
+                .targets = {kReplaceItemRows[s.index].item, kReplaceItemRows[s.index].target},
+                .offered = replaceItemReady[s.index]};
+    case Kind::BeltItem:
+        return {.gesture = Gesture::DraggedItem,
+                .targets = {kBeltItemRows[s.index].item, kBeltItemRows[s.index].target},
+                .offered = beltItemReady[s.index]};
+    }
+    return {};
 }
 
 // --- the opening and the stage chains ------------------------------------------------------
@@ -394,10 +557,7 @@ void GamePlaySceneCleaning::startOpening() {
                       mainTimeline()->play("gridIn", false);
                   }),
                   wait(kOpeningToBar),
-                  then([this] {
-                      pulse(btn_[0]);
-                      stepReady[kBinStep] = true;
-                  }),
+                  then([this] { stages_.offer(0); }),
               });
     girlIdle();
 }
@@ -413,26 +573,23 @@ void GamePlaySceneCleaning::girlIdle() {
     })));
 }
 
-// 1. Button 1 tapped: the bin comes, and the four things on the floor are offered.
-void GamePlaySceneCleaning::binIn() {
-    run(binBack_, {
-                      wait(kButtonDelay),
-                      then([this] {
-                          mainTimeline()->play("binIn", false);
-                          music().playEffect(kBinSound, false);
-                      }),
-                      wait(kBinArrives),
-                      then([this] {
-                          binnedCount = 0;
-                          for (int k = 0; k < kBinItems; ++k) {
-                              pulse(binItemNodes_[k]);
-                              binItemReady[k] = true;
-                          }
-                      }),
-                  });
+// A tool-bar button was tapped: the bin, a floor tool or the wash tub comes in, and the
+// next stage is offered once it has arrived.
+void GamePlaySceneCleaning::bringIn(const BringIn& chain) {
+    std::vector<Action*> steps;
+    if (chain.lead > 0)
+        steps.push_back(wait(chain.lead));
+    steps.push_back(then([this, &chain] {
+        mainTimeline()->play(chain.animation, false);
+        if (chain.sound)
+            music().playEffect(chain.sound, false);
+    }));
+    steps.push_back(wait(chain.arrives));
+    steps.push_back(then([this] { stages_.offerNext(); }));
+    (chain.on ? node(chain.on) : this)->runAction(Sequence::create(steps));
 }
 
-// 2. Bin item k thrown in (the throw closed the gate).
+// Bin item k thrown in (the throw closed the gate).
 void GamePlaySceneCleaning::binItemThrown(int k) {
     run(this, {
                   then([this, k] {
@@ -455,7 +612,7 @@ void GamePlaySceneCleaning::binItemThrown(int k) {
               });
 }
 
-// 2, the fourth thing in: the bin leaves and the brush's button is offered.
+// The fourth thing is in: the bin leaves and the brush's button is offered.
 void GamePlaySceneCleaning::allBinned() {
     run(this, {
                   then([this] {
@@ -470,97 +627,85 @@ void GamePlaySceneCleaning::allBinned() {
                   then([this] {
                       for (int k = 0; k < kBinItems; ++k)
                           binItemReady[k] = false;
-                      pulse(btn_[1]);
-                      stepReady[kBrushButtonStep] = true;
+                      stages_.offerNext();
                   }),
               });
 }
 
-// 3. Button 2 tapped: the brush comes and blinks.
-void GamePlaySceneCleaning::brushIn() {
-    run(brush_, {
-                    wait(kButtonDelay),
-                    then([this] { mainTimeline()->play("brushIn", false); }),
-                    wait(kToolArrives),
-                    then([this] { offerToolStep(kBrushStep); }),
-                });
+// A tool has done its work: it flies away (or back into its button) with a reaction,
+// and the next stage is offered. The soap already shows the pot clean; the towel
+// first sends the wash tub away and brings the table in.
+void GamePlaySceneCleaning::toolDone(const CleaningTool& t) {
+    if (t.cleansPot) {
+        pots_[0]->setVisible(false);
+        pots_[1]->setVisible(true);
+        foodPots_[0]->setVisible(false);
+        foodPots_[1]->setVisible(true);
+    }
+    Node* tool = node(t.row.tool);
+    std::vector<Action*> steps{
+        MoveTo::create(kFlyAway, t.putAway),
+        then([this, &t, tool] {
+            if (t.button) {
+                node(t.button)->setVisible(true);
+                tool->setVisible(false);
+            }
+            reaction();
+        }),
+        wait(kSettle),
+        then([this] { playReaction(); }),
+        wait(t.afterDone),
+    };
+    if (t.bringsTable) {
+        steps.push_back(then([this] { mainTimeline()->play("workingOut", false); }));
+        steps.push_back(wait(kBeltAppears));
+        steps.push_back(then([this] { working_->setVisible(true); }));
+        steps.push_back(wait(kBeltOffered));
+    }
+    steps.push_back(then([this] { stages_.offerNext(); }));
+    tool->runAction(Sequence::create(steps));
 }
 
-// 4. The rug is clean.
-void GamePlaySceneCleaning::carpetClean() {
-    run(brush_, {
-                    MoveTo::create(kFlyAway, kFloorToolAway),
-                    then([this] { reaction(); }),
-                    wait(kSettle),
-                    then([this] { playReaction(); }),
-                    wait(kAfterCarpet),
-                    then([this] {
-                        pulse(btn_[2]);
-                        stepReady[kWiperButtonStep] = true;
-                    }),
-                });
-}
-
-// 5. Button 3 tapped: the mop comes and blinks.
-void GamePlaySceneCleaning::wiperIn() {
-    run(wiper_, {
-                    wait(kButtonDelay),
-                    then([this] { mainTimeline()->play("wiperIn", false); }),
-                    wait(kToolArrives),
-                    then([this] { offerToolStep(kWiperStep); }),
-                });
-}
-
-// 6. The floor is dry: the first thing to put back wiggles.
-void GamePlaySceneCleaning::floorDry() {
-    run(wiper_, {
-                    MoveTo::create(kFlyAway, kFloorToolAway),
-                    then([this] { reaction(); }),
-                    wait(kSettle),
-                    then([this] { playReaction(); }),
-                    wait(kAfterFloor),
-                    then([this] {
-                        mainTimeline()->play("itemAni1", true);
-                        replaceItemReady[0] = true;
-                    }),
-                });
-}
-
-// 7. Replace item k is on its shelf. The gate stays open: the next item is offered
-// only at the end of the chain.
-void GamePlaySceneCleaning::replaceItemPlaced(int k) {
-    const bool last = k == kReplaceItems - 1;
+// Replace item or belt item k is in its place. The gate stays open: the next item is
+// offered only at the end of the chain. After the third of a group a longer chain
+// closes the stage: the shelves' items end in a fanfare, the table fades away first.
+void GamePlaySceneCleaning::itemPlaced(StageKind group, int k) {
+    const bool belt = group == Kind::BeltItem;
+    const bool last = k == (belt ? kBeltItems : kReplaceItems) - 1;
+    Timeline* timeline = belt ? workingTimeline_ : mainTimeline();
     run(this, {
-                  then([this, k] {
-                      mainTimeline()->play(numbered("itemMove", k + 1), false);
+                  then([this, k, timeline] {
+                      timeline->play(numbered("itemMove", k + 1), false);
                       music().playEffect(kDropSound, false);
                   }),
                   wait(kDropChain),
-                  then([this, k, last] {
-                      if (last) {
-                          run(this, {
-                                        then([this] {
-                                            music().playEffect(kPlacedSound, false);
-                                            restartStarBurst();
-                                            playReaction();
-                                        }),
-                                        wait(kStageBreak),
-                                        then([this] {
-                                            showHandAt(hintPoints[kGermHint]);
-                                            stepReady[kFirstGermStep] = true;
-                                        }),
-                                    });
+                  then([this, belt, last] {
+                      if (!last) {
+                          playReaction();
+                          restartStarBurst();
+                          stages_.offerNext();
                           return;
                       }
-                      playReaction();
-                      restartStarBurst();
-                      mainTimeline()->play(numbered("itemAni", k + 2), true);
-                      replaceItemReady[k + 1] = true;
+                      std::vector<Action*> steps{
+                          then([this, belt] {
+                              music().playEffect(belt ? kCompletionSound : kPlacedSound, false);
+                              restartStarBurst();
+                              playReaction();
+                          }),
+                          wait(kStageBreak),
+                      };
+                      if (belt) {
+                          steps.push_back(
+                              then([this] { working_->runAction(FadeOut::create(kWorkingFade)); }));
+                          steps.push_back(wait(kStageBreak));
+                      }
+                      steps.push_back(then([this] { stages_.offerNext(); }));
+                      runAction(Sequence::create(steps));
                   }),
               });
 }
 
-// 8. Germ k squashed: it fades, and the hand moves on to the next one (or button 4).
+// Germ k squashed: it fades, and the hand moves on to the next one (or button 4).
 void GamePlaySceneCleaning::germSquashed(int k) {
     germNodes_[k]->runAction(FadeOut::create(kGermFade));
     run(this, {
@@ -575,145 +720,8 @@ void GamePlaySceneCleaning::germSquashed(int k) {
                       playReaction();
                   }),
                   wait(kAfterGerm),
-                  then([this, k] {
-                      if (k + 1 < kGerms) {
-                          showHandAt(hintPoints[kGermHint + k + 1]);
-                          stepReady[kFirstGermStep + k + 1] = true;
-                          return;
-                      }
-                      pulse(btn_[3]);
-                      stepReady[kDusterStep] = true;
-                  }),
+                  then([this] { stages_.offerNext(); }),
               });
-}
-
-// 9. The television is clean: the duster goes back into its button.
-void GamePlaySceneCleaning::tvClean() {
-    run(duster_, {
-                     MoveTo::create(kFlyAway, kDusterRest),
-                     then([this] {
-                         btnItem_[3]->setVisible(true);
-                         duster_->setVisible(false);
-                         reaction();
-                     }),
-                     wait(kSettle),
-                     then([this] { playReaction(); }),
-                     wait(kAfterTv),
-                     then([this] {
-                         pulse(btn_[4]);
-                         stepReady[kPotButtonStep] = true;
-                     }),
-                 });
-}
-
-// 10. Button 5 tapped: the wash tub with the pot comes in.
-void GamePlaySceneCleaning::potIn() {
-    run(this, {
-                  then([this] { mainTimeline()->play("workingIn", false); }),
-                  wait(kPotIn),
-                  then([this] { offerToolStep(kSoapStep); }),
-              });
-}
-
-// 11. The pot is soaped: already it shows clean under the foam, here and in the room.
-void GamePlaySceneCleaning::soapDone() {
-    pots_[0]->setVisible(false);
-    pots_[1]->setVisible(true);
-    foodPots_[0]->setVisible(false);
-    foodPots_[1]->setVisible(true);
-    run(potTools_[0], {
-                          MoveTo::create(kFlyAway, kSoapAway),
-                          then([this] {
-                              potBtns_[0]->setVisible(true);
-                              potTools_[0]->setVisible(false);
-                              reaction();
-                          }),
-                          wait(kSettle),
-                          then([this] { playReaction(); }),
-                          wait(kAfterPotTool),
-                          then([this] { offerToolStep(kShowerStep); }),
-                      });
-}
-
-// 12. The pot is rinsed.
-void GamePlaySceneCleaning::showerDone() {
-    run(potTools_[1], {
-                          MoveTo::create(kFlyAway, kShowerAway),
-                          then([this] {
-                              potBtns_[1]->setVisible(true);
-                              potTools_[1]->setVisible(false);
-                              reaction();
-                          }),
-                          wait(kSettle),
-                          then([this] { playReaction(); }),
-                          wait(kAfterPotTool),
-                          then([this] { offerToolStep(kTowelStep); }),
-                      });
-}
-
-// 13. The pot is dry: the tub goes, and the table with its belt comes.
-void GamePlaySceneCleaning::towelDone() {
-    run(potTools_[2], {
-                          MoveTo::create(kFlyAway, kTowelAway),
-                          then([this] {
-                              potBtns_[2]->setVisible(true);
-                              potTools_[2]->setVisible(false);
-                              reaction();
-                          }),
-                          wait(kSettle),
-                          then([this] { playReaction(); }),
-                          wait(kAfterPotTool),
-                          then([this] { mainTimeline()->play("workingOut", false); }),
-                          wait(kBeltAppears),
-                          then([this] { working_->setVisible(true); }),
-                          wait(kBeltOffered),
-                          then([this] {
-                              workingTimeline_->play("item1", true);
-                              beltItemReady[0] = true;
-                          }),
-                      });
-}
-
-// 14. Belt item k is on the table; after the third, the level is done (15).
-void GamePlaySceneCleaning::beltItemPlaced(int k) {
-    const bool last = k == kBeltItems - 1;
-    run(this,
-        {
-            then([this, k] {
-                workingTimeline_->play(numbered("itemMove", k + 1), false);
-                music().playEffect(kDropSound, false);
-            }),
-            wait(kDropChain),
-            then([this, k, last] {
-                if (last) {
-                    run(this,
-                        {
-                            then([this] {
-                                music().playEffect(kCompletionSound, false);
-                                restartStarBurst();
-                                playReaction();
-                            }),
-                            wait(kStageBreak),
-                            then([this] { working_->runAction(FadeOut::create(kWorkingFade)); }),
-                            wait(kStageBreak),
-                            then([this] { finale(); }),
-                        });
-                    return;
-                }
-                playReaction();
-                restartStarBurst();
-                workingTimeline_->play(numbered("item", k + 2), true);
-                beltItemReady[k + 1] = true;
-            }),
-        });
-}
-
-// A tool step is offered by its blink (brush, mop, pot tools); the flag comes last.
-void GamePlaySceneCleaning::offerToolStep(int step) {
-    for (const CleaningTool& t : kToolTable)
-        if (t.step == step && t.offerBlink)
-            mainTimeline()->play(t.offerBlink, true);
-    stepReady[step] = true;
 }
 
 void GamePlaySceneCleaning::run(Node* on, std::initializer_list<Action*> steps) {
@@ -735,104 +743,94 @@ void GamePlaySceneCleaning::tapSound() {
 
 // --- touches -------------------------------------------------------------------------------
 
-// The scene's targets, in the order they are tested. A tap on a button, a tool or the
-// germs does not end the tests: the later ones run with the same point, and find
-// their flags clear, since each is set only at the end of a chain.
+// Only the current stage takes a touch. A tap on a button, a tool or the germs leaves
+// the touch to the frame, which claims it; picking an item up claims it here.
 TouchAnswer GamePlaySceneCleaning::touchBeganOnTargets(Vec2 point) {
-    startFromButton(kBinStep, 0, &GamePlaySceneCleaning::binIn, point);
-    for (int k = 0; k < kBinItems; ++k)
-        if (binItems_[k]->canPick(point)) {
-            tapSound();
-            binItemNodes_[k]->stopAllActions();
-            currentBinItem = k;
-            binItems_[k]->pick();
-            return TouchAnswer::Claim;
-        }
-    startFromButton(kBrushButtonStep, 1, &GamePlaySceneCleaning::brushIn, point);
-    takeTool(kBrushStep, brush_, point);
-    startFromButton(kWiperButtonStep, 2, &GamePlaySceneCleaning::wiperIn, point);
-    takeTool(kWiperStep, wiper_, point);
-    for (int k = 0; k < kReplaceItems; ++k)
-        if (replaceItems_[k]->canPick(point)) {
-            tapSound();
-            currentReplaceItem = k;
-            replaceItems_[k]->pick();
-            return TouchAnswer::Claim;
-        }
-    for (int k = 0; k < kGerms; ++k)
-        if (stepReady[kFirstGermStep + k] && hits(germDummy_, point)) {
-            tapSound();
-            stepReady[kFirstGermStep + k] = false;
-            hideHand();
-            germSquashed(k);
-        }
-    if (takeTool(kDusterStep, btn_[3], point)) {
-        btn_[3]->stopAllActions();
-        btnItem_[3]->setVisible(false);
-        duster_->setVisible(true);
+    const Stage& s = stage();
+    switch (s.kind) {
+    case Kind::ButtonTap:
+    case Kind::GermTap:
+        return tapStage(s, point);
+    case Kind::Tool:
+        return takeTool(s, point);
+    case Kind::BinItems:
+    case Kind::ReplaceItem:
+    case Kind::BeltItem:
+        return pickItem(s, point);
     }
-    startFromButton(kPotButtonStep, 4, &GamePlaySceneCleaning::potIn, point);
-    for (int k = 0; k < kPotButtons; ++k)
-        if (takeTool(kSoapStep + k, potBtns_[k], point)) {
-            potBtns_[k]->setVisible(false);
-            potTools_[k]->setVisible(true);
-        }
-    for (int k = 0; k < kBeltItems; ++k)
-        if (beltItems_[k]->canPick(point)) {
-            tapSound();
-            currentBeltItem = k;
-            beltItems_[k]->pick();
-            return TouchAnswer::Claim;
-        }
     return TouchAnswer::Continue;
 }
 
-// A tool-bar button that starts its stage's chain (buttons 1, 2, 3 and 5): the step
-// is no longer on offer, the pulse stops, the chain runs.
-void GamePlaySceneCleaning::startFromButton(int step, int button,
-                                            void (GamePlaySceneCleaning::*chain)(), Vec2 point) {
-    if (!stepReady[step] || !hits(btn_[button], point))
-        return;
+// A button starts its chain, a germ is squashed; either way it is no longer on offer.
+TouchAnswer GamePlaySceneCleaning::tapStage(const Stage& s, Vec2 point) {
+    if (!stepReady[s.flag] || !hits(node(s.target), point))
+        return TouchAnswer::Continue;
     tapSound();
-    stepReady[step] = false;
-    btn_[button]->stopAllActions();
-    (this->*chain)();
+    stepReady[s.flag] = false;
+    if (s.kind == Kind::GermTap) {
+        hideHand();
+        germSquashed(s.index);
+        return TouchAnswer::Continue;
+    }
+    node(s.offer.pulse)->stopAllActions();
+    bringIn(s.brings);
+    return TouchAnswer::Continue;
 }
 
-// A tool taken by a tap on itself or on its button; its step stays on offer while it is out.
-bool GamePlaySceneCleaning::takeTool(int step, Node* tapped, Vec2 point) {
-    if (!stepReady[step] || !hits(tapped, point))
-        return false;
+// A tool taken by a tap on itself or on its button; its stage stays on offer while it
+// is out. A button that held the tool shows it empty.
+TouchAnswer GamePlaySceneCleaning::takeTool(const Stage& s, Vec2 point) {
+    if (!stepReady[s.flag] || !hits(node(s.target), point))
+        return TouchAnswer::Continue;
+    const CleaningTool& t = kToolTable[s.tool];
     tapSound();
-    tool(step).take();
-    return true;
+    tools_[s.tool]->take();
+    if (s.offer.pulse)
+        node(s.offer.pulse)->stopAllActions();
+    if (t.button) {
+        node(t.button)->setVisible(false);
+        node(t.row.tool)->setVisible(true);
+    }
+    return TouchAnswer::Continue;
 }
 
-// Whatever is held follows the finger: the current bin item, the brush, the mop, the
-// current replace item, the duster, the soap, the shower, the towel, the current belt item.
+// The first offered item of the stage under the finger is picked up and follows it.
+TouchAnswer GamePlaySceneCleaning::pickItem(const Stage& s, Vec2 point) {
+    if (s.kind == Kind::BinItems) {
+        for (int k = 0; k < kBinItems; ++k)
+            if (binItems_[k]->canPick(point)) {
+                tapSound();
+                binItemNodes_[k]->stopAllActions();
+                currentBinItem = k;
+                binItems_[k]->pick();
+                return TouchAnswer::Claim;
+            }
+        return TouchAnswer::Continue;
+    }
+    DraggedItem* item = heldItem(s);
+    if (!item->canPick(point))
+        return TouchAnswer::Continue;
+    tapSound();
+    (s.kind == Kind::ReplaceItem ? currentReplaceItem : currentBeltItem) = s.index;
+    item->pick();
+    return TouchAnswer::Claim;
+}
+
+// Whatever the current stage holds follows the finger.
 void GamePlaySceneCleaning::touchMovedOnTargets(Vec2 point) {
-    binItems_[currentBinItem]->drag(point);
-    tool(kBrushStep).drag(point);
-    tool(kWiperStep).drag(point);
-    replaceItems_[currentReplaceItem]->drag(point);
-    tool(kDusterStep).drag(point);
-    tool(kSoapStep).drag(point);
-    tool(kShowerStep).drag(point);
-    tool(kTowelStep).drag(point);
-    beltItems_[currentBeltItem]->drag(point);
+    if (DraggedItem* item = heldItem(stage()))
+        item->drag(point);
+    else if (ScrubTool* tool = currentTool())
+        tool->drag(point);
 }
 
-// Lifted early, everything held goes back and is offered again; progress is kept.
+// Lifted early, whatever the current stage holds goes back and is offered again;
+// progress is kept.
 void GamePlaySceneCleaning::touchEndedOnTargets(Vec2) {
-    binItems_[currentBinItem]->release();
-    tool(kBrushStep).release();
-    tool(kWiperStep).release();
-    tool(kDusterStep).release();
-    tool(kSoapStep).release();
-    tool(kShowerStep).release();
-    tool(kTowelStep).release();
-    replaceItems_[currentReplaceItem]->release();
-    beltItems_[currentBeltItem]->release();
+    if (DraggedItem* item = heldItem(stage()))
+        item->release();
+    else if (ScrubTool* tool = currentTool())
+        tool->release();
 }
 
 } // namespace snugglevale

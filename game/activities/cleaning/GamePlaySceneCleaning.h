@@ -3,6 +3,7 @@
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/DraggedItem.h"
 #include "activities/frame/ScrubTool.h"
+#include "activities/frame/StageSequence.h"
 #include "engine/base/Geometry.h"
 
 #include <array>
@@ -27,8 +28,10 @@ namespace snugglevale {
 // their shelves, three germs squashed, the television dusted, the food pot soaped,
 // showered and dried, and three things put on the table; then the level-up popup.
 //
-// The flags below are the scene's state machine; a step's flag is set only at the
-// end of the chain that offers it, so one chore is offered at a time.
+// The chores are one sequence of stage rows (kStages in the .cpp) with one current
+// stage: a chain offers the next stage at its end, and touches, moves and ends go to
+// the current stage only. The flags below are what the rows read and the stages'
+// only state; a tool or item is bound to its entries.
 class GamePlaySceneCleaning : public ActivityFrame {
 public:
     static constexpr int kSteps = 20;
@@ -36,19 +39,19 @@ public:
     static constexpr int kBinItems = 4;
     static constexpr int kReplaceItems = 3;
     static constexpr int kBeltItems = 3;
-    static constexpr int kButtons = 5;
     static constexpr int kPotButtons = 3;
     static constexpr int kGerms = 3;
     static constexpr int kTools = 6;
+    static constexpr int kStageCount = 20;
 
     // A scene with a physics world, holding a new layer made with that world.
     static engine::Scene* createScene();
     static GamePlaySceneCleaning* create(engine::PhysicsWorld* world);
     virtual bool init(engine::PhysicsWorld* world);
 
-    // stepReady[i]: step i of the stage sequence takes its starting touch (0 to 12 used).
+    // stepReady[i]: the tap or tool stage with flag i takes its starting touch (0 to 12 used).
     bool stepReady[kSteps] = {};
-    // toolHeld[i]: the tool of scrubbing step i follows the finger (2, 4, 8, 10, 11, 12).
+    // toolHeld[i]: the tool of scrubbing stage i follows the finger (2, 4, 8, 10, 11, 12).
     bool toolHeld[kSteps] = {};
     // The looping tool sound has been started during the current hold.
     bool toolSoundOn = false;
@@ -58,7 +61,7 @@ public:
     bool replaceItemHeld[kItemFlags] = {};
     bool beltItemReady[kItemFlags] = {};
     bool beltItemHeld[kItemFlags] = {};
-    // The item last picked up in each group; moves and ends look only at it.
+    // The item last picked up in each group.
     std::int32_t currentBinItem = 0;
     std::int32_t currentReplaceItem = 0;
     std::int32_t currentBeltItem = 0;
@@ -70,16 +73,52 @@ public:
     std::array<std::int32_t, kReplaceItems> replaceItemFrames{};
     std::array<std::int32_t, kBeltItems> beltItemFrames{};
 
+    // How a stage takes its touch.
+    enum class StageKind {
+        ButtonTap,   // a tool-bar button starts the chain that brings the next stage
+        GermTap,     // a tap on the germs squashes germ `index`
+        Tool,        // tool `tool` of the tool table is taken by a tap on `target`
+        BinItems,    // the four bin items, thrown in in any order
+        ReplaceItem, // replace item `index` onto its shadow
+        BeltItem,    // belt item `index` onto its shadow
+    };
+    // What the offering of a stage shows; the ready flag is set after it.
+    struct Offer {
+        const char* pulse = nullptr;       // a node that pulses
+        const char* mainLoop = nullptr;    // a main-timeline animation, looped
+        const char* workingLoop = nullptr; // a working-timeline animation, looped
+        int hint = -1;                     // the hintPoints entry the pointer hand shows at
+    };
+    // The chain a tool-bar button starts: an animation brings the next stage's things in.
+    struct BringIn {
+        const char* on = nullptr; // the node the chain runs on (null: the layer)
+        double lead = 0;          // before the animation
+        const char* animation = nullptr;
+        const char* sound = nullptr; // with the animation, or null
+        double arrives = 0;          // from the animation to the next stage's offer
+    };
+    // One stage of the sequence.
+    struct Stage {
+        StageKind kind;
+        int flag = -1;                // the stepReady / toolHeld entry (taps and tools)
+        int index = 0;                // the germ's or item's number in its group, from 0
+        const char* target = nullptr; // the node a tap, or the taking of a tool, hits
+        int tool = -1;                // the tool table's row
+        BringIn brings = {};          // button taps
+        Offer offer = {};
+    };
     // One scrubbing tool of the tool table: the frame's row, and what this scene adds.
     struct CleaningTool {
-        int step;
         ScrubToolRow row;
-        const char* button;      // shown again when the tool is put back (null: none)
-        const char* offerBlink;  // main-timeline loop that offers the step again, or null
-        const char* offerPulse;  // node pulsed to offer the step again, or null
-        const char* releaseStop; // a further particle system an early release stops, or null
-        void (GamePlaySceneCleaning::*done)();
+        engine::Vec2 putAway{};            // where the done chain flies it
+        const char* button = nullptr;      // swapped for the tool while it is out (null: none)
+        const char* releaseStop = nullptr; // a further particle system an early release stops
+        double afterDone = 0.5;            // from the reaction sound to the next offer
+        bool cleansPot = false;            // done: the pots show clean, here and in the room
+        bool bringsTable = false;          // done: the tub goes and the table comes first
     };
+
+    StepHint currentStep() const override;
 
 protected:
     bool setUpScene() override;
@@ -89,30 +128,30 @@ protected:
     void touchEndedOnTargets(engine::Vec2 point) override;
 
 private:
-    static const CleaningTool kToolTable[kTools];
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using ActivityFrame::init;
 
     void findNodes();
     void prepareNodes();
     void makeTools();
     void makeItems();
-    ScrubTool& tool(int step);
+    void requireStageNodes();
 
-    // The chains between the stages, numbered as the stage sequence numbers them.
-    void binIn();                  // 1
-    void binItemThrown(int k);     // 2
-    void allBinned();              // 2, the fourth item
-    void brushIn();                // 3
-    void carpetClean();            // 4
-    void wiperIn();                // 5
-    void floorDry();               // 6
-    void replaceItemPlaced(int k); // 7
-    void germSquashed(int k);      // 8
-    void tvClean();                // 9
-    void potIn();                  // 10
-    void soapDone();               // 11
-    void showerDone();             // 12
-    void towelDone();              // 13
-    void beltItemPlaced(int k);    // 14
+    // The stage sequence: the current stage, its offering and its dragged things.
+    const Stage& stage() const;
+    void showStage(int i);
+    void showOffer(const Offer& offer);
+    bool& readyFlag(const Stage& stage);
+    DraggedItem* heldItem(const Stage& stage);
+    ScrubTool* currentTool();
+
+    // The chains between the stages.
+    void bringIn(const BringIn& chain);
+    void binItemThrown(int k);
+    void allBinned();
+    void toolDone(const CleaningTool& tool);
+    void itemPlaced(StageKind group, int k);
+    void germSquashed(int k);
     void girlIdle();
 
     // Pieces the chains share.
@@ -120,21 +159,16 @@ private:
     void pulse(engine::Node* node);
     void reaction();
     void tapSound();
-    void offerToolStep(int step);
-    void startFromButton(int step, int button, void (GamePlaySceneCleaning::*chain)(),
-                         engine::Vec2 point);
-    bool takeTool(int step, engine::Node* tapped, engine::Vec2 point);
+
+    // Touches on the current stage.
+    TouchAnswer tapStage(const Stage& stage, engine::Vec2 point);
+    TouchAnswer takeTool(const Stage& stage, engine::Vec2 point);
+    TouchAnswer pickItem(const Stage& stage, engine::Vec2 point);
+
+    StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
 
     // Nodes of the tree, borrowed.
-    std::array<engine::Node*, kButtons> btn_{};
-    std::array<engine::Node*, kButtons> btnItem_{};
-    engine::Node* binBack_ = nullptr;
     engine::Sprite* itemDrop_ = nullptr;
-    engine::Node* brush_ = nullptr;
-    engine::Node* wiper_ = nullptr;
-    engine::Node* duster_ = nullptr;
-    engine::Node* dummyCarpet_ = nullptr;
-    engine::Node* tv_ = nullptr;
     std::array<engine::Node*, kBinItems> binItemNodes_{};
     std::array<engine::Node*, kReplaceItems> replaceItemNodes_{};
     std::array<engine::Node*, kReplaceItems> itemShadows_{};
@@ -143,23 +177,15 @@ private:
     engine::Node* tvDust_ = nullptr;
     std::array<engine::Node*, 2> foodPots_{};
     std::array<engine::Node*, 2> pots_{};
-    engine::Node* plateWorking_ = nullptr;
     engine::Node* potSoap_ = nullptr;
     engine::Node* potDrop_ = nullptr;
-    std::array<engine::Node*, kPotButtons> potBtns_{};
     std::array<engine::Node*, kPotButtons> potTools_{}; // soap, shower, towel
     engine::Node* germs_ = nullptr;
     std::array<engine::Node*, kGerms> germNodes_{};
-    engine::Node* germDummy_ = nullptr;
     engine::Node* working_ = nullptr;
     std::array<engine::Node*, kBeltItems> beltItemNodes_{};
     std::array<engine::Node*, kBeltItems> beltShadows_{};
     engine::Node* girl_ = nullptr;
-    engine::ParticleSystem* dustPart_ = nullptr;
-    engine::ParticleSystem* dustPart1_ = nullptr;
-    engine::ParticleSystem* waterPart_ = nullptr;
-    engine::ParticleSystem* bubbles_ = nullptr;
-    engine::ParticleSystem* showerParticles_ = nullptr;
     engine::Timeline* girlTimeline_ = nullptr;
     engine::Timeline* insectTimeline_ = nullptr;
     engine::Timeline* workingTimeline_ = nullptr;

@@ -25,30 +25,55 @@ struct WornCopy {
 // One category: where its button, its drop target, the node that wears its
 // picture and its pointer hand are in the tree (paths from the root).
 struct CatalogueRow {
-    const char* button;
-    const char* target;
-    const char* wear;
-    std::array<WornCopy, kCatalogueCopies> copies;
-    const char* hand;
+    const char* button = nullptr;
+    const char* target = nullptr;
+    const char* wear = nullptr;
+    std::array<WornCopy, kCatalogueCopies> copies{};
+    const char* hand = nullptr;
 };
 
 #define DOG_FACE "Dog/centerBone/bodyBone/faceBone/"
 constexpr std::array<CatalogueRow, kCategories> kCatalogue{{
-    {"btn1", "houseDeco1", "houseDeco1", {{{"backHouse1"}}}, "handP1"},
-    {"btn2", "houseDeco2", "houseDeco2", {{{"backHouse2"}}}, "handP2"},
-    {"btn3", "houseDeco3", "houseDeco3", {{{"backHouse3"}}}, "handP3"},
-    {"btn4", "houseDeco4", "houseDeco4", {{{"backHouse4"}}}, "handP4"},
-    {"btn5", "houseDeco5", "houseDeco5", {{{"backHouse5"}}}, "handP5"},
-    {"btn6", "rect6", DOG_FACE "hairBone/cap", {}, "handP6"},
-    {"btn7", "rect7", DOG_FACE "closeEyeBone/glasses", {}, "handP7"},
-    {"btn8", "rect8", DOG_FACE "beltBone/belt", {}, "handP8"},
-    {"btn9", "rect9", DOG_FACE "beltBone/bow", {}, "handP9"},
-    {"btn10",
-     "rect10",
-     "Dog/centerBone/rightLegBone/rightShoe",
-     {{{"Dog/centerBone/leftLegBone/leftShoe", "left/", true},
-       {"Dog/centerBone/backLegBone/backShoe", "back/", true}}},
-     "handP10"},
+    {.button = "btn1",
+     .target = "houseDeco1",
+     .wear = "houseDeco1",
+     .copies = {WornCopy{.node = "backHouse1"}},
+     .hand = "handP1"},
+    {.button = "btn2",
+     .target = "houseDeco2",
+     .wear = "houseDeco2",
+     .copies = {WornCopy{.node = "backHouse2"}},
+     .hand = "handP2"},
+    {.button = "btn3",
+     .target = "houseDeco3",
+     .wear = "houseDeco3",
+     .copies = {WornCopy{.node = "backHouse3"}},
+     .hand = "handP3"},
+    {.button = "btn4",
+     .target = "houseDeco4",
+     .wear = "houseDeco4",
+     .copies = {WornCopy{.node = "backHouse4"}},
+     .hand = "handP4"},
+    {.button = "btn5",
+     .target = "houseDeco5",
+     .wear = "houseDeco5",
+     .copies = {WornCopy{.node = "backHouse5"}},
+     .hand = "handP5"},
+    {.button = "btn6", .target = "rect6", .wear = DOG_FACE "hairBone/cap", .hand = "handP6"},
+    {.button = "btn7",
+     .target = "rect7",
+     .wear = DOG_FACE "closeEyeBone/glasses",
+     .hand = "handP7"},
+    {.button = "btn8", .target = "rect8", .wear = DOG_FACE "beltBone/belt", .hand = "handP8"},
+    {.button = "btn9", .target = "rect9", .wear = DOG_FACE "beltBone/bow", .hand = "handP9"},
+    {.button = "btn10",
+     .target = "rect10",
+     .wear = "Dog/centerBone/rightLegBone/rightShoe",
+     .copies =
+         {WornCopy{.node = "Dog/centerBone/leftLegBone/leftShoe", .folder = "left/", .shown = true},
+          WornCopy{
+              .node = "Dog/centerBone/backLegBone/backShoe", .folder = "back/", .shown = true}},
+     .hand = "handP10"},
 }};
 #undef DOG_FACE
 

@@ -2,6 +2,9 @@
 
 #include "activities/dressup/PhotoAlbum.h"
 #include "activities/frame/ActivityLevels.h"
+#include "activities/frame/ChainSteps.h"
+#include "base/HostGallery.h"
+#include "base/SceneHelpers.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -9,7 +12,6 @@
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/nodetree/NodeTreeLoader.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/runtime/ScreenCapture.h"
@@ -52,10 +54,6 @@ const char* const kApplySound = "sounds/tool/apply.mp3";
 const char* const kCameraSound = "sounds/camera.mp3";
 const char* const kSpeakingFolder = "sounds/DressUp/speaking/";
 
-CallFunc* call(std::function<void()> f) {
-    return CallFunc::create(std::move(f));
-}
-
 // The item number n (1..6) shown at a page and column.
 int itemAt(int page, int column) {
     return page * kItemsPerPage + column + 1;
@@ -80,27 +78,25 @@ bool GamePlaySceneDressUp::init() {
 // The frame has done the layer, the backdrop, the listeners, the tree with its
 // timelines and the effects; what follows is the dress-up's own set-up.
 bool GamePlaySceneDressUp::setUpScene() {
-    // 3, 5: the scene's flags, the house still to do.
+    // The scene's flags, the house still to do.
     write(keys::handOnScene, kHandOnScene);
     tickReady = itemPicked = dragging = false;
     pickedItem = pickedCategory = 0;
-    std::fill(houseTodo.begin(), houseTodo.begin() + kHouseCategories, true);
+    resetHouse();
 
-    // 8: the girl and the puppy stand at rest until the idle loop moves them.
+    // The girl and the puppy stand at rest until the idle loop moves them.
     girl = node("Girl");
-    girlTimeline = NodeTreeLoader::loadTimeline(kGirlFile);
-    girl->runAction(girlTimeline);
+    girlTimeline = runTimeline(girl, kGirlFile);
     girlTimeline->gotoFrameAndPause(0);
     dog = node("Dog");
-    dogTimeline = NodeTreeLoader::loadTimeline(kDogFile);
-    dog->runAction(dogTimeline);
+    dogTimeline = runTimeline(dog, kDogFile);
     dogTimeline->gotoFrameAndPause(0);
 
-    // 9-11: the hands, the panel, the dragged item, the buttons and the tick.
+    // The hands, the panel, the dragged item, the buttons and the tick.
     for (int c = 0; c < kCategories; ++c) {
-        handP[c] = node(kCatalogue[c].hand);
-        handP[c]->setVisible(false);
-        music_.shakeNode(handP[c], kHandShakeDx, kHandShakeDy, kHandShakeSeconds);
+        Node* hand = categories_[c].hand = node(kCatalogue[c].hand);
+        hand->setVisible(false);
+        music_.shakeNode(hand, kHandShakeDx, kHandShakeDy, kHandShakeSeconds);
     }
     grid = node("grid");
     grid->setVisible(false);
@@ -108,19 +104,19 @@ bool GamePlaySceneDressUp::setUpScene() {
     selecItem->setVisible(false);
     selecItem->setLocalZOrder(kSelecItemZ);
     for (int c = 0; c < kCategories; ++c)
-        categoryButton[c] = node(kCatalogue[c].button);
+        categories_[c].button = node(kCatalogue[c].button);
     tickBtn = node("tickBtn");
     tickBtn->setScale(0);
     btnGrid = node("btnGrid");
     up = grid->getChildByName("up");
     down = grid->getChildByName("down");
 
-    // 12-17: the thumbnails (their files named from the catalogue's folders), the
-    // targets and what wears the items.
+    // The thumbnails (their files named from the catalogue's folders), the targets
+    // and what wears the items.
     makeThumbnails();
     findCatalogueNodes();
-    // 18: the house starts with its door only.
-    wearNode[0]->setVisible(true);
+    // The house starts with its door only.
+    categories_[0].wear->setVisible(true);
     return true;
 }
 
@@ -134,7 +130,7 @@ void GamePlaySceneDressUp::makeThumbnails() {
                 thumbnail->setPosition(kThumbnailAt[j]);
                 thumbnail->setTag(n - 1);
                 grid->addChild(thumbnail, kThumbnailZ);
-                thumbnails[c][p][j] = thumbnail;
+                categories_[c].thumbnails[p][j] = thumbnail;
             }
     }
 }
@@ -142,60 +138,72 @@ void GamePlaySceneDressUp::makeThumbnails() {
 void GamePlaySceneDressUp::findCatalogueNodes() {
     for (int c = 0; c < kCategories; ++c) {
         const CatalogueRow& row = kCatalogue[c];
-        dropTarget[c] = node(row.target);
-        wearNode[c] = static_cast<Sprite*>(node(row.wear));
-        wearNode[c]->setVisible(false);
+        Category& category = categories_[c];
+        category.target = node(row.target);
+        category.wear = static_cast<Sprite*>(node(row.wear));
+        category.wear->setVisible(false);
         for (int k = 0; k < kCatalogueCopies; ++k)
             if (row.copies[k].node) {
-                wearCopies[c][k] = static_cast<Sprite*>(node(row.copies[k].node));
-                wearCopies[c][k]->setVisible(false);
+                category.copies[k] = static_cast<Sprite*>(node(row.copies[k].node));
+                category.copies[k]->setVisible(false);
             }
-        // the item flies to where its target stands
-        flyTo[c] = dropTarget[c]->position();
+        category.flyTo = category.target->position();
     }
 }
 
 void GamePlaySceneDressUp::gridFun() {
-    for (auto& category : thumbnails)
-        for (auto& page : category)
-            for (Sprite* thumbnail : page)
-                thumbnail->setVisible(false);
-    for (Sprite* thumbnail : thumbnails[currentCategory][currentPage])
+    hideThumbnails();
+    for (Sprite* thumbnail : categories_[currentCategory].thumbnails[currentPage])
         thumbnail->setVisible(true);
 }
 
 void GamePlaySceneDressUp::gridFunOut() {
-    for (auto& category : thumbnails)
-        for (auto& page : category)
+    hideThumbnails();
+    grid->setVisible(false);
+}
+
+void GamePlaySceneDressUp::hideThumbnails() {
+    for (Category& category : categories_)
+        for (auto& page : category.thumbnails)
             for (Sprite* thumbnail : page)
                 thumbnail->setVisible(false);
-    grid->setVisible(false);
+}
+
+// Every house category waits to be applied again.
+void GamePlaySceneDressUp::resetHouse() {
+    for (int c = 0; c < kHouseCategories; ++c)
+        categories_[c].houseTodo = true;
+}
+
+bool GamePlaySceneDressUp::houseDone() const {
+    return std::none_of(categories_.begin(), categories_.begin() + kHouseCategories,
+                        [](const Category& category) { return category.houseTodo; });
 }
 
 void GamePlaySceneDressUp::startOpening() {
     girlAni();
     runAction(Sequence::create({
-        DelayTime::create(kOpeningWait),
-        call([this] { music_.playEffect(kStartSound, false); }),
-        call([this] { mainTimeline()->play("gridIn", false); }),
-        DelayTime::create(kBlinkAfter),
-        call([this] { mainTimeline()->play("blink", true); }),
+        wait(kOpeningWait),
+        then([this] { music_.playEffect(kStartSound, false); }),
+        then([this] { mainTimeline()->play("gridIn", false); }),
+        wait(kBlinkAfter),
+        then([this] { mainTimeline()->play("blink", true); }),
     }));
 }
 
 void GamePlaySceneDressUp::girlAni() {
     const auto both = [this](const char* animation) {
-        return call([this, animation] {
+        return then([this, animation] {
             dogTimeline->play(animation, false);
             girlTimeline->play(animation, false);
         });
     };
     runAction(RepeatForever::create(Sequence::create({
-        DelayTime::create(kIdleFirstWait),
+        wait(kIdleFirstWait),
         both("ani1"),
-        DelayTime::create(kIdleAnimationWait),
+        wait(kIdleAnimationWait),
         both("Breathing"),
-        DelayTime::create(kIdleAnimationWait),
+        wait(kIdleAnimationWait),
     })));
 }
 
@@ -209,7 +217,7 @@ TouchAnswer GamePlaySceneDressUp::touchBeganOnTargets(Vec2 point) {
         takePhoto();
     // hidden or not: the touch that took the photo still reaches them
     for (int c = 0; c < kCategories; ++c)
-        if (hits(categoryButton[c], point)) {
+        if (hits(categories_[c].button, point)) {
             music_.playEffect(kTapSound, false);
             currentCategory = c;
             grid->setVisible(true);
@@ -239,7 +247,7 @@ bool GamePlaySceneDressUp::testPageButtons(Vec2 inGrid) {
 bool GamePlaySceneDressUp::testThumbnails(Vec2 point, Vec2 inGrid) {
     for (int p = 0; p < kPages; ++p)
         for (int j = 0; j < kItemsPerPage; ++j) {
-            Sprite* thumbnail = thumbnails[currentCategory][p][j];
+            Sprite* thumbnail = categories_[currentCategory].thumbnails[p][j];
             if (thumbnail->isVisible() && grid->isVisible() &&
                 thumbnail->boundingBox().containsPoint(inGrid)) {
                 pick(p, j, point);
@@ -254,21 +262,21 @@ void GamePlaySceneDressUp::pick(int page, int column, Vec2 point) {
     finishFlight();
     const int c = currentCategory;
     const int n = itemAt(page, column);
-    // 1: the dragged item shows the thumbnail under the finger; its hand points at the place.
+    // The dragged item shows the thumbnail under the finger; its hand points at the place.
     itemPicked = true;
     selecItem->setTexture(thumbnailFile(c, n));
     selecItem->setPosition(point);
     selecItem->setVisible(true);
     pickedItem = n - 1;
     pickedCategory = c;
-    handP[c]->setVisible(true);
-    // 2: it follows the finger from now on.
+    categories_[c].hand->setVisible(true);
+    // It follows the finger from now on.
     if (itemPicked && selecItem->boundingBox().containsPoint(point)) {
         music_.playEffect(kTapSound, false);
         selecItem->setVisible(true);
         dragging = true;
     }
-    // 3-4: the girl says something, and the panel closes while the item is dragged.
+    // The girl says something, and the panel closes while the item is dragged.
     const int m = std::rand() % kSpeakingLines + 1;
     music_.playEffect(kSpeakingFolder + std::to_string(m) + ".mp3", false);
     gridFunOut();
@@ -280,45 +288,45 @@ void GamePlaySceneDressUp::touchMovedOnTargets(Vec2 point) {
     selecItem->setPosition(point);
     stopTouchTrail();
     // the finger, not the picture, has to reach the place
-    if (hits(dropTarget[pickedCategory], point))
+    if (hits(categories_[pickedCategory].target, point))
         drop(pickedCategory);
 }
 
 void GamePlaySceneDressUp::drop(int c) {
-    // 1-2: the category is done; all five house categories done shows the tick.
-    houseTodo[c] = false;
-    if (std::none_of(houseTodo.begin(), houseTodo.begin() + kHouseCategories,
-                     [](bool todo) { return todo; })) {
+    // The category is done; all five house categories done shows the tick.
+    Category& category = categories_[c];
+    category.houseTodo = false;
+    if (houseDone()) {
         tickReady = true;
         tickBtn->setVisible(true);
         tickBtn->setScale(1);
         music_.scaleUpDown(tickBtn, kTickPulse, kTickPulseUp, kTickPulseDown);
     }
-    // 3: the drag is over.
+    // The drag is over.
     itemPicked = dragging = false;
-    handP[c]->setVisible(false);
-    // 4: the item flies to its place, is put on, and the scene cheers. What it
+    category.hand->setVisible(false);
+    // The item flies to its place, is put on, and the scene cheers. What it
     // puts on is fixed now: a new pick during the flight must not change it.
     inFlight = {c, pickedItem + 1};
     selecItem->runAction(Sequence::create({
-        MoveTo::create(kFlyToPlace, flyTo[c]),
-        call([this] { music_.playEffect(kApplySound, false); }),
-        call([this] {
+        MoveTo::create(kFlyToPlace, category.flyTo),
+        then([this] { music_.playEffect(kApplySound, false); }),
+        then([this] {
             apply(inFlight->first, inFlight->second);
             inFlight.reset();
         }),
-        call([this] {
+        then([this] {
             selecItem->setVisible(false);
             selecItem->setPosition(kParking);
         }),
-        DelayTime::create(kCelebrateAfter),
-        call([this, c] {
+        wait(kCelebrateAfter),
+        then([this, c] {
             music_.playEffect(kCompletionSound, false);
             // the stars burst where the item went on, not over the girl's face
-            starBurst()->setPosition(flyTo[c]);
+            starBurst()->setPosition(categories_[c].flyTo);
             restartStarBurst();
         }),
-        call([this] { playReaction(); }),
+        then([this] { playReaction(); }),
     }));
 }
 
@@ -335,16 +343,17 @@ void GamePlaySceneDressUp::finishFlight() {
 
 // The wear node and its copies take the item's pictures.
 void GamePlaySceneDressUp::apply(int c, int n) {
-    wearNode[c]->setTexture(itemFile(c, n));
-    wearNode[c]->setVisible(true);
+    Category& category = categories_[c];
+    category.wear->setTexture(itemFile(c, n));
+    category.wear->setVisible(true);
     for (int k = 0; k < kCatalogueCopies; ++k) {
         const WornCopy& copy = kCatalogue[c].copies[k];
         if (!copy.node)
             continue;
         // a house decoration's back copy has no folder of its own: the same picture
-        wearCopies[c][k]->setTexture(itemFile(c, n, copy.folder));
+        category.copies[k]->setTexture(itemFile(c, n, copy.folder));
         if (copy.shown)
-            wearCopies[c][k]->setVisible(true);
+            category.copies[k]->setVisible(true);
     }
 }
 
@@ -361,8 +370,8 @@ void GamePlaySceneDressUp::sendBack() {
     hideHands();
     selecItem->runAction(MoveTo::create(kFlyToParking, kParking));
     runAction(Sequence::create({
-        DelayTime::create(kFlyToParking),
-        call([this] {
+        wait(kFlyToParking),
+        then([this] {
             selecItem->setVisible(false);
             music_.enableSceneTouch();
         }),
@@ -370,36 +379,36 @@ void GamePlaySceneDressUp::sendBack() {
 }
 
 void GamePlaySceneDressUp::hideHands() {
-    for (Node* hand : handP)
-        hand->setVisible(false);
+    for (Category& category : categories_)
+        category.hand->setVisible(false);
 }
 
 // The house is done: its decorations move to their back copies and the puppy's turn begins.
 void GamePlaySceneDressUp::tick() {
-    // 1-3: the house may be done again; the panel closes and the tick goes.
+    // The house may be done again; the panel closes and the tick goes.
     music_.playEffect(kTapSound, false);
     tickReady = false;
-    std::fill(houseTodo.begin(), houseTodo.begin() + kHouseCategories, true);
+    resetHouse();
     gridFunOut();
     tickBtn->stopAllActions();
     tickBtn->setVisible(false);
     tickBtn->setScale(0);
-    // 4: the back copies show what was put on.
+    // The back copies show what was put on.
     for (int c = 0; c < kHouseCategories; ++c) {
-        wearCopies[c][0]->setVisible(true);
-        wearNode[c]->setVisible(false);
+        categories_[c].copies[0]->setVisible(true);
+        categories_[c].wear->setVisible(false);
     }
-    // 5: the puppy's buttons come forward.
+    // The puppy's buttons come forward.
     runAction(Sequence::create({
-        call([this] { mainTimeline()->play("gridIn1", false); }),
-        DelayTime::create(kBlinkAfter),
-        call([this] { mainTimeline()->play("blink1", true); }),
+        then([this] { mainTimeline()->play("gridIn1", false); }),
+        wait(kBlinkAfter),
+        then([this] { mainTimeline()->play("blink1", true); }),
     }));
 }
 
 void GamePlaySceneDressUp::showButtons(bool shown) {
-    for (Node* button : categoryButton)
-        button->setVisible(shown);
+    for (Category& category : categories_)
+        category.button->setVisible(shown);
     btnGrid->setVisible(shown);
     homeSprite()->setVisible(shown);
     cameraSprite()->setVisible(shown);
@@ -433,9 +442,9 @@ void GamePlaySceneDressUp::onScreenShot(bool success, const std::string& file) {
     music_.enableSceneTouch();
     showButtons(true);
     grid->setVisible(false);
-    if (success)
+    if (success && !HostGallery::savePhoto(file))
         PhotoAlbum::keep(file);
-    else
+    else if (!success)
         Log::write("DressUp", "the photo could not be saved");
 }
 

@@ -21,6 +21,11 @@ namespace snugglevale {
 // child drags an item onto its place on the house or the puppy. When each of
 // the five house categories has been used once a tick ends the house phase.
 // The camera keeps a photo of the scene. There is no end and no popup.
+//
+// The categories are no sequence: the child takes them in any order, as often as
+// it likes, so there is no current step. Each category is a row with its own state
+// (its nodes, its thumbnails and whether the house still waits for it), and a touch
+// tests every category's button.
 class GamePlaySceneDressUp : public ActivityFrame {
 public:
     static constexpr const char* kPhotoFile = "GalleryImageName.png";
@@ -66,17 +71,23 @@ private:
     void takePhoto();
     void showButtons(bool shown);
     void hideHands();
+    void hideThumbnails();
+    void resetHouse();
+    bool houseDone() const;
 
-    // drop targets, wear nodes and hand pointers, one per category
-    std::array<engine::Node*, kCategories> dropTarget{};
-    std::array<engine::Sprite*, kCategories> wearNode{};
-    std::array<std::array<engine::Sprite*, kCatalogueCopies>, kCategories> wearCopies{};
-    std::array<engine::Node*, kCategories> handP{};
-    std::array<engine::Node*, kCategories> categoryButton{};
-    std::array<engine::Vec2, kCategories> flyTo{};
-    // thumbnails [category][page][column]
-    std::array<std::array<std::array<engine::Sprite*, kItemsPerPage>, kPages>, kCategories>
-        thumbnails{};
+    // One category of the wardrobe as the scene holds it, found from its catalogue row.
+    struct Category {
+        engine::Node* button = nullptr;
+        engine::Node* target = nullptr;
+        engine::Sprite* wear = nullptr;
+        std::array<engine::Sprite*, kCatalogueCopies> copies{};
+        engine::Node* hand = nullptr;
+        engine::Vec2 flyTo{}; // where its target stands
+        // its thumbnails [page][column]
+        std::array<std::array<engine::Sprite*, kItemsPerPage>, kPages> thumbnails{};
+        bool houseTodo = false; // a house category not yet applied in this phase
+    };
+    std::array<Category, kCategories> categories_{};
 
     engine::Node* grid = nullptr;
     engine::Node* up = nullptr;
@@ -96,8 +107,6 @@ private:
     int currentCategory = 0;
     int pickedItem = 0;
     int pickedCategory = 0;
-    // house categories not yet applied in this phase (only 0..4 are read)
-    std::array<bool, kCategories> houseTodo{};
     // a dropped item still on its way to its place: its category and item number
     std::optional<std::pair<int, int>> inFlight;
 };

@@ -2,6 +2,7 @@
 
 #include "base/GameConfig.h"
 #include "engine/base/Log.h"
+#include "engine/files/AtomicFile.h"
 #include "engine/files/FileSystem.h"
 #include "engine/runtime/Runtime.h"
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <system_error>
 
 namespace snugglevale {
@@ -68,21 +68,34 @@ bool headless() {
     return !runtime || runtime->options().headless;
 }
 
-// Writes a copy that can only be a new file: "x" fails if the name is taken.
-bool copyToNew(const fs::path& from, const fs::path& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
+// The largest photo read back for a copy: a screen of a large tablet, uncompressed.
+constexpr std::size_t kLargestPhoto = 64u << 20;
+
+std::string numbered(const std::string& base, int n) {
+    return n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png";
+}
+
+// Writes the copy whole under a temporary name and then gives it the first dated name
+// that is free: a kill at any moment leaves no part of a photo under a photo's name,
+// and an earlier photo is never replaced, even by a second game at the same moment.
+bool copyToNew(const fs::path& from, const fs::path& folder, fs::path& copy) {
+    std::string error;
+    const std::optional<std::string> bytes =
+        engine::AtomicFile::readRegular(from.string(), kLargestPhoto, error);
+    if (!bytes)
         return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(to.c_str(), "wbx"),
-                                                        &std::fclose);
-    if (!out)
+    const std::string base = stamp();
+    engine::AtomicFile file;
+    if (!file.open((folder / numbered(base, 1)).string()) || !file.write(*bytes) || !file.finish())
         return false;
-    char buffer[1 << 14];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        if (std::fwrite(buffer, 1, static_cast<std::size_t>(in.gcount()), out.get()) !=
-            static_cast<std::size_t>(in.gcount()))
+    for (int n = 1; n <= kMostTriesPerSecond; ++n) {
+        copy = folder / numbered(base, n);
+        if (file.place(copy.string()))
+            return true;
+        if (!file.taken())
             return false;
-    return std::fflush(out.get()) == 0;
+    }
+    return false;
 }
 } // namespace
 
@@ -97,22 +110,14 @@ fs::path PhotoAlbum::picturesFolder() {
     return fs::path(home) / "Pictures";
 }
 
-fs::path PhotoAlbum::freshName(const fs::path& folder) {
-    const std::string base = stamp();
-    fs::path name = folder / (base + ".png");
-    for (int n = 2; fs::exists(name) && n <= kMostTriesPerSecond; ++n)
-        name = folder / (base + "-" + std::to_string(n) + ".png");
-    return name;
-}
-
 std::optional<fs::path> PhotoAlbum::keep(const std::string& photo) {
     if (!keepingPhotos())
         return std::nullopt;
     // The log names the place by a label, never by the user's home path.
     const bool inData = headless();
-    const fs::path base = inData
-                              ? fs::path(engine::FileSystem::instance().writablePath()) / "Pictures"
-                              : picturesFolder();
+    const std::string& data = engine::FileSystem::instance().writablePath();
+    const fs::path base =
+        inData ? (data.empty() ? fs::path() : fs::path(data) / "Pictures") : picturesFolder();
     const std::string label = std::string(inData ? "<data>/Pictures/" : "<pictures>/") + kFolder;
     if (base.empty()) {
         engine::Log::write(kTag, "no pictures folder: the photo is only in the game's folder");
@@ -121,8 +126,8 @@ std::optional<fs::path> PhotoAlbum::keep(const std::string& photo) {
     const fs::path folder = base / kFolder;
     std::error_code error;
     fs::create_directories(folder, error);
-    const fs::path copy = freshName(folder);
-    if (error || !copyToNew(photo, copy)) {
+    fs::path copy;
+    if (error || !copyToNew(photo, folder, copy)) {
         engine::Log::write(kTag, "the photo could not be copied to " + label);
         return std::nullopt;
     }

@@ -24,8 +24,6 @@ public:
     // The user's pictures folder: XDG_PICTURES_DIR from the environment or from
     // user-dirs.dirs, else $HOME/Pictures; empty when there is no home.
     static std::filesystem::path picturesFolder();
-    // A name made of the local date and time that is not taken yet in `folder`.
-    static std::filesystem::path freshName(const std::filesystem::path& folder);
 };
 
 } // namespace snugglevale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/frame/ActivityLevel.h"
+#include "activities/frame/StepHint.h"
 #include "base/loadAd.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
@@ -96,6 +97,9 @@ public:
 
     // The end of the level: the popup over the scene, the scene's own buttons away.
     void finale();
+
+    // The activity's current step: what the child touches and how (Timed when there is none).
+    virtual StepHint currentStep() const { return {}; }
 
 protected:
     // Set-up of the frame from the scene's row; `world` is null on a plain scene.

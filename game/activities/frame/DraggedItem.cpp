@@ -1,6 +1,7 @@
 #include "activities/frame/DraggedItem.h"
 
 #include "activities/frame/ActivityFrame.h"
+#include "activities/frame/ChainSteps.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -9,13 +10,6 @@
 namespace snugglevale {
 
 using namespace engine;
-
-namespace {
-void call(const std::function<void()>& hook) {
-    if (hook)
-        hook();
-}
-} // namespace
 
 DraggedItem::DraggedItem(const DraggedItemRow& row, ActivityFrame& frame, bool& ready, bool& held,
                          DraggedItemHooks hooks)
@@ -34,7 +28,7 @@ bool DraggedItem::canPick(Vec2 point) const {
 void DraggedItem::pick() {
     held_ = true;
     frame_.showHandAt(row_.handAt);
-    call(hooks_.onPick);
+    callHook(hooks_.onPick);
 }
 
 bool DraggedItem::drag(Vec2 point) {
@@ -50,7 +44,7 @@ bool DraggedItem::drag(Vec2 point) {
     frame_.hideHand();
     ready_ = false;
     held_ = false;
-    call(hooks_.onDrop);
+    callHook(hooks_.onDrop);
     return true;
 }
 
@@ -71,7 +65,7 @@ void DraggedItem::release() {
     frame_.runAction(Sequence::create({
         DelayTime::create(kReturnSeconds),
         CallFunc::create([this] {
-            call(hooks_.reoffer);
+            callHook(hooks_.reoffer);
             frame_.music().enableSceneTouch();
         }),
     }));

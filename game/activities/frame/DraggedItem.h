@@ -18,16 +18,17 @@ enum class DropTest {
     PointInTarget, // the finger is inside the target's box, wherever the item is
 };
 
-// One item that is dragged to a place, as its activity's item table gives it.
+// One item that is dragged to a place, as its activity's item table gives it. A row
+// names only what differs from these defaults.
 struct DraggedItemRow {
     static constexpr int kNoRaise = -1;
 
-    const char* item;   // slash path from the root
-    const char* target; // slash path from the root
-    DropTest dropTest;
-    engine::Vec2 handAt; // where the pointer hand points while it is held
-    int raisedZ;         // local z-order while dragged, or kNoRaise
-    bool stopsTrail;     // each move stops the touch trail
+    const char* item = nullptr;   // slash path from the root
+    const char* target = nullptr; // slash path from the root
+    DropTest dropTest = DropTest::BoxesMeet;
+    engine::Vec2 handAt{};  // where the pointer hand points while it is held
+    int raisedZ = kNoRaise; // local z-order while dragged
+    bool stopsTrail = true; // each move stops the touch trail
 };
 
 // What a scene adds to an item; every hook may be left empty.
@@ -39,7 +40,8 @@ struct DraggedItemHooks {
 
 // An item the child drags to its place: picked up while ready, follows the finger,
 // dropped when it arrives; lifted early, it flies home in 0.2 s with the scene-touch
-// gate closed and is offered again 0.2 s later. The flags are the scene's own.
+// gate closed and is offered again 0.2 s later. The item keeps no state of its own:
+// its ready and held flags are the scene's, named by the scene's step row.
 class DraggedItem {
 public:
     static constexpr double kReturnSeconds = 0.2;

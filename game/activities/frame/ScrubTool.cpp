@@ -1,6 +1,7 @@
 #include "activities/frame/ScrubTool.h"
 
 #include "activities/frame/ActivityFrame.h"
+#include "activities/frame/ChainSteps.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -16,11 +17,6 @@ using namespace engine;
 
 namespace {
 constexpr double kReturnSeconds = 0.2;
-
-void call(const std::function<void()>& hook) {
-    if (hook)
-        hook();
-}
 
 // Opacities are 8-bit: a step past either end wraps round.
 void stepOpacity(Node* node, int delta) {
@@ -78,7 +74,7 @@ void ScrubTool::completeOnContact() {
     held_ = false;
     if (row_.stopsSceneActionsOnContact)
         frame_.stopAllActions();
-    call(hooks_.onComplete);
+    callHook(hooks_.onComplete);
 }
 
 // A move in contact: the bar shows, the sound and particles run, and the dirt fades
@@ -86,14 +82,14 @@ void ScrubTool::completeOnContact() {
 void ScrubTool::scrub() {
     if (row_.stopsSceneActionsOnContact)
         frame_.stopAllActions();
-    call(hooks_.onContact);
+    callHook(hooks_.onContact);
     frame_.bar()->setVisible(true);
     frame_.hideHand();
     restartParticles();
     if (!toolSoundOn_) {
         toolSoundOn_ = true;
         frame_.music().playEffect(row_.loopSound, true);
-        call(hooks_.onFirstContact);
+        callHook(hooks_.onFirstContact);
     }
     if (frame_.barFull()) {
         complete();
@@ -119,7 +115,7 @@ void ScrubTool::complete() {
     held_ = false;
     if (row_.extraSound)
         frame_.music().playEffect(row_.extraSound, false);
-    call(hooks_.onComplete);
+    callHook(hooks_.onComplete);
 }
 
 void ScrubTool::release() {
@@ -132,13 +128,13 @@ void ScrubTool::release() {
         stopParticles();
     toolSoundOn_ = false;
     frame_.music().disableSceneTouch();
-    call(hooks_.onRelease);
+    callHook(hooks_.onRelease);
     returning_->runAction(Sequence::create({
         MoveTo::create(kReturnSeconds, row_.rest),
-        CallFunc::create([this] { call(hooks_.afterReturn); }),
+        CallFunc::create([this] { callHook(hooks_.afterReturn); }),
         DelayTime::create(row_.reofferAfter),
         CallFunc::create([this] {
-            call(hooks_.reoffer);
+            callHook(hooks_.reoffer);
             frame_.music().enableSceneTouch();
         }),
     }));

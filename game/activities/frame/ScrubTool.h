@@ -22,25 +22,27 @@ struct OpacityStep {
     int final = 0;
 };
 
-// One tool of a scrubbing step, as its activity's tool table gives it.
+// One tool of a scrubbing step, as its activity's tool table gives it. A row names
+// only what differs from these defaults.
 struct ScrubToolRow {
     static constexpr int kNoPause = -1;
 
-    const char* tool;          // the node that follows the finger (slash path from the root)
-    const char* contactNode;   // the node whose box is tested (null: the tool itself)
-    const char* contactTarget; // the box it must meet
-    const char* alsoFollows;   // a second node placed at the finger too, or null
-    std::array<const char*, 2> particles; // restarted on contact while the first is not active
-    const char* loopSound;                // started once per hold, at the first contact
-    std::array<OpacityStep, 2> perMove;
-    engine::Vec2 handAt;    // where the pointer hand points once the tool is taken
-    int pauseFrame;         // the main timeline's frame shown while it is held, or kNoPause
-    const char* returnNode; // the node that flies back on an early release (null: the tool)
-    engine::Vec2 rest;      // where it flies back to
-    double reofferAfter;    // seconds between arriving back and being offered again
-    bool stopsSceneActionsOnContact; // every move in contact stops the layer's actions
-    bool releaseStopsParticles;      // an early release also stops the particle systems
-    const char* extraSound;          // played when the step completes, or null
+    const char* tool = nullptr; // the node that follows the finger (slash path from the root)
+    const char* contactNode = nullptr;      // the node whose box is tested (null: the tool itself)
+    const char* contactTarget = nullptr;    // the box it must meet
+    const char* alsoFollows = nullptr;      // a second node placed at the finger too, or null
+    std::array<const char*, 2> particles{}; // restarted on contact while the first is not active
+    const char* loopSound = nullptr;        // started once per hold, at the first contact
+    std::array<OpacityStep, 2> perMove{};
+    engine::Vec2 handAt{};     // where the pointer hand points once the tool is taken
+    int pauseFrame = kNoPause; // the main timeline's frame shown while it is held
+    const char* returnNode =
+        nullptr;               // the node that flies back on an early release (null: the tool)
+    engine::Vec2 rest{};       // where it flies back to
+    double reofferAfter = 0.2; // seconds between arriving back and being offered again
+    bool stopsSceneActionsOnContact = false; // every move in contact stops the layer's actions
+    bool releaseStopsParticles = false;      // an early release also stops the particle systems
+    const char* extraSound = nullptr;        // played when the step completes, or null
     // A contact step: the first move in contact ends the step at once (no bar, no
     // looping sound, no dirt); the hand goes, the flags clear and onComplete runs.
     bool completesOnContact = false;
@@ -60,8 +62,9 @@ struct ScrubToolHooks {
 
 // One step of the common shape: offered, taken, dragged over its target while the
 // progress bar fills and the dirt fades, completed, or released early with its
-// progress kept. The ready and held flags are the scene's own (its `stepReady` and
-// `toolHeld` entries), so the scene's state machine stays where its readers look.
+// progress kept. The tool keeps no state of its own: its ready and held flags are the
+// scene's (its `stepReady` and `toolHeld` entries, named by the scene's step row), and
+// its progress is the frame's bar, so each lives in one place.
 class ScrubTool {
 public:
     ScrubTool(const ScrubToolRow& row, ActivityFrame& frame, bool& ready, bool& held,

@@ -2,11 +2,11 @@
 
 #include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
+#include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Create.h"
-#include "engine/nodetree/NodeTreeLoader.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace snugglevale {
 
@@ -40,9 +42,6 @@ const char* const kEatSound = "sounds/tool/eat.mp3";
 const char* const kDrinkSound = "sounds/tool/drink.mp3";
 const char* const kTap = ActivityFrame::kTapSound;
 const char* const kCompletion = ActivityFrame::kCompletionSound;
-
-// The hair bone's overlays, and the path the dog's bones take to them.
-const char* const kHairBone = "centerBone/bodyBone/faceBone/hairBone";
 
 // Frames of the main timeline the tools are shown at while held.
 constexpr int kFirstPageFrame = 60;
@@ -94,110 +93,234 @@ constexpr float kPulseUp = 1.1f;
 constexpr float kPulseDown = 1.0f;
 constexpr int kBarZ = 1;
 constexpr int kTickZ = 1;
-constexpr int kFruitsWithDishes = 3; // fruits 1-3 bring a dish; items 4 and 5 follow item 3
-
-// The contact target of every tool but the brush, and the shape all seven share.
-constexpr ScrubToolRow tool(const char* node, const char* target, Vec2 hand, int frame, Vec2 rest) {
-    ScrubToolRow row{};
-    row.tool = node;
-    row.contactTarget = target;
-    row.handAt = hand;
-    row.pauseFrame = frame;
-    row.rest = rest;
-    row.reofferAfter = kToolReoffer;
-    return row;
-}
-
-constexpr ScrubToolRow shampoo() {
-    ScrubToolRow row = tool("shampo1", "dummy", kHandOnDog, kFirstPageFrame, {917, 462});
-    row.alsoFollows = "shampo2";
-    row.contactNode = "shampo2";
-    row.loopSound = "sounds/tool/drop.mp3";
-    row.perMove = {OpacityStep{"bg/Dog/centerBone/bodyBone/faceBone/hairBone/soap", +1, 255},
-                   OpacityStep{}};
-    row.stopsSceneActionsOnContact = true;
-    row.extraSound = "sounds/tool/speak/shampo.mp3";
-    return row;
-}
-
-constexpr ScrubToolRow towel() {
-    ScrubToolRow row = tool("towel", "dummy", kHandOnDog, kFirstPageFrame, {917, 404});
-    row.loopSound = "sounds/tool/water-clean.mp3";
-    row.perMove = {OpacityStep{"bg/Dog/centerBone/bodyBone/faceBone/hairBone/drops", -1, 0},
-                   OpacityStep{}};
-    row.stopsSceneActionsOnContact = true;
-    return row;
-}
-
-constexpr ScrubToolRow steamer() {
-    ScrubToolRow row = tool("steamer", "dummy", kHandOnDog, kFirstPageFrame, {917, 300});
-    row.loopSound = "sounds/tool/steamer.mp3";
-    row.particles = {"steamer/steamPart", nullptr};
-    row.stopsSceneActionsOnContact = true;
-    row.releaseStopsParticles = true;
-    row.extraSound = "sounds/tool/speak/steam.mp3";
-    return row;
-}
-
-// Spray and scissors are done at the first touch of the dog; the trail keeps running.
-constexpr ScrubToolRow contactTool(const char* node, Vec2 rest) {
-    ScrubToolRow row = tool(node, "dummy", kHandOnDog, kFirstPageFrame, rest);
-    row.stopsSceneActionsOnContact = true;
-    row.completesOnContact = true;
-    row.keepsTouchTrail = true;
-    return row;
-}
-
-constexpr ScrubToolRow dryer() {
-    ScrubToolRow row = tool("dryer", "dummy", kHandOnDog, kDryerFrame, {927, 350});
-    row.loopSound = "sounds/tool/dryer.mp3";
-    row.particles = {"dryer/dryerPart", nullptr};
-    row.stopsSceneActionsOnContact = true;
-    return row;
-}
-
-// The brush scrubs the teeth clean without stopping the scene or moving the dog.
-constexpr ScrubToolRow brush() {
-    ScrubToolRow row = tool("teethBrush1", "teethDummy", kHandOnMouth, kBrushFrame, {467, 90});
-    row.loopSound = "sounds/tool/teeth-brush.mp3";
-    row.particles = {"teethPart", nullptr};
-    row.perMove = {OpacityStep{"teethWork/dirtyTeeth", -1, 0}, OpacityStep{}};
-    return row;
-}
 
 // The dishes: dropped when the finger is in the mouth, wherever the dish itself is.
 constexpr DraggedItemRow dish(const char* item) {
-    return {item, "teethDummy", DropTest::PointInTarget, kHandWhileEating, DraggedItemRow::kNoRaise,
-            true};
+    return {.item = item,
+            .target = "teethDummy",
+            .dropTest = DropTest::PointInTarget,
+            .handAt = kHandWhileEating};
 }
 
 constexpr DraggedItemRow kFood[GamePlaySceneHairSpa::kItems] = {
     dish("Fruits/item1"), dish("Fruits/item2"), dish("Fruits/item3"), dish("Fruits/item4"),
     dish("Fruits/item5")};
 
-std::string numbered(const char* text, int k) {
-    return text + std::to_string(k);
-}
+const char* const kSoapOverlay = "bg/Dog/centerBone/bodyBone/faceBone/hairBone/soap";
+const char* const kDropsOverlay = "bg/Dog/centerBone/bodyBone/faceBone/hairBone/drops";
+
 } // namespace
 
+using Kind = GamePlaySceneHairSpa::StageKind;
 using S = GamePlaySceneHairSpa;
 
-// clang-format off
-const DragTool GamePlaySceneHairSpa::kDragTools[7] = {
-//   step  pick-up       icon          pick-up sound                    blink         dog reacts  put away     icon back  tool                              done chain         next    next blink
-    {0,    "btn1",       "btn1/item",  kTap,                            "btn1",       true,       {917, 462},  true,      shampoo(),                        &S::putToolAway,   kShower, nullptr},
-    {1,    "btn2",       "btn2/item",  kTap,                            "btn2",       true,       {917, 402},  true,      towel(),                          &S::putToolAway,   2,       "btn3"},
-    {2,    "btn3",       "btn3/item",  kTap,                            "btn3",       true,       {917, 300},  true,      steamer(),                        &S::putToolAway,   3,       "btn4"},
-    {3,    "btn4",       "btn4/item",  kTap,                            "btn4",       false,      {},          true,      contactTool("spray", {917, 241}), &S::sprayChain,    4,       "btn5"},
-    {4,    "btn5",       "btn5/item",  "sounds/tool/speak/scissor.mp3", "btn5",       false,      {},          true,      contactTool("scessor", {917, 170}), &S::scissorsChain, 5,     "btn6"},
-    {5,    "btn6",       "btn6/item",  kTap,                            "btn6",       true,       {925, 350},  true,      dryer(),                          &S::putToolAway,   6,       "btn7"},
-    {8,    "teethBrush", "teethBrush", kTap,                            "brushBlink", false,      {425, -350}, false,     brush(),                          &S::putToolAway,   9,       "btn8"},
+// The drag tools, in the order the stages offer them. Every tool but the brush works
+// on the dog ("dummy") and stops the scene's actions (the idle loop) while it does;
+// spray and scissors are done at the first touch of the dog and leave the trail running.
+const DragTool GamePlaySceneHairSpa::kDragTools[kTools] = {
+    {.pickUp = "btn1",
+     .icon = "btn1/item",
+     .dogReacts = true,
+     .putAway = {917, 462},
+     .tool = {.tool = "shampo1",
+              .contactNode = "shampo2",
+              .contactTarget = "dummy",
+              .alsoFollows = "shampo2",
+              .loopSound = "sounds/tool/drop.mp3",
+              .perMove = {OpacityStep{.node = kSoapOverlay, .delta = +1, .final = 255}},
+              .handAt = kHandOnDog,
+              .pauseFrame = kFirstPageFrame,
+              .rest = {917, 462},
+              .reofferAfter = kToolReoffer,
+              .stopsSceneActionsOnContact = true,
+              .extraSound = "sounds/tool/speak/shampo.mp3"},
+     .done = &S::putToolAway},
+    {.pickUp = "btn2",
+     .icon = "btn2/item",
+     .dogReacts = true,
+     .putAway = {917, 402},
+     .tool = {.tool = "towel",
+              .contactTarget = "dummy",
+              .loopSound = "sounds/tool/water-clean.mp3",
+              .perMove = {OpacityStep{.node = kDropsOverlay, .delta = -1}},
+              .handAt = kHandOnDog,
+              .pauseFrame = kFirstPageFrame,
+              .rest = {917, 404},
+              .reofferAfter = kToolReoffer,
+              .stopsSceneActionsOnContact = true},
+     .done = &S::putToolAway},
+    {.pickUp = "btn3",
+     .icon = "btn3/item",
+     .dogReacts = true,
+     .putAway = {917, 300},
+     .tool = {.tool = "steamer",
+              .contactTarget = "dummy",
+              .particles = {"steamer/steamPart", nullptr},
+              .loopSound = "sounds/tool/steamer.mp3",
+              .handAt = kHandOnDog,
+              .pauseFrame = kFirstPageFrame,
+              .rest = {917, 300},
+              .reofferAfter = kToolReoffer,
+              .stopsSceneActionsOnContact = true,
+              .releaseStopsParticles = true,
+              .extraSound = "sounds/tool/speak/steam.mp3"},
+     .done = &S::putToolAway},
+    {.pickUp = "btn4",
+     .icon = "btn4/item",
+     .tool = {.tool = "spray",
+              .contactTarget = "dummy",
+              .handAt = kHandOnDog,
+              .pauseFrame = kFirstPageFrame,
+              .rest = {917, 241},
+              .reofferAfter = kToolReoffer,
+              .stopsSceneActionsOnContact = true,
+              .completesOnContact = true,
+              .keepsTouchTrail = true},
+     .done = &S::sprayChain},
+    {.pickUp = "btn5",
+     .icon = "btn5/item",
+     .pickUpSound = "sounds/tool/speak/scissor.mp3",
+     .tool = {.tool = "scessor",
+              .contactTarget = "dummy",
+              .handAt = kHandOnDog,
+              .pauseFrame = kFirstPageFrame,
+              .rest = {917, 170},
+              .reofferAfter = kToolReoffer,
+              .stopsSceneActionsOnContact = true,
+              .completesOnContact = true,
+              .keepsTouchTrail = true},
+     .done = &S::scissorsChain},
+    {.pickUp = "btn6",
+     .icon = "btn6/item",
+     .dogReacts = true,
+     .putAway = {925, 350},
+     .tool = {.tool = "dryer",
+              .contactTarget = "dummy",
+              .particles = {"dryer/dryerPart", nullptr},
+              .loopSound = "sounds/tool/dryer.mp3",
+              .handAt = kHandOnDog,
+              .pauseFrame = kDryerFrame,
+              .rest = {927, 350},
+              .reofferAfter = kToolReoffer,
+              .stopsSceneActionsOnContact = true},
+     .done = &S::putToolAway},
+    // The brush scrubs the teeth clean without stopping the scene or moving the dog.
+    {.pickUp = "teethBrush",
+     .icon = "teethBrush",
+     .putAway = {425, -350},
+     .iconBack = false,
+     .tool = {.tool = "teethBrush1",
+              .contactTarget = "teethDummy",
+              .particles = {"teethPart", nullptr},
+              .loopSound = "sounds/tool/teeth-brush.mp3",
+              .perMove = {OpacityStep{.node = "teethWork/dirtyTeeth", .delta = -1}},
+              .handAt = kHandOnMouth,
+              .pauseFrame = kBrushFrame,
+              .rest = {467, 90},
+              .reofferAfter = kToolReoffer},
+     .done = &S::putToolAway},
 };
-// clang-format on
 
-const Cup GamePlaySceneHairSpa::kCups[2] = {
-    {12, 3, "potIn", 13, "pot", "potMove", kReactionWait, 4, 14},
-    {14, 4, "juiceIn", 15, "juice", "juiceMove", 2.0, -1, -1},
+// The spa and the meal, one row a stage, in the order they are offered.
+const GamePlaySceneHairSpa::Stage GamePlaySceneHairSpa::kStages[] = {
+    {.kind = Kind::Tool, .index = 0, .tool = 0, .offer = {.mainLoop = "btn1"}},
+    {.kind = Kind::Shower,
+     .target = "bg/shower",
+     .tapped = &S::showerTapped,
+     .offer = {.hand = kHandOnShower}},
+    {.kind = Kind::Tool, .index = 1, .tool = 1, .offer = {.mainLoop = "btn2"}},
+    {.kind = Kind::Tool, .index = 2, .tool = 2, .offer = {.mainLoop = "btn3"}},
+    {.kind = Kind::Tool, .index = 3, .tool = 3, .offer = {.mainLoop = "btn4"}},
+    {.kind = Kind::Tool, .index = 4, .tool = 4, .offer = {.mainLoop = "btn5"}},
+    {.kind = Kind::Tool, .index = 5, .tool = 5, .offer = {.mainLoop = "btn6"}},
+    // The teeth: button 7 brings them in, the paste goes on, the brush scrubs.
+    {.kind = Kind::Tap,
+     .index = 6,
+     .target = "btn7",
+     .tapped = &S::introTapped,
+     .move = "teethIn",
+     .runs = kTeethInRun,
+     .offer = {.mainLoop = "btn7"}},
+    {.kind = Kind::Tap,
+     .index = 7,
+     .target = "paste",
+     .tapped = &S::cleanerTapped,
+     .move = "pasteMove",
+     .runs = kPasteRun,
+     .offer = {.mainLoop = "pasteBlink"}},
+    {.kind = Kind::Tool, .index = 8, .tool = 6, .offer = {.mainLoop = "brushBlink"}},
+    // The ears: button 8 brings them in, the cleaner works twice over; then the tick.
+    {.kind = Kind::Tap,
+     .index = 9,
+     .target = "btn8",
+     .tapped = &S::introTapped,
+     .move = "earIn",
+     .runs = kEarInRun,
+     .offer = {.mainLoop = "btn8"}},
+    {.kind = Kind::Tap,
+     .index = 10,
+     .target = "earCleaner",
+     .tapped = &S::cleanerTapped,
+     .move = "earMove",
+     .runs = kEarMoveRun,
+     .runsTwice = true,
+     .offer = {.mainLoop = "earBlink"}},
+    {.kind = Kind::Tap,
+     .index = 11,
+     .target = "tickBtn",
+     .tapped = &S::doneTapped,
+     .offer = {.mainOnce = "earOut", .shows = "tickBtn"}},
+    // The meal: fruits 1-3 bring dishes 1-3; dishes 4 and 5 follow the third on their own.
+    {.kind = Kind::Fruit,
+     .index = 0,
+     .target = "Fruits/fruit1",
+     .tapped = &S::fruitTapped,
+     .move = "itemIn1",
+     .offer = {.pulse = "Fruits/fruit1"}},
+    {.kind = Kind::Dish, .index = 0, .offer = {.workingLoop = "item1"}},
+    {.kind = Kind::Fruit,
+     .index = 1,
+     .target = "Fruits/fruit2",
+     .tapped = &S::fruitTapped,
+     .move = "itemIn2",
+     .offer = {.pulse = "Fruits/fruit2"}},
+    {.kind = Kind::Dish, .index = 1, .offer = {.workingLoop = "item2"}},
+    {.kind = Kind::Fruit,
+     .index = 2,
+     .target = "Fruits/fruit3",
+     .tapped = &S::fruitTapped,
+     .move = "itemIn3",
+     .offer = {.pulse = "Fruits/fruit3"}},
+    {.kind = Kind::Dish, .index = 2, .offersNextAtOnce = true, .offer = {.workingLoop = "item3"}},
+    {.kind = Kind::Dish, .index = 3, .offersNextAtOnce = true, .offer = {.workingLoop = "item4"}},
+    {.kind = Kind::Dish, .index = 4, .lastDish = true, .offer = {.workingLoop = "item5"}},
+    // The drinks: a fruit brings a cup in, a tap on the cup lets the puppy drink.
+    {.kind = Kind::Tap,
+     .index = 12,
+     .target = "Fruits/fruit4",
+     .tapped = &S::cupIntro,
+     .move = "potIn",
+     .offer = {.pulse = "Fruits/fruit4"}},
+    {.kind = Kind::Tap,
+     .index = 13,
+     .target = "Fruits/pot",
+     .tapped = &S::cupTapped,
+     .move = "potMove",
+     .afterReaction = kReactionWait,
+     .offer = {.hand = kHandOnCup}},
+    {.kind = Kind::Tap,
+     .index = 14,
+     .target = "Fruits/fruit5",
+     .tapped = &S::cupIntro,
+     .move = "juiceIn",
+     .offer = {.pulse = "Fruits/fruit5"}},
+    {.kind = Kind::Tap,
+     .index = 15,
+     .target = "Fruits/juice",
+     .tapped = &S::cupTapped,
+     .move = "juiceMove",
+     .afterReaction = 2.0,
+     .offer = {.hand = kHandOnCup}},
 };
 
 Scene* GamePlaySceneHairSpa::createScene() {
@@ -211,54 +334,45 @@ GamePlaySceneHairSpa* GamePlaySceneHairSpa::create(PhysicsWorld* world) {
     return createObject<GamePlaySceneHairSpa>(world);
 }
 
-// Steps 1-4, 6-7 and the buttons, hand, star burst and trail (the `LoadButton()` of
-// this level) are the frame's, from the level's row; the rest is the scene's own.
+// The frame makes the buttons, the hand, the star burst and the trail from the
+// level's row; the rest is the scene's own.
 bool GamePlaySceneHairSpa::init(PhysicsWorld* world) {
     return initFrame(activityLevel(kLevel), world);
 }
 
 bool GamePlaySceneHairSpa::setUpScene() {
-    // 5: every flag clear (their initialisers), the feeding table's pauses and homes.
+    // Every flag starts clear (their initialisers); the feeding table's pauses and homes.
     std::copy(std::begin(kItemPauseFrames), std::end(kItemPauseFrames), itemPauseFrames);
     std::copy(std::begin(kItemHomes), std::end(kItemHomes), itemHomes);
-    // 8-9: the feeding table, the eating kitchen and both puppies, each with its timeline.
+    // The feeding table, the eating kitchen and both puppies, each with its timeline.
     Fruits_ = node("Fruits");
-    workingTimeline_ = NodeTreeLoader::loadTimeline(kWorkingFile);
-    Fruits_->runAction(workingTimeline_);
+    workingTimeline_ = runTimeline(Fruits_, kWorkingFile);
     workingTimeline_->gotoFrameAndPause(0);
     Fruits_->setVisible(false);
     bgEat_ = node("Fruits/bgEat");
-    eatingBgTimeline_ = NodeTreeLoader::loadTimeline(kEatingBgFile);
-    bgEat_->runAction(eatingBgTimeline_);
+    eatingBgTimeline_ = runTimeline(bgEat_, kEatingBgFile);
     eatingBgTimeline_->play("ani", true);
-    bg_ = node("bg");
     Dog_ = node("bg/Dog");
-    dogTimeline_ = NodeTreeLoader::loadTimeline(kDogFile);
-    Dog_->runAction(dogTimeline_);
+    dogTimeline_ = runTimeline(Dog_, kDogFile);
     dogTimeline_->gotoFrameAndPause(0);
     Dog1_ = node("Fruits/bgEat/Dog1");
-    eatingDogTimeline_ = NodeTreeLoader::loadTimeline(kEatingDogFile);
-    Dog1_->runAction(eatingDogTimeline_);
+    eatingDogTimeline_ = runTimeline(Dog1_, kEatingDogFile);
     eatingDogTimeline_->gotoFrameAndPause(0);
-    // 10-14: the tool bar, the tools, the dog's hair, the teeth and ears, the tick, the table.
+    // The tool bar, the tools, the dog's hair, the teeth and ears, the tick, the table.
     findToolNodes();
     findDogHair();
     findTeethAndEars();
     findFeedingTable();
     makeDragTools();
     makeFoodItems();
+    requireStageNodes();
     return true;
 }
 
 void GamePlaySceneHairSpa::findToolNodes() {
-    for (int k = 0; k < kButtons; ++k) {
-        btn_[k] = node(numbered("btn", k + 1));
-        btnItem_[k] = btn_[k]->getChildByName("item");
-    }
     showerReady = false;
     bar()->setVisible(false);
     bar()->setLocalZOrder(kBarZ);
-    shower_ = node("bg/shower");
     towel_ = node("towel");
     shampo1_ = node("shampo1");
     shampo2_ = node("shampo2");
@@ -280,16 +394,11 @@ void GamePlaySceneHairSpa::findDogHair() {
 }
 
 void GamePlaySceneHairSpa::findTeethAndEars() {
-    earCleaner_ = node("earCleaner");
     dryer_ = node("dryer");
     steamer_ = node("steamer");
-    dummy_ = node("dummy");
     spray_ = node("spray");
-    teethDummy_ = node("teethDummy");
     teethWork_ = node("teethWork");
     teethBrush1_ = node("teethBrush1");
-    teethBrush_ = node("teethBrush");
-    paste_ = node("paste");
     dirtyTeeth_ = teethWork_->getChildByName("dirtyTeeth");
     for (Node* hidden : {dryer_, steamer_, spray_, teethBrush1_})
         hidden->setVisible(false);
@@ -302,7 +411,7 @@ void GamePlaySceneHairSpa::findTeethAndEars() {
     steamPart_->stopSystem();
     teethPart_->stopSystem();
     showerPart_->setVisible(false);
-    // 13: the done tick, hidden and already pulsing for when it is shown.
+    // The done tick, hidden and already pulsing for when it is shown.
     tickBtn_ = node("tickBtn");
     tickBtn_->setVisible(false);
     music_.scaleUpDown(tickBtn_, kPulseSeconds, kPulseUp, kPulseDown);
@@ -316,17 +425,18 @@ void GamePlaySceneHairSpa::findFeedingTable() {
         // the dishes stand where the table says, and fly back there when let go
         item_[k]->setPosition(itemHomes[k]);
     }
-    pot_ = Fruits_->getChildByName("pot");
-    juice_ = Fruits_->getChildByName("juice");
 }
 
 void GamePlaySceneHairSpa::makeDragTools() {
-    for (const DragTool& row : kDragTools) {
-        const int k = row.step;
+    for (const Stage& stage : kStages) {
+        if (stage.kind != Kind::Tool)
+            continue;
+        const DragTool& row = kDragTools[stage.tool];
         ScrubToolHooks hooks;
         if (row.dogReacts)
             hooks.onFirstContact = [this] { dogTimeline_->play("ani2", true); };
-        if (k == 0) { // the shampoo pours while it touches the dog, and stands up when let go
+        if (stage.tool ==
+            0) { // the shampoo pours while it touches the dog, and stands up when let go
             hooks.onContact = [this] {
                 shampo2_->setVisible(true);
                 shampo1_->setVisible(false);
@@ -340,27 +450,120 @@ void GamePlaySceneHairSpa::makeDragTools() {
             node(row.icon)->setVisible(true);
             node(row.tool.tool)->setVisible(false);
         };
-        hooks.reoffer = [this, &row] { mainTimeline()->play(row.blink, true); };
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
         hooks.onComplete = [this, &row] { (this->*row.done)(row); };
-        tools_[k] = std::make_unique<ScrubTool>(row.tool, *this, stepReady[k], toolHeld[k],
-                                                toolSoundOn, std::move(hooks));
-        tools_[k]->bind();
+        tools_[stage.tool] =
+            std::make_unique<ScrubTool>(row.tool, *this, stepReady[stage.index],
+                                        toolHeld[stage.index], toolSoundOn, std::move(hooks));
+        tools_[stage.tool]->bind();
     }
 }
 
 void GamePlaySceneHairSpa::makeFoodItems() {
-    for (int k = 0; k < kItems; ++k) {
+    for (const Stage& stage : kStages) {
+        if (stage.kind != Kind::Dish)
+            continue;
+        const int k = stage.index;
         DraggedItemHooks hooks;
         hooks.onPick = [this, k] {
             workingTimeline_->gotoFrameAndPause(itemPauseFrames[k]);
             currentItem = k;
         };
-        hooks.onDrop = [this, k] { itemEaten(k); };
-        hooks.reoffer = [this, k] { workingTimeline_->play(numbered("item", k + 1), true); };
+        hooks.onDrop = [this, &stage] { dishEaten(stage); };
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
         food_[k] = std::make_unique<DraggedItem>(kFood[k], *this, itemReady[k], itemHeld[k],
                                                  std::move(hooks));
         food_[k]->bind();
     }
+}
+
+// Every node a stage or a tool's button names is looked up now, so a tree that lacks
+// one is reported before the child plays rather than at the touch that needs it.
+void GamePlaySceneHairSpa::requireStageNodes() {
+    for (const Stage& stage : kStages)
+        if (stage.target)
+            node(stage.target);
+    for (const DragTool& tool : kDragTools) {
+        node(tool.pickUp);
+        node(tool.icon);
+    }
+}
+
+// --- the stage sequence ----------------------------------------------------------------------
+
+const GamePlaySceneHairSpa::Stage& GamePlaySceneHairSpa::stage() const {
+    static_assert(std::size(kStages) == kStageCount);
+    return kStages[stages_.current()];
+}
+
+// What offers the current stage is shown, then its flag is set.
+void GamePlaySceneHairSpa::showStage(int) {
+    showOffer(stage().offer);
+    readyFlag(stage()) = true;
+}
+
+void GamePlaySceneHairSpa::showOffer(const Offer& offer) {
+    if (offer.mainLoop)
+        mainTimeline()->play(offer.mainLoop, true);
+    if (offer.mainOnce)
+        mainTimeline()->play(offer.mainOnce, false);
+    if (offer.workingLoop)
+        workingTimeline_->play(offer.workingLoop, true);
+    if (offer.pulse)
+        music_.scaleUpDown(node(offer.pulse), kPulseSeconds, kPulseUp, kPulseDown);
+    if (offer.shows)
+        node(offer.shows)->setVisible(true);
+    if (offer.hand)
+        showHandAt(*offer.hand);
+}
+
+bool& GamePlaySceneHairSpa::readyFlag(const Stage& s) {
+    return const_cast<bool&>(std::as_const(*this).readyFlag(s));
+}
+
+const bool& GamePlaySceneHairSpa::readyFlag(const Stage& s) const {
+    switch (s.kind) {
+    case Kind::Shower:
+        return showerReady;
+    case Kind::Fruit:
+        return fruitReady[s.index];
+    case Kind::Dish:
+        return itemReady[s.index];
+    case Kind::Tool:
+    case Kind::Tap:
+        break;
+    }
+    return stepReady[s.index];
+}
+
+ScrubTool* GamePlaySceneHairSpa::currentTool() {
+    return stage().kind == Kind::Tool ? tools_[stage().tool].get() : nullptr;
+}
+
+DraggedItem* GamePlaySceneHairSpa::currentDish() {
+    return stage().kind == Kind::Dish ? food_[stage().index].get() : nullptr;
+}
+
+StepHint GamePlaySceneHairSpa::currentStep() const {
+    const Stage& s = stage();
+    const bool offered = readyFlag(s);
+    switch (s.kind) {
+    case Kind::Tool: {
+        const DragTool& row = kDragTools[s.tool];
+        return {.gesture = Gesture::ToolScrub,
+                .targets = {row.pickUp, row.tool.tool, row.tool.contactTarget},
+                .offered = offered};
+    }
+    case Kind::Dish:
+        return {.gesture = Gesture::DraggedItem,
+                .targets = {kFood[s.index].item, kFood[s.index].target},
+                .offered = offered};
+    case Kind::Tap:
+    case Kind::Shower:
+    case Kind::Fruit:
+        break;
+    }
+    return {.gesture = Gesture::Tap, .targets = {s.target}, .offered = offered};
 }
 
 // --- entering ------------------------------------------------------------------------------
@@ -375,10 +578,7 @@ void GamePlaySceneHairSpa::startOpening() {
         wait(kOpeningWait),
         then([this] { music_.playEffect(kOpeningSound, false); }),
         wait(kOpeningWait),
-        then([this] {
-            blink(1);
-            stepReady[0] = true;
-        }),
+        then([this] { stages_.offer(0); }),
     }));
 }
 
@@ -401,99 +601,76 @@ void GamePlaySceneHairSpa::DogAni() {
 
 // --- touches ---------------------------------------------------------------------------------
 
+// Only the current stage takes a touch. Taking a tool or a dish claims it here; a tap
+// leaves it to the frame, which claims it.
 TouchAnswer GamePlaySceneHairSpa::touchBeganOnTargets(Vec2 point) {
-    if (takeTool(0, point))
-        return TouchAnswer::Claim;
-    if (tapped(showerReady, shower_, point))
-        showerTapped();
-    for (int k = 1; k <= 5; ++k)
-        if (takeTool(k, point))
-            return TouchAnswer::Claim;
-    if (tapped(stepReady[6], btn_[6], point))
-        teethIntro();
-    if (tapped(stepReady[7], paste_, point))
-        pasteTapped();
-    if (takeTool(8, point))
-        return TouchAnswer::Claim;
-    if (tapped(stepReady[9], btn_[7], point))
-        earIntro();
-    if (tapped(stepReady[10], earCleaner_, point))
-        earCleanerTapped();
-    if (tapped(stepReady[11], tickBtn_, point))
-        doneTapped();
-    for (int k = 0; k < kFruitsWithDishes; ++k)
-        if (tapped(fruitReady[k], fruit_[k], point))
-            fruitTapped(k);
-    if (takeFood(point))
-        return TouchAnswer::Claim;
-    for (const Cup& cup : kCups) {
-        if (tapped(stepReady[cup.introStep], fruit_[cup.fruit], point))
-            cupIntro(cup);
-        if (tapped(stepReady[cup.tapStep], Fruits_->getChildByName(cup.cup), point))
-            cupTapped(cup);
+    const Stage& s = stage();
+    switch (s.kind) {
+    case Kind::Tool:
+        return takeTool(s, point);
+    case Kind::Dish:
+        return takeDish(s, point);
+    case Kind::Tap:
+    case Kind::Shower:
+    case Kind::Fruit:
+        break;
     }
+    return tapStage(s, point);
+}
+
+// A ready tap stage under the finger: its flag is cleared first, so a second tap is nothing.
+TouchAnswer GamePlaySceneHairSpa::tapStage(const Stage& s, Vec2 point) {
+    bool& ready = readyFlag(s);
+    if (!ready || !hits(node(s.target), point))
+        return TouchAnswer::Continue;
+    ready = false;
+    (this->*s.tapped)(s);
     return TouchAnswer::Continue;
 }
 
-// A ready tap step under the finger: its flag is cleared here, so a second tap is nothing.
-bool GamePlaySceneHairSpa::tapped(bool& ready, const Node* target, Vec2 point) {
-    if (!ready || !hits(target, point))
-        return false;
-    ready = false;
-    return true;
-}
-
-bool GamePlaySceneHairSpa::takeTool(int step, Vec2 point) {
-    ScrubTool& tool = *tools_[step];
-    const DragTool& row = *std::find_if(std::begin(kDragTools), std::end(kDragTools),
-                                        [step](const DragTool& r) { return r.step == step; });
-    if (!stepReady[step] || !hits(node(row.pickUp), point))
-        return false;
+TouchAnswer GamePlaySceneHairSpa::takeTool(const Stage& s, Vec2 point) {
+    const DragTool& row = kDragTools[s.tool];
+    ScrubTool& tool = *tools_[s.tool];
+    if (!stepReady[s.index] || !hits(node(row.pickUp), point))
+        return TouchAnswer::Continue;
     music_.stopAllEffect();
     tool.take();
     music_.playEffect(row.pickUpSound, false);
     node(row.icon)->setVisible(false);
     tool.toolNode()->setVisible(true);
-    if (step == 0) { // the shampoo is in the hand at once; the others follow at the first move
+    if (s.tool == 0) { // the shampoo is in the hand at once; the others follow at the first move
         shampo1_->setPosition(point);
         shampo2_->setPosition(point);
     }
-    return true;
+    return TouchAnswer::Claim;
 }
 
-bool GamePlaySceneHairSpa::takeFood(Vec2 point) {
-    for (int k = 0; k < kItems; ++k) {
-        if (!food_[k]->canPick(point))
-            continue;
-        music_.playEffect(kTap, false);
-        food_[k]->pick();
-        return true;
-    }
-    return false;
+TouchAnswer GamePlaySceneHairSpa::takeDish(const Stage& s, Vec2 point) {
+    DraggedItem& dish = *food_[s.index];
+    if (!dish.canPick(point))
+        return TouchAnswer::Continue;
+    music_.playEffect(kTap, false);
+    dish.pick();
+    return TouchAnswer::Claim;
 }
 
 void GamePlaySceneHairSpa::touchMovedOnTargets(Vec2 point) {
-    for (const DragTool& row : kDragTools)
-        tools_[row.step]->drag(point);
-    food_[currentItem]->drag(point);
+    if (ScrubTool* tool = currentTool())
+        tool->drag(point);
+    else if (DraggedItem* dish = currentDish())
+        dish->drag(point);
 }
 
+// Every lift ends the tool's sound for this hold, whatever the stage.
 void GamePlaySceneHairSpa::touchEndedOnTargets(Vec2) {
     toolSoundOn = false;
-    for (const DragTool& row : kDragTools)
-        tools_[row.step]->release();
-    food_[currentItem]->release();
+    if (ScrubTool* tool = currentTool())
+        tool->release();
+    else if (DraggedItem* dish = currentDish())
+        dish->release();
 }
 
-// --- the step chains -----------------------------------------------------------------------
-
-void GamePlaySceneHairSpa::blink(int k) {
-    mainTimeline()->play(numbered("btn", k), true);
-}
-
-void GamePlaySceneHairSpa::pulseFruit(int k) {
-    music_.scaleUpDown(fruit_[k], kPulseSeconds, kPulseUp, kPulseDown);
-}
+// --- the stage chains ----------------------------------------------------------------------
 
 // The end of every scrubbing step; the tool step has already silenced the sounds and
 // emptied the bar.
@@ -503,10 +680,10 @@ void GamePlaySceneHairSpa::dogReset() {
 }
 
 // Shampoo, towel, steamer, dryer, brush: the tool flies back to the bar and the next
-// step is offered.
+// stage is offered.
 void GamePlaySceneHairSpa::putToolAway(const DragTool& row) {
     dogReset();
-    if (row.step == 0) {
+    if (&row == &kDragTools[0]) {
         shampo2_->setVisible(false);
         shampo1_->setVisible(true);
     }
@@ -514,32 +691,17 @@ void GamePlaySceneHairSpa::putToolAway(const DragTool& row) {
     toolNode->runAction(Sequence::create({
         MoveTo::create(kPutAwaySeconds, row.putAway),
         then([this, &row, toolNode] {
-            if (row.iconBack)
-                node(row.icon)->setVisible(true);
-            else
-                node(row.icon)->setVisible(false);
+            node(row.icon)->setVisible(row.iconBack);
             toolNode->setVisible(false);
             restartStarBurst();
             playReaction(kToolReactionFolder);
         }),
         wait(kUnlockWait),
-        then([this, &row] {
-            if (row.nextStep == kShower) {
-                offerShower();
-                return;
-            }
-            mainTimeline()->play(row.nextBlink, true);
-            stepReady[row.nextStep] = true;
-        }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
-void GamePlaySceneHairSpa::offerShower() {
-    showerReady = true;
-    showHandAt(kHandOnShower);
-}
-
-void GamePlaySceneHairSpa::showerTapped() {
+void GamePlaySceneHairSpa::showerTapped(const Stage&) {
     music_.playEffect(kTap, false);
     hideHand();
     showerPart_->setVisible(true);
@@ -561,10 +723,7 @@ void GamePlaySceneHairSpa::showerTapped() {
         }),
         chimeAndReaction(),
         wait(kReactionWait),
-        then([this] {
-            blink(2);
-            stepReady[1] = true;
-        }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
@@ -589,13 +748,11 @@ void GamePlaySceneHairSpa::sprayChain(const DragTool& row) {
         wait(kAfterPutAwaySound),
         then([this] { playReaction(kToolReactionFolder); }),
         wait(kUnlockWait),
-        then([this, &row] {
-            mainTimeline()->play(row.nextBlink, true);
-            stepReady[row.nextStep] = true;
-        }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
+// The scissors cut the rough hair away; then the tool bar leaves before the dryer.
 void GamePlaySceneHairSpa::scissorsChain(const DragTool& row) {
     dogTimeline_->play("ani2", true);
     scessor_->runAction(Sequence::create({
@@ -622,30 +779,19 @@ void GamePlaySceneHairSpa::scissorsChain(const DragTool& row) {
         wait(kUnlockWait),
         then([this] { mainTimeline()->play("gridOut", false); }),
         wait(kGridOutRun),
-        then([this, &row] {
-            mainTimeline()->play(row.nextBlink, true);
-            stepReady[row.nextStep] = true;
-        }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
-// Steps 8 and 11: the intro's move on the main timeline, then the next tool blinks.
-void GamePlaySceneHairSpa::introStep(const char* move, double run, const char* nextBlink,
-                                     int nextStep) {
+// A button brings the teeth or the ears in; the next stage blinks once they are there.
+void GamePlaySceneHairSpa::introTapped(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
-    mainTimeline()->play(move, false);
+    mainTimeline()->play(s.move, false);
     runAction(Sequence::create({
-        wait(run),
-        then([this, nextBlink, nextStep] {
-            mainTimeline()->play(nextBlink, true);
-            stepReady[nextStep] = true;
-        }),
+        wait(s.runs),
+        then([this] { stages_.offerNext(); }),
     }));
-}
-
-void GamePlaySceneHairSpa::teethIntro() {
-    introStep("teethIn", kTeethInRun, "pasteBlink", 7);
 }
 
 // The recurring end of a chain: 0.22 s after the burst, the completion chime and a reaction.
@@ -659,51 +805,25 @@ Action* GamePlaySceneHairSpa::chimeAndReaction() {
     });
 }
 
-void GamePlaySceneHairSpa::pasteTapped() {
+// The paste or the ear cleaner does its work by itself, and ends in a chime.
+void GamePlaySceneHairSpa::cleanerTapped(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
-    mainTimeline()->play("pasteMove", false);
-    runAction(Sequence::create({
-        wait(kPasteRun),
-        then([this] {
-            music_.stopAllEffect();
-            restartStarBurst();
-        }),
-        chimeAndReaction(),
-        wait(kReactionWait),
-        then([this] {
-            mainTimeline()->play("brushBlink", true);
-            stepReady[8] = true;
-        }),
+    mainTimeline()->play(s.move, false);
+    std::vector<Action*> steps{wait(s.runs)};
+    if (s.runsTwice)
+        steps.push_back(wait(s.runs));
+    steps.push_back(then([this] {
+        music_.stopAllEffect();
+        restartStarBurst();
     }));
+    steps.push_back(chimeAndReaction());
+    steps.push_back(wait(kReactionWait));
+    steps.push_back(then([this] { stages_.offerNext(); }));
+    runAction(Sequence::create(steps));
 }
 
-void GamePlaySceneHairSpa::earIntro() {
-    introStep("earIn", kEarInRun, "earBlink", 10);
-}
-
-void GamePlaySceneHairSpa::earCleanerTapped() {
-    music_.playEffect(kTap, false);
-    hideHand();
-    mainTimeline()->play("earMove", false);
-    runAction(Sequence::create({
-        wait(kEarMoveRun),
-        wait(kEarMoveRun),
-        then([this] {
-            music_.stopAllEffect();
-            restartStarBurst();
-        }),
-        chimeAndReaction(),
-        wait(kReactionWait),
-        then([this] {
-            mainTimeline()->play("earOut", false);
-            stepReady[11] = true;
-            tickBtn_->setVisible(true);
-        }),
-    }));
-}
-
-void GamePlaySceneHairSpa::doneTapped() {
+void GamePlaySceneHairSpa::doneTapped(const Stage&) {
     music_.playEffect(kTap, false);
     tickBtn_->setVisible(false);
     music_.playEffect(kCompletion, false);
@@ -714,43 +834,36 @@ void GamePlaySceneHairSpa::doneTapped() {
         wait(kDoneReactionWait),
         then([this] { playReaction(); }),
         wait(kDoneFruitWait),
-        then([this] {
-            pulseFruit(0);
-            fruitReady[0] = true;
-        }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
-void GamePlaySceneHairSpa::fruitTapped(int k) {
+void GamePlaySceneHairSpa::fruitTapped(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
-    currentFruit = k;
-    fruit_[k]->stopAllActions();
-    workingTimeline_->play(numbered("itemIn", k + 1), false);
+    currentFruit = s.index;
+    fruit_[s.index]->stopAllActions();
+    workingTimeline_->play(s.move, false);
     music_.playEffect(kDragSound, false);
     runAction(Sequence::create({
         wait(kFruitInRun),
-        then([this, k] {
-            workingTimeline_->play(numbered("item", k + 1), true);
-            itemReady[k] = true;
-        }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
-// The dish is at the mouth; after the munching the next dish, fruit or the milk comes.
-// Fruits 1-3 bring dishes 1-3; once the third fruit is in, dishes 4 and 5 follow on their own.
-void GamePlaySceneHairSpa::itemEaten(int k) {
+// The dish is at the mouth; after the munching the next fruit or dish comes (dishes 4
+// and 5 with the reaction itself), and after the last dish, a fanfare and the milk.
+void GamePlaySceneHairSpa::dishEaten(const Stage& s) {
     stopAllActions();
-    workingTimeline_->play(numbered("itemMove", k + 1), false);
+    workingTimeline_->play(numbered("itemMove", s.index + 1), false);
     eatingDogTimeline_->play("ani2", true);
     music_.playEffect(kEatSound, true);
-    const bool lastDish = currentItem == kItems - 1;
     runAction(Sequence::create({
         wait(kEatRun),
-        then([this, lastDish] {
+        then([this, &s] {
             DogAni();
             music_.stopAllEffect();
-            if (lastDish) {
+            if (s.lastDish) {
                 music_.playEffect(kCompletion, false);
                 restartStarBurst();
                 playReaction();
@@ -758,43 +871,33 @@ void GamePlaySceneHairSpa::itemEaten(int k) {
             }
             playReaction();
             restartStarBurst();
-            if (currentFruit >= kFruitsWithDishes - 1) {
-                workingTimeline_->play(numbered("item", currentItem + 2), true);
-                itemReady[currentItem + 1] = true;
-            }
+            if (s.offersNextAtOnce)
+                stages_.offerNext();
         }),
-        wait(lastDish ? kLastItemWait : kNextFruitWait),
-        then([this, lastDish] {
-            if (lastDish) {
-                pulseFruit(kCups[0].fruit);
-                stepReady[kCups[0].introStep] = true;
-            } else if (currentFruit < kFruitsWithDishes - 1) {
-                pulseFruit(currentFruit + 1);
-                fruitReady[currentFruit + 1] = true;
-            }
+        wait(s.lastDish ? kLastItemWait : kNextFruitWait),
+        then([this, &s] {
+            if (!s.offersNextAtOnce)
+                stages_.offerNext();
         }),
     }));
 }
 
-void GamePlaySceneHairSpa::cupIntro(const Cup& cup) {
+void GamePlaySceneHairSpa::cupIntro(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
-    fruit_[cup.fruit]->stopAllActions();
-    workingTimeline_->play(cup.in, false);
+    node(s.target)->stopAllActions();
+    workingTimeline_->play(s.move, false);
     runAction(Sequence::create({
         wait(kCupInRun),
-        then([this, &cup] {
-            showHandAt(kHandOnCup);
-            stepReady[cup.tapStep] = true;
-        }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
-void GamePlaySceneHairSpa::cupTapped(const Cup& cup) {
+void GamePlaySceneHairSpa::cupTapped(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
     stopAllActions();
-    workingTimeline_->play(cup.move, false);
+    workingTimeline_->play(s.move, false);
     eatingDogTimeline_->play("milk", false);
     music_.playEffect(kDrinkSound, true);
     runAction(Sequence::create({
@@ -805,15 +908,8 @@ void GamePlaySceneHairSpa::cupTapped(const Cup& cup) {
             DogAni();
         }),
         chimeAndReaction(),
-        wait(cup.afterReaction),
-        then([this, &cup] {
-            if (cup.nextFruit < 0) {
-                finale();
-                return;
-            }
-            pulseFruit(cup.nextFruit);
-            stepReady[cup.nextStep] = true;
-        }),
+        wait(s.afterReaction),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 

@@ -3,9 +3,11 @@
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/DraggedItem.h"
 #include "activities/frame/ScrubTool.h"
+#include "activities/frame/StageSequence.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace engine {
 class Action;
@@ -21,46 +23,31 @@ namespace snugglevale {
 
 class GamePlaySceneHairSpa;
 
-// One drag tool of the step table (a row of the tool table and of the scrubbing
-// effects): how it is taken, how it works (the ScrubTool row) and what its
-// completion does.
+// One drag tool of the tool table: how it is taken, how it works (the ScrubTool row)
+// and what its completion does.
 struct DragTool {
-    int step;           // index into stepReady and toolHeld
-    const char* pickUp; // the node a touch takes it from
-    const char* icon;   // hidden while the tool is out, shown when it is back
-    const char* pickUpSound;
-    const char* blink;    // the main timeline's animation that offers it again
-    bool dogReacts;       // the dog plays "ani2" looped from the first contact
-    engine::Vec2 putAway; // where the completion flies it
-    bool iconBack;        // the icon is shown again when it is put away
+    const char* pickUp = nullptr; // the node a touch takes it from
+    const char* icon = nullptr;   // hidden while the tool is out, shown when it is back
+    const char* pickUpSound = ActivityFrame::kTapSound;
+    bool dogReacts = false; // the dog plays "ani2" looped from the first contact
+    engine::Vec2 putAway{}; // where the completion flies it
+    bool iconBack = true;   // the icon is shown again when it is put away
     ScrubToolRow tool;
-    void (GamePlaySceneHairSpa::*done)(const DragTool&); // the completion chain
-    int nextStep;          // offered after the put-away (kShower: the shower)
-    const char* nextBlink; // the blink that offers it, or null
+    void (GamePlaySceneHairSpa::*done)(const DragTool&) = nullptr; // the completion chain
 };
 
-// The milk and the juice: a fruit brings in a cup, a tap lets the puppy drink.
-struct Cup {
-    int introStep;        // the fruit's step, which brings the cup in
-    int fruit;            // index of that fruit
-    const char* in;       // working timeline: the cup comes in
-    int tapStep;          // the cup's own step
-    const char* cup;      // its node under "Fruits"
-    const char* move;     // working timeline: the cup at the mouth
-    double afterReaction; // wait between the reaction sound and what comes next
-    int nextFruit;        // the fruit pulsed next (with its step), or -1: the finale
-    int nextStep;
-};
-
-// Grooming and feeding (level 2): the puppy's spa, then its meal. The steps are
-// offered one at a time through the ready flags below; the drag tools are rows of
-// ScrubTool, the dishes rows of DraggedItem (the mouth takes the finger, not the dish).
+// Grooming and feeding (level 2): the puppy's spa, then its meal. The steps are one
+// sequence of stage rows (kStages in the .cpp) with one current stage: each chain
+// offers the next stage at its end, and touches, moves and ends go to the current
+// stage only. The drag tools are rows of ScrubTool, the dishes rows of DraggedItem
+// (the mouth takes the finger, not the dish). The flags below are what the rows read
+// and the stages' only state.
 class GamePlaySceneHairSpa : public ActivityFrame {
 public:
     static constexpr int kSteps = 30;
     static constexpr int kItems = 5;
-    static constexpr int kButtons = 8;
-    static constexpr int kShower = -1; // DragTool::nextStep: the shower is offered, not a step
+    static constexpr int kTools = 7;
+    static constexpr int kStageCount = 25;
 
     // A scene with a physics world, holding a new layer made with that world.
     static engine::Scene* createScene();
@@ -71,8 +58,9 @@ public:
     // the scene's actions ends it.
     void DogAni();
 
-    // The state machine, indexed as the step table: a ready flag lets its target take
-    // a touch, a held flag marks what follows the finger.
+    // What the stages read: a ready flag lets its target take a touch, a held flag
+    // marks what follows the finger. stepReady and toolHeld are indexed by the stage
+    // rows' `index`; the shower, the fruits and the dishes have flags of their own.
     bool toolSoundOn = false;
     bool stepReady[kSteps] = {};
     bool toolHeld[kSteps] = {};
@@ -84,6 +72,41 @@ public:
     int currentFruit = 0;
     int itemPauseFrames[kItems] = {};
     engine::Vec2 itemHomes[kItems] = {};
+
+    // How a stage takes its touch, and which flag offers it.
+    enum class StageKind {
+        Tool,   // drag tool `tool` of the tool table, taken while stepReady[index]
+        Tap,    // a tap on `target` while stepReady[index] runs `tapped`
+        Shower, // a tap on the shower while showerReady
+        Fruit,  // a tap on fruit `index` while fruitReady[index]
+        Dish,   // dish `index` carried to the mouth while itemReady[index]
+    };
+    // What the offering of a stage shows; its ready flag is set after it.
+    struct Offer {
+        const char* mainLoop = nullptr;     // a main-timeline animation, looped
+        const char* mainOnce = nullptr;     // a main-timeline animation, once
+        const char* workingLoop = nullptr;  // a working-timeline animation, looped
+        const char* pulse = nullptr;        // a node that pulses
+        const char* shows = nullptr;        // a node made visible
+        std::optional<engine::Vec2> hand{}; // where the pointer hand shows
+    };
+    // One stage of the sequence.
+    struct Stage {
+        StageKind kind;
+        int index = 0;                // the flag's entry (and the fruit's or dish's number)
+        const char* target = nullptr; // the node a tap hits (tools: the tool table's pickUp)
+        int tool = -1;                // the tool table's row
+        void (GamePlaySceneHairSpa::*tapped)(const Stage&) = nullptr;
+        const char* move = nullptr;    // the tap chain's animation
+        double runs = 0;               // how long it runs
+        bool runsTwice = false;        // ... and then as long again
+        double afterReaction = 0;      // a cup: from the reaction to the next offer
+        bool offersNextAtOnce = false; // a dish: the next one comes with the reaction
+        bool lastDish = false;         // the meal's end: a fanfare, and the cups follow
+        Offer offer = {};
+    };
+
+    StepHint currentStep() const override;
 
     engine::Timeline* dogTimeline() const { return dogTimeline_; }
     engine::Timeline* workingTimeline() const { return workingTimeline_; }
@@ -98,8 +121,11 @@ protected:
     void touchEndedOnTargets(engine::Vec2 point) override;
 
 private:
-    static const DragTool kDragTools[7];
-    static const Cup kCups[2];
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using ActivityFrame::init;
+
+    static const DragTool kDragTools[kTools];
+    static const Stage kStages[];
 
     void findToolNodes();
     void findDogHair();
@@ -107,68 +133,63 @@ private:
     void findFeedingTable();
     void makeDragTools();
     void makeFoodItems();
+    void requireStageNodes();
 
-    // Touches.
-    bool takeTool(int step, engine::Vec2 point);
-    bool tapped(bool& ready, const engine::Node* node, engine::Vec2 point);
-    bool takeFood(engine::Vec2 point);
+    // The stage sequence.
+    const Stage& stage() const;
+    void showStage(int i);
+    void showOffer(const Offer& offer);
+    bool& readyFlag(const Stage& stage);
+    const bool& readyFlag(const Stage& stage) const;
+    ScrubTool* currentTool();
+    DraggedItem* currentDish();
 
-    // The chains, in the order of the step list.
+    // Touches on the current stage.
+    TouchAnswer takeTool(const Stage& stage, engine::Vec2 point);
+    TouchAnswer tapStage(const Stage& stage, engine::Vec2 point);
+    TouchAnswer takeDish(const Stage& stage, engine::Vec2 point);
+
+    // The chains, in the order the stages run them.
     void dogReset();
     void putToolAway(const DragTool& tool);
     void sprayChain(const DragTool& tool);
     void scissorsChain(const DragTool& tool);
-    void offerShower();
-    void showerTapped();
-    void introStep(const char* move, double run, const char* nextBlink, int nextStep);
+    void showerTapped(const Stage& stage);
+    void introTapped(const Stage& stage);
     engine::Action* chimeAndReaction();
-    void teethIntro();
-    void pasteTapped();
-    void earIntro();
-    void earCleanerTapped();
-    void doneTapped();
-    void fruitTapped(int k);
-    void itemEaten(int k);
-    void cupIntro(const Cup& cup);
-    void cupTapped(const Cup& cup);
-    void pulseFruit(int k);
-    void blink(int k);
+    void cleanerTapped(const Stage& stage);
+    void doneTapped(const Stage& stage);
+    void fruitTapped(const Stage& stage);
+    void dishEaten(const Stage& stage);
+    void cupIntro(const Stage& stage);
+    void cupTapped(const Stage& stage);
 
-    // The drag tools of the step table (steps 0-5 and 8) and the five dishes.
-    std::array<std::unique_ptr<ScrubTool>, kSteps> tools_;
+    StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
+
+    // The drag tools of the tool table and the five dishes.
+    std::array<std::unique_ptr<ScrubTool>, kTools> tools_;
     std::array<std::unique_ptr<DraggedItem>, kItems> food_;
 
     // Borrowed from the tree.
-    engine::Node* shower_ = nullptr;
     engine::Node* towel_ = nullptr;
     engine::Node* scessor_ = nullptr;
     engine::Node* shampo1_ = nullptr;
     engine::Node* shampo2_ = nullptr;
-    engine::Node* dummy_ = nullptr;
-    std::array<engine::Node*, kButtons> btn_{};
-    std::array<engine::Node*, kButtons> btnItem_{};
     engine::Node* roughHair_ = nullptr;
     engine::Node* drops_ = nullptr;
     engine::Node* soap_ = nullptr;
-    engine::Node* earCleaner_ = nullptr;
     engine::Node* dryer_ = nullptr;
     engine::Node* steamer_ = nullptr;
     engine::Node* spray_ = nullptr;
-    engine::Node* teethDummy_ = nullptr;
     engine::Node* teethWork_ = nullptr;
     engine::Node* teethBrush1_ = nullptr;
-    engine::Node* teethBrush_ = nullptr;
-    engine::Node* paste_ = nullptr;
     engine::Node* dirtyTeeth_ = nullptr;
-    engine::Node* bg_ = nullptr;
     engine::Node* Dog_ = nullptr;
     engine::Node* tickBtn_ = nullptr;
     std::array<engine::Node*, kItems> item_{};
     std::array<engine::Node*, kItems> fruit_{};
     engine::Node* bgEat_ = nullptr;
     engine::Node* Fruits_ = nullptr;
-    engine::Node* pot_ = nullptr;
-    engine::Node* juice_ = nullptr;
     engine::Node* Dog1_ = nullptr;
     engine::ParticleSystem* showerPart_ = nullptr;
     engine::ParticleSystem* steamPart_ = nullptr;

@@ -3,11 +3,11 @@
 #include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
 #include "activities/playground/PlayStations.h"
+#include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Create.h"
-#include "engine/nodetree/NodeTreeLoader.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -68,12 +68,6 @@ const PlayStation& row(int k) {
     return play::kStations[k - 1];
 }
 
-Timeline* runTimeline(Node* node, const char* file) {
-    Timeline* timeline = NodeTreeLoader::loadTimeline(file);
-    node->runAction(timeline);
-    return timeline;
-}
-
 } // namespace
 
 Scene* GamePlayScenePlay::createScene() {
@@ -92,10 +86,10 @@ bool GamePlayScenePlay::init(PhysicsWorld* world) {
 }
 
 bool GamePlayScenePlay::setUpScene() {
-    // 9: the grid is shown; it sits at scale 0 until "gridIn" brings it in.
+    // The grid is shown; it sits at scale 0 until "gridIn" brings it in.
     grid_ = node("grid");
     grid_->setVisible(true);
-    // 10-11, 14: the stations, their characters and toys, each timeline on its node.
+    // The stations, their characters and toys, each timeline on its node.
     for (int k = 1; k <= kStations; ++k)
         findStation(k);
     stations_[4].girlTimeline->gotoFrameAndPause(0);
@@ -103,20 +97,20 @@ bool GamePlayScenePlay::setUpScene() {
                       stations_[1].dogTimeline, stations_[1].girlTimeline,
                       stations_[2].dogTimeline, stations_[3].dogTimeline,
                       stations_[4].dogTimeline, stations_[4].girlTimeline};
-    // 12: play again and done, shared by every station and the finale.
+    // Play again and done, shared by every station and the finale.
     playAgainBtn_ = node("playAgain");
     doneBtn_ = node("doneBtn");
     for (Node* button : {playAgainBtn_, doneBtn_}) {
         button->setVisible(false);
         button->setLocalZOrder(kFrontZ);
     }
-    // 13: the radio, asleep.
+    // The radio, asleep.
     radio_ = node("radio");
     radioOff_ = radio_->getChildByName("off");
     radioOn_ = radio_->getChildByName("on");
     radioOff_->setVisible(true);
     radioOn_->setVisible(false);
-    // 15: the flash of a station opening or closing.
+    // The flash of a station opening or closing.
     flashPart_ = static_cast<ParticleSystem*>(node("flashPart"));
     flashPart_->stopSystem();
     flashPart_->setLocalZOrder(kFrontZ);
@@ -137,30 +131,52 @@ void GamePlayScenePlay::findStation(int k) {
         s.girl = s.node->getChildByName(r.girl);
         s.girlTimeline = runTimeline(s.girl, r.girlFile);
     }
-    s.toy = s.node->getChildByName(r.toy);
+    s.toy = node(r.toy);
 }
 
-// Per station: its button, its toy, play again, done; then the radio and the finish.
+// Per station: its button, its toy, then play again or done; then the radio and the finish.
 void GamePlayScenePlay::makeStageTests() {
-    std::size_t i = 0;
     for (int k = 1; k <= kStations; ++k) {
         const Station& s = stations_[k - 1];
-        stageTests_[i++] = {&buttonReady[k - 1], s.button, &GamePlayScenePlay::stationIn, k};
-        stageTests_[i++] = {&toyReady[k - 1], s.toy, &GamePlayScenePlay::ride, k};
-        stageTests_[i++] = {&againReady[k - 1], playAgainBtn_, &GamePlayScenePlay::playAgain, k};
-        stageTests_[i++] = {&doneReady[k - 1], doneBtn_, &GamePlayScenePlay::stationOut, k};
+        const PlayStation& r = row(k);
+        stageRows_[buttonStage(k)].tests[0] = {&buttonReady[k - 1], s.button,
+                                               &GamePlayScenePlay::stationIn, k, r.button};
+        stageRows_[toyStage(k)].tests[0] = {&toyReady[k - 1], s.toy, &GamePlayScenePlay::ride, k,
+                                            r.toy};
+        stageRows_[afterRideStage(k)].tests = {{
+            {&againReady[k - 1], playAgainBtn_, &GamePlayScenePlay::playAgain, k, "playAgain"},
+            {&doneReady[k - 1], doneBtn_, &GamePlayScenePlay::stationOut, k, "doneBtn"},
+        }};
     }
-    stageTests_[i++] = {&radioReady, radio_, &GamePlayScenePlay::dance, 0};
-    stageTests_[i++] = {&finishReady, doneBtn_, &GamePlayScenePlay::finish, 0};
+    stageRows_[kRadioStage].tests[0] = {&radioReady, radio_, &GamePlayScenePlay::dance, 0, "radio"};
+    stageRows_[kFinishStage].tests[0] = {&finishReady, doneBtn_, &GamePlayScenePlay::finish, 0,
+                                         "doneBtn"};
 }
 
-// Every test runs on every touch; none sets a flag that a later one reads, so
-// one touch starts at most one chain.
+void GamePlayScenePlay::showStage(int i) {
+    for (const StageTest& test : stageRows_[i].tests)
+        if (test.flag)
+            *test.flag = true;
+}
+
+// Only the current stage's tests run. Play again clears done before its test, and
+// the toy's stage it offers again is not tested by this touch.
 TouchAnswer GamePlayScenePlay::touchBeganOnTargets(Vec2 point) {
-    for (const StageTest& test : stageTests_)
-        if (*test.flag && hits(test.node, point))
+    const Stage& stage = stageRows_[stages_.current()];
+    for (const StageTest& test : stage.tests)
+        if (test.flag && *test.flag && hits(test.node, point))
             (this->*test.chain)(test.k);
     return TouchAnswer::Continue;
+}
+
+StepHint GamePlayScenePlay::currentStep() const {
+    StepHint hint{.gesture = Gesture::Tap};
+    const Stage& stage = stageRows_[stages_.current()];
+    for (std::size_t i = 0; i < stage.tests.size(); ++i) {
+        hint.targets[i] = stage.tests[i].path;
+        hint.offered = hint.offered || (stage.tests[i].flag && *stage.tests[i].flag);
+    }
+    return hint;
 }
 
 void GamePlayScenePlay::onBannerClosed() {
@@ -181,7 +197,7 @@ void GamePlayScenePlay::startOpening() {
         }),
         wait(kOpeningButtonAfter),
         then([this] {
-            buttonReady[0] = true;
+            stages_.offer(buttonStage(1));
             mainTimeline()->play(row(1).button, true);
         }),
     }));
@@ -210,7 +226,7 @@ void GamePlayScenePlay::reaction() {
 void GamePlayScenePlay::stationIn(int k) {
     const PlayStation& r = row(k);
     Station& s = stations_[k - 1];
-    // 1-2: the button is spent; the grid's blinking stops, except at station 3,
+    // The button is spent; the grid's blinking stops, except at station 3,
     // whose button keeps blinking under the station until its ride ends.
     music_.playEffect(kTapSound, false);
     buttonReady[k - 1] = false;
@@ -219,7 +235,7 @@ void GamePlayScenePlay::stationIn(int k) {
         mainTimeline()->gotoFrameAndPause(kGridRestFrame);
     else
         s.button->stopAllActions();
-    // 3: the flash, the station, a reaction, then the toy is offered.
+    // The flash, the station, a reaction, then the toy is offered.
     s.button->runAction(Sequence::create({
         wait(kChainStart),
         then([this, &s] {
@@ -230,9 +246,9 @@ void GamePlayScenePlay::stationIn(int k) {
         wait(kStationInShown),
         then([this] { reaction(); }),
         wait(kStationInReaction),
-        then([this, k, &r] {
+        then([this, &r] {
             showHandAt(r.handOnOpen);
-            toyReady[k - 1] = true;
+            stages_.offerNext();
         }),
     }));
 }
@@ -240,12 +256,12 @@ void GamePlayScenePlay::stationIn(int k) {
 void GamePlayScenePlay::ride(int k) {
     const PlayStation& r = row(k);
     Station& s = stations_[k - 1];
-    // 1: the toy is spent and the idle loop ends with the layer's actions.
+    // The toy is spent and the idle loop ends with the layer's actions.
     music_.playEffect(kTapSound, false);
     toyReady[k - 1] = false;
     hideHand();
     stopAllActions();
-    // 2: the ride's own steps, then the common tail.
+    // The ride's own steps, then the common tail.
     std::vector<Action*> steps{wait(kChainStart)};
     for (const RideStep& step : r.ride)
         if (step.kind != RideStep::None)
@@ -253,14 +269,13 @@ void GamePlayScenePlay::ride(int k) {
     // The tail: the reaction also ends the ride's looping sounds.
     steps.push_back(then([this] { reaction(); }));
     steps.push_back(wait(kRideTailAfter));
-    steps.push_back(then([this, k, &s] {
+    steps.push_back(then([this, &s] {
         mainTimeline()->play(kBlink, true);
         s.dogTimeline->gotoFrameAndPause(0);
         if (s.girlTimeline)
             s.girlTimeline->gotoFrameAndPause(0);
         girlAni();
-        againReady[k - 1] = true;
-        doneReady[k - 1] = true;
+        stages_.offerNext();
         playAgainBtn_->setVisible(true);
         doneBtn_->setVisible(true);
     }));
@@ -290,24 +305,24 @@ Action* GamePlayScenePlay::rideAction(const RideStep& step, Station& s) {
 
 void GamePlayScenePlay::playAgain(int k) {
     const PlayStation& r = row(k);
-    // 1-2: the station back to its start (the slide keeps where it stopped).
+    // The station back to its start (the slide keeps where it stopped).
     music_.playEffect(kTapSound, false);
     if (r.resetsOnPlayAgain) {
         stations_[k - 1].timeline->gotoFrameAndPause(0);
         flashPart_->resetSystem();
     }
-    // 3: play again and done stay on screen, dead until this ride has ended again;
+    // Play again and done stay on screen, dead until this ride has ended again;
     // the hand shows at the toy again.
     againReady[k - 1] = false;
     doneReady[k - 1] = false;
     showHandAt(r.handOnPlayAgain);
-    toyReady[k - 1] = true;
+    stages_.offer(toyStage(k));
 }
 
 void GamePlayScenePlay::stationOut(int k) {
     const PlayStation& r = row(k);
     Station& s = stations_[k - 1];
-    // 1: the station's buttons go (and the last one's plane, for the dance).
+    // The station's buttons go (and the last one's plane, for the dance).
     music_.playEffect(kTapSound, false);
     againReady[k - 1] = false;
     doneReady[k - 1] = false;
@@ -316,7 +331,7 @@ void GamePlayScenePlay::stationOut(int k) {
     doneBtn_->setVisible(false);
     if (r.closesToRadio)
         s.toy->setVisible(false);
-    // 2: the flash; the station closes onto the grid, or the last one stays for the dance.
+    // The flash; the station closes onto the grid, or the last one stays for the dance.
     std::vector<Action*> steps{
         wait(kChainStart),
         then([this, &s, &r] {
@@ -335,12 +350,12 @@ void GamePlayScenePlay::stationOut(int k) {
         steps.push_back(wait(kRadioInAfter));
         steps.push_back(then([this] {
             showHandAt(kRadioHand);
-            radioReady = true;
+            stages_.offerNext();
         }));
     } else {
         steps.push_back(then([this, k] {
             mainTimeline()->play(row(k + 1).button, true);
-            buttonReady[k] = true;
+            stages_.offerNext();
         }));
     }
     s.node->runAction(Sequence::create(steps));
@@ -348,12 +363,12 @@ void GamePlayScenePlay::stationOut(int k) {
 
 void GamePlayScenePlay::dance(int) {
     Station& last = stations_[kStations - 1];
-    // 1: the idle loop ends for good.
+    // The idle loop ends for good.
     music_.playEffect(kTapSound, false);
     radioReady = false;
     hideHand();
     stopAllActions();
-    // 2: the radio sings, the pair dances; the done button comes after 5 s.
+    // The radio sings, the pair dances; the done button comes after 5 s.
     runAction(Sequence::create({
         wait(kChainStart),
         then([this, &last] {
@@ -364,7 +379,7 @@ void GamePlayScenePlay::dance(int) {
         }),
         wait(kDanceUntilDone),
         then([this] {
-            finishReady = true;
+            stages_.offerNext();
             doneBtn_->setVisible(true);
             music_.scaleUpDown(doneBtn_, kDonePulseSeconds, kDonePulseUp, kDonePulseDown);
         }),
@@ -372,19 +387,19 @@ void GamePlayScenePlay::dance(int) {
 }
 
 void GamePlayScenePlay::finish(int) {
-    // 1: the music stops before the reaction; the dance goes on under the popup.
+    // The music stops before the reaction; the dance goes on under the popup.
     music_.playEffect(kTapSound, false);
     finishReady = false;
     doneBtn_->setVisible(false);
     music_.stopAllEffect();
-    // 2: a reaction, then the level-up popup.
+    // A reaction, then the level-up popup.
     runAction(Sequence::create({
         wait(kChainStart),
         wait(kFinishReaction),
         then([this] { reaction(); }),
         wait(kFinishAfter),
         wait(kFinishAfter),
-        then([this] { finale(); }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/frame/ActivityFrame.h"
+#include "activities/frame/StageSequence.h"
 
 #include <array>
 
@@ -24,8 +25,10 @@ struct RideStep;
 // the puppy and the girl dance, and a done button ends the level.
 //
 // The stations are rows of one table (PlayStations.h); one station-in, one ride
-// and one station-out routine read them, and the 22 touch tests are made from
-// the rows in the order they are run.
+// and one station-out routine read them. The stages follow one another as one
+// sequence with one current stage: per station its button, its toy, then play
+// again or done; then the radio and the finish. Each stage's touch tests are made
+// from the rows, and a touch goes to the current stage's tests only.
 class GamePlayScenePlay : public ActivityFrame {
 public:
     static constexpr int kStations = 5;
@@ -44,14 +47,16 @@ public:
     engine::Timeline* dogTimeline(int k) const { return stations_[k - 1].dogTimeline; }
     engine::Timeline* girlTimeline(int k) const { return stations_[k - 1].girlTimeline; }
 
-    // The stage flags, indexed by station k - 1; exactly one is set at a time,
-    // except that a station's againReady and doneReady come and go together.
+    // The stage flags, indexed by station k - 1: what the current stage's tests read.
+    // A station's againReady and doneReady belong to one stage and come and go together.
     std::array<bool, kStations> buttonReady{};
     std::array<bool, kStations> toyReady{};
     std::array<bool, kStations> againReady{};
     std::array<bool, kStations> doneReady{};
     bool radioReady = false;
     bool finishReady = false;
+
+    StepHint currentStep() const override;
 
 protected:
     bool setUpScene() override;
@@ -60,6 +65,9 @@ protected:
     TouchAnswer touchBeganOnTargets(engine::Vec2 point) override;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using ActivityFrame::init;
+
     // What one station holds, found in the tree at set-up.
     struct Station {
         engine::Node* node = nullptr; // "working"+k
@@ -73,11 +81,27 @@ private:
     };
     // One touch test: while `flag` is set, a touch on `node` starts `chain` of station k.
     struct StageTest {
-        const bool* flag;
-        engine::Node* node;
-        void (GamePlayScenePlay::*chain)(int k);
-        int k;
+        bool* flag = nullptr;
+        engine::Node* node = nullptr;
+        void (GamePlayScenePlay::*chain)(int k) = nullptr;
+        int k = 0;
+        const char* path = nullptr; // the node's slash path from the root
     };
+    // One stage of the sequence: its touch tests, in the order they are run (the
+    // second only after a station's ride: done, beside play again).
+    struct Stage {
+        std::array<StageTest, 2> tests{};
+    };
+    static constexpr int kStagesPerStation = 3; // its button, its toy, play again or done
+    static constexpr int kStageCount = kStagesPerStation * kStations + 2;
+    static constexpr int buttonStage(int k) { return kStagesPerStation * (k - 1); }
+    static constexpr int toyStage(int k) { return buttonStage(k) + 1; }
+    static constexpr int afterRideStage(int k) { return buttonStage(k) + 2; }
+    static constexpr int kRadioStage = kStagesPerStation * kStations;
+    static constexpr int kFinishStage = kRadioStage + 1;
+
+    // The current stage's flags are set.
+    void showStage(int i);
 
     void findStation(int k);
     void makeStageTests();
@@ -102,7 +126,8 @@ private:
     engine::ParticleSystem* flashPart_ = nullptr;
     // Dog 1, girl 1, dog 2, girl 2, dog 3, dog 4, dog 5, girl 3: the idle loop's order.
     std::array<engine::Timeline*, 8> idleTimelines_{};
-    std::array<StageTest, 4 * kStations + 2> stageTests_{};
+    std::array<Stage, kStageCount> stageRows_{};
+    StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
 };
 
 } // namespace snugglevale

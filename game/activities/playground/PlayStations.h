@@ -27,21 +27,21 @@ struct RideStep {
 struct PlayStation {
     static constexpr int kMostRideSteps = 8;
 
-    int k;
-    const char* button;      // "btn"+k, also the main timeline's looping blink of it
-    const char* station;     // "working"+k
-    const char* stationFile; // its timeline
-    const char* toy;         // the node the child touches for the ride
-    const char* dog;         // in the station
-    const char* dogFile;
-    const char* girl; // in the station, or null
-    const char* girlFile;
-    bool pausesMainTimeline; // opening it stands the main timeline at the grid's rest frame
-    bool resetsOnPlayAgain;  // play again stands its timeline at frame 0 and flashes
-    bool closesToRadio;      // closing it brings the radio in instead of the next button
-    engine::Vec2 handOnOpen;
-    engine::Vec2 handOnPlayAgain;
-    std::array<RideStep, kMostRideSteps> ride;
+    int k = 0;
+    const char* button = nullptr;      // "btn"+k, also the main timeline's looping blink of it
+    const char* station = nullptr;     // "working"+k
+    const char* stationFile = nullptr; // its timeline
+    const char* toy = nullptr;         // the node the child touches for the ride (slash path)
+    const char* dog = nullptr;         // in the station
+    const char* dogFile = nullptr;
+    const char* girl = nullptr; // in the station, or null
+    const char* girlFile = nullptr;
+    bool pausesMainTimeline = true; // opening it stands the main timeline at the grid's rest frame
+    bool resetsOnPlayAgain = true;  // play again stands its timeline at frame 0 and flashes
+    bool closesToRadio = false;     // closing it brings the radio in instead of the next button
+    engine::Vec2 handOnOpen{};
+    engine::Vec2 handOnPlayAgain{};
+    std::array<RideStep, kMostRideSteps> ride{};
 };
 
 namespace play {
@@ -55,102 +55,87 @@ using S = RideStep;
 
 // The five stations in the order the grid opens them.
 inline constexpr std::array<PlayStation, 5> kStations{{
-    {1,
-     "btn1",
-     "working1",
-     "Level3Working1.csb",
-     "slideFront",
-     "Dog1",
-     "Level3Dog1.csb",
-     "Girl1",
-     "Level3Girl1.csb",
-     true,
-     false,
-     false,
-     {320, 410},
-     {320, 410},
-     {{{S::StationOnce, "slide"},
-       {S::SoundLoop, kSlideSound},
-       {S::DogLoop, "milk"},
-       {S::GirlLoop, "ani1"},
-       {S::Wait, nullptr, 5.0}}}},
-    {2,
-     "btn2",
-     "working2",
-     "Level3Working2.csb",
-     "swing",
-     "Dog2",
-     "Level3Dog2.csb",
-     "Girl2",
-     "Level3Girl2.csb",
-     true,
-     true,
-     false,
-     {385, 275},
-     {385, 275},
-     {{{S::StationOnce, "swing"},
-       {S::SoundLoop, kSwingSound},
-       {S::DogLoop, "milk"},
-       {S::GirlLoop, "ani1"},
-       {S::Wait, nullptr, 3.5}}}},
-    {3,
-     "btn3",
-     "working3",
-     "Level3Working3.csb",
-     "dummy",
-     "Dog3",
-     "Level3Dog3.csb",
-     nullptr,
-     nullptr,
-     false,
-     true,
-     false,
-     {635, 330},
-     {635, 330},
-     {{{S::SoundLoop, kToySound},
-       {S::DogOnce, "ani2"},
-       {S::SoundLoop, kDiscSound},
-       {S::Wait, nullptr, 5.5}}}},
-    {4,
-     "btn4",
-     "working4",
-     "Level3Working4.csb",
-     "dummy1",
-     "Dog4",
-     "Level3Dog4.csb",
-     nullptr,
-     nullptr,
-     true,
-     true,
-     false,
-     {635, 330},
-     {625, 440},
-     {{{S::SoundLoop, kToySound},
-       {S::DogOnce, "ani2"},
-       {S::SoundLoop, kDiscSound},
-       {S::Wait, nullptr, 5.5}}}},
-    {5,
-     "btn5",
-     "working5",
-     "Level3Working5.csb",
-     "plane",
-     "Dog5",
-     "Level3Dog5.csb",
-     "Girl3",
-     "Level3Girl3.csb",
-     true,
-     true,
-     true,
-     {810, 500},
-     {810, 500},
-     {{{S::StationOnce, "plane"},
-       {S::DogLoop, "milk"},
-       {S::GirlLoop, "ani1"},
-       {S::Wait, nullptr, 4.3},
-       {S::DogOnce, "ani1"},
-       {S::Wait, nullptr, 3.5},
-       {S::DogOnce, "milk"},
-       {S::Wait, nullptr, 2.5}}}},
+    {.k = 1,
+     .button = "btn1",
+     .station = "working1",
+     .stationFile = "Level3Working1.csb",
+     .toy = "working1/slideFront",
+     .dog = "Dog1",
+     .dogFile = "Level3Dog1.csb",
+     .girl = "Girl1",
+     .girlFile = "Level3Girl1.csb",
+     .resetsOnPlayAgain = false,
+     .handOnOpen = {320, 410},
+     .handOnPlayAgain = {320, 410},
+     .ride = {{{.kind = S::StationOnce, .name = "slide"},
+               {.kind = S::SoundLoop, .name = kSlideSound},
+               {.kind = S::DogLoop, .name = "milk"},
+               {.kind = S::GirlLoop, .name = "ani1"},
+               {.kind = S::Wait, .seconds = 5.0}}}},
+    {.k = 2,
+     .button = "btn2",
+     .station = "working2",
+     .stationFile = "Level3Working2.csb",
+     .toy = "working2/swing",
+     .dog = "Dog2",
+     .dogFile = "Level3Dog2.csb",
+     .girl = "Girl2",
+     .girlFile = "Level3Girl2.csb",
+     .handOnOpen = {385, 275},
+     .handOnPlayAgain = {385, 275},
+     .ride = {{{.kind = S::StationOnce, .name = "swing"},
+               {.kind = S::SoundLoop, .name = kSwingSound},
+               {.kind = S::DogLoop, .name = "milk"},
+               {.kind = S::GirlLoop, .name = "ani1"},
+               {.kind = S::Wait, .seconds = 3.5}}}},
+    // The third station's button keeps blinking under it until its ride ends.
+    {.k = 3,
+     .button = "btn3",
+     .station = "working3",
+     .stationFile = "Level3Working3.csb",
+     .toy = "working3/dummy",
+     .dog = "Dog3",
+     .dogFile = "Level3Dog3.csb",
+     .pausesMainTimeline = false,
+     .handOnOpen = {635, 330},
+     .handOnPlayAgain = {635, 330},
+     .ride = {{{.kind = S::SoundLoop, .name = kToySound},
+               {.kind = S::DogOnce, .name = "ani2"},
+               {.kind = S::SoundLoop, .name = kDiscSound},
+               {.kind = S::Wait, .seconds = 5.5}}}},
+    {.k = 4,
+     .button = "btn4",
+     .station = "working4",
+     .stationFile = "Level3Working4.csb",
+     .toy = "working4/dummy1",
+     .dog = "Dog4",
+     .dogFile = "Level3Dog4.csb",
+     .handOnOpen = {635, 330},
+     .handOnPlayAgain = {625, 440},
+     .ride = {{{.kind = S::SoundLoop, .name = kToySound},
+               {.kind = S::DogOnce, .name = "ani2"},
+               {.kind = S::SoundLoop, .name = kDiscSound},
+               {.kind = S::Wait, .seconds = 5.5}}}},
+    {.k = 5,
+     .button = "btn5",
+     .station = "working5",
+     .stationFile = "Level3Working5.csb",
+     .toy = "working5/plane",
+     .dog = "Dog5",
+     .dogFile = "Level3Dog5.csb",
+     .girl = "Girl3",
+     .girlFile = "Level3Girl3.csb",
+     .closesToRadio = true,
+     .handOnOpen = {810, 500},
+     .handOnPlayAgain = {810, 500},
+     .ride = {{{.kind = S::StationOnce, .name = "plane"},
+               {.kind = S::DogLoop, .name = "milk"},
+               {.kind = S::GirlLoop, .name = "ani1"},
+               {.kind = S::Wait, .seconds = 4.3},
+               {.kind = S::DogOnce, .name = "ani1"},
+               {.kind = S::Wait, .seconds = 3.5},
+               {.kind = S::DogOnce, .name = "milk"},
+               {.kind = S::Wait, .seconds = 2.5}}}},
 }};
 
 } // namespace play

@@ -15,6 +15,7 @@ class Probe : public Layer {
 public:
     Probe() { ++gLiveProbes; }
     ~Probe() override { --gLiveProbes; }
+    using Layer::init;
     bool init(bool succeed) { return Layer::init() && succeed; }
     int touched = 0;
 };

@@ -35,7 +35,7 @@ protected:
                 heard.push_back({phase, t->location(), FrameClock::instance().frames()});
             };
         };
-        listener->onTouchBegan = [this, note](Touch* t, Event* e) {
+        listener->onTouchBegan = [note](Touch* t, Event* e) {
             note('b')(t, e);
             return true;
         };

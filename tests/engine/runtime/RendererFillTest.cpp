@@ -61,7 +61,7 @@ protected:
         options.assetRoot = dir.path();
         options.windowWidth = w;
         options.windowHeight = h;
-        options.drawEveryFrame = drawEveryFrame;
+        options.fast = !drawEveryFrame;
         return harness.boot(app, options);
     }
     const RenderStats& stats() { return harness.runtime().renderer()->lastFrameStats(); }

@@ -226,7 +226,7 @@ inline int runMain(engine::Application& app, std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
-    return engine::Runtime::main(app, static_cast<int>(argv.size()), argv.data());
+    return engine::Runtime::runApplication(app, static_cast<int>(argv.size()), argv.data());
 }
 
 inline std::vector<std::string> lines(const std::string& text) {

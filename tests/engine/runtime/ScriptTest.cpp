@@ -89,7 +89,7 @@ TEST(Script, ReadsWhatTheSystemDoesToTheApplication) {
 
 TEST(Script, ABadLineIsNamedByItsNumber) {
     struct Case {
-        const char* text;
+        std::string text;
         int line;
         const char* says;
     };
@@ -137,6 +137,14 @@ TEST(Script, ABadLineIsNamedByItsNumber) {
         {"at 1 drag @a @b over 1\nat 1.5 press @c", 2,
          "press at 1.5 starts before the drag of line 1 is over (at 2)"},
         {"at 1 drag @a @b over 1\nat 1.9 tap @c", 2, "tap at 1.9 starts before the drag"},
+        // bounds: each would run for minutes, never end, or allocate without limit
+        {"at 1 drag 1 1 500 500 moves 2147483647 over 1", 1, "too many moves '2147483647'"},
+        {"at 1 drag 1 1 500 500 moves 50000000", 1, "too many moves"},
+        {"at 1 tap 1 2\nat 1e9 tap 1 2", 2, "time '1e9' is past the last"},
+        {"at 1 drag @a @b over 86400", 1, "duration '86400' is too long"},
+        {"at 1 press @a\nat 2 rub @a moves 10001", 2, "too many moves"},
+        {"at 1 tap 1 2\nat 2 tap 1 2 #" + std::string(1000, 'x'), 2, "longer than 1000"},
+        {std::string(5000, '\0'), 1, "longer than 1000"},
         // In and out of the background, judged in time order:
         {"at 1 background now", 1, "unexpected 'now'"},
         {"at 1 foreground", 1, "foreground with the application not in the background"},
@@ -148,12 +156,13 @@ TEST(Script, ABadLineIsNamedByItsNumber) {
     };
     for (const Case& c : cases) {
         const auto result = Script::parse(c.text);
-        EXPECT_FALSE(result.ok) << c.text;
+        EXPECT_FALSE(result.ok) << c.text.substr(0, 80);
         EXPECT_EQ(result.errorLine, c.line) << c.text;
         EXPECT_NE(result.error.find("script line " + std::to_string(c.line) + ": "),
                   std::string::npos)
             << result.error;
-        EXPECT_NE(result.error.find(c.says), std::string::npos) << c.text << " -> " << result.error;
+        EXPECT_NE(result.error.find(c.says), std::string::npos)
+            << c.text.substr(0, 80) << " -> " << result.error;
         EXPECT_TRUE(result.commands.empty());
     }
 }

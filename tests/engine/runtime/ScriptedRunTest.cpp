@@ -1,4 +1,4 @@
-// Whole runs through Runtime::main, the way the game executable starts:
+// Whole runs through Runtime::runApplication, the way the game executable starts:
 // headless, fast, with a script, shots and a trace.
 #include "RuntimeTestSupport.h"
 #include "engine/runtime/Runtime.h"

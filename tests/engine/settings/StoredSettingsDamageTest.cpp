@@ -1,12 +1,14 @@
 #include "engine/settings/SettingsFixture.h"
 #include "engine/settings/StoredSettings.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <gmock/gmock.h>
 #include <random>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine::test {
@@ -110,6 +112,14 @@ TEST_F(DamagedFileTest, IsMovedAsideWithOneLogLineAndTheStoreStartsEmpty) {
              makeDatabase(path, "CREATE TABLE settings (name TEXT, data BLOB);"
                                 "PRAGMA application_id = 1399747926; PRAGMA user_version = 1;");
          }},
+        {"our id on a table not keyed by name (every set would add a row)",
+         [](DamagedFileTest&, const std::string& path) {
+             makeDatabase(path, "CREATE TABLE settings (key TEXT NOT NULL, type INTEGER NOT NULL,"
+                                " value NOT NULL);"
+                                "INSERT INTO settings VALUES ('points', 1, 1);"
+                                "INSERT INTO settings VALUES ('points', 1, 2);"
+                                "PRAGMA application_id = 1399747926; PRAGMA user_version = 1;");
+         }},
         {"our store at a later schema version",
          [](DamagedFileTest& test, const std::string& path) {
              test.makeOurStore();
@@ -178,6 +188,63 @@ TEST_F(DamagedFileTest, AnUnopenablePathRunsFromMemoryWithoutMovingAnything) {
     EXPECT_THAT(settingsLog(), ElementsAre(HasSubstr("settings stay in memory only")));
     EXPECT_TRUE(std::filesystem::is_directory(path_));
     EXPECT_FALSE(exists(path_ + ".corrupt"));
+}
+
+// A WAL of another database copied beside a played store: SQLite would fold it into
+// the player's file on open. It is judged first, moved aside, and the player keeps
+// every setting; the file is not moved.
+TEST_F(DamagedFileTest, AForeignWalBesideOurStoreIsMovedAsideAndTheSettingsKept) {
+    {
+        StoredSettings store(path_);
+        store.setBool("soundState", false);
+        store.setBool("cookiesShow", true);
+    }
+    const std::string other = (dir_ / "other.db").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                           "CREATE TABLE scores (name TEXT, points INTEGER);"
+                           "INSERT INTO scores VALUES ('a', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::filesystem::copy_file(other + "-wal", path_ + "-wal");
+    sqlite3_close(db);
+    Trace::instance().clearCaptured();
+
+    StoredSettings store(path_);
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_FALSE(store.getBool("soundState", true));
+    EXPECT_TRUE(store.getBool("cookiesShow"));
+    EXPECT_THAT(settingsLog(), ElementsAre(HasSubstr("-wal belongs to another database")));
+    EXPECT_TRUE(exists(path_ + "-wal.foreign")) << "kept, not deleted";
+    EXPECT_FALSE(exists(path_ + ".corrupt"));
+    EXPECT_FALSE(exists(path_ + ".check")) << "the copies of the check are gone";
+    store.setInt("HandPointerPosition", 2);
+    store.close();
+    StoredSettings reopened(path_);
+    EXPECT_EQ(reopened.getInt("HandPointerPosition"), 2);
+    EXPECT_THAT(settingsLog(), SizeIs(1));
+}
+
+// Another process in a write transaction (a backup, the sqlite3 tool): a set waits
+// for it, up to two seconds, instead of failing at once.
+TEST_F(DamagedFileTest, ASetWaitsForAnotherProcesssTransaction) {
+    StoredSettings store(path_);
+    store.setInt("HandPointerPosition", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    store.setInt("HandPointerPosition", 2);
+    holder.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(settingsLog().empty()) << "the set waited and was saved";
+    store.close();
+    EXPECT_EQ(StoredSettings(path_).getInt("HandPointerPosition"), 2);
 }
 
 } // namespace

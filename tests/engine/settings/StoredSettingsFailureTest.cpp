@@ -204,8 +204,9 @@ TEST_F(StoredSettingsFailureTest, FailedWriteKeepsTheValueAndIsSavedAfterTheNext
         EXPECT_EQ(store.getString("photoName"), photo);
         EXPECT_EQ(store.getInt("HandPointerPosition"), 2);
     }
+    // One line when the file stops taking writes, not one per set.
     EXPECT_THAT(settingsLog(),
-                AllOf(SizeIs(2), Each(HasSubstr("could not save")), Each(Not(HasSubstr("ppp")))));
+                AllOf(SizeIs(1), Each(HasSubstr("could not save")), Each(Not(HasSubstr("ppp")))));
     // The trace shows the two sets the file did not take as not saved.
     EXPECT_THAT(settingRecords(),
                 ElementsAre(Not(HasSubstr("saved")), HasSubstr(R"("saved":false})"),
@@ -259,6 +260,55 @@ TEST_F(StoredSettingsFailureTest, SetInAReadOnlyDirectoryKeepsTheValueInMemory) 
     StoredSettings store(path_);
     EXPECT_EQ(store.getInt("HandPointerPosition"), 1);
     EXPECT_FALSE(exists(path_ + ".corrupt")) << "a read-only file is not a damaged one";
+}
+
+// A file made read-only (by a backup tool, a parent's chmod) and writable again: one
+// line while it refuses writes, every value in memory, and once it can be written
+// again the next set saves them all, without deleting anything by hand.
+TEST_F(StoredSettingsFailureTest, AReadOnlyFileLogsOnceAndTakesTheWritesWhenWritableAgain) {
+    {
+        StoredSettings store(path_);
+        store.setInt("HandPointerPosition", 1);
+    }
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir_.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(path_.c_str(), kNobody, kNobody), 0);
+    }
+    chmod(path_.c_str(), 0444);
+    enum Failed { kNone, kTwoLines, kSaved, kNotSavedAfter, kLost, kNoDrop = 77 };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!becomeUnprivileged())
+            _exit(kNoDrop);
+        Trace::instance().clearCaptured();
+        StoredSettings store(path_);
+        for (int i = 0; i < 20; ++i)
+            store.setInt("round" + std::to_string(i), i);
+        if (settingsLog().size() != 1)
+            _exit(kTwoLines);
+        if (settingRecords().back().find(R"("saved":false)") == std::string::npos)
+            _exit(kSaved);
+        chmod(path_.c_str(), 0644); // and its -wal and -shm stay as SQLite made them: 0444
+        store.setBool("cookiesShow", true);
+        if (settingRecords().back().find("saved") != std::string::npos)
+            _exit(kNotSavedAfter);
+        store.close();
+        StoredSettings reopened(path_);
+        const bool all = reopened.getInt("round19") == 19 && reopened.getInt("round0") == 0 &&
+                         reopened.getBool("cookiesShow");
+        _exit(all && settingsLog().size() == 1 ? kNone : kLost);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(path_.c_str(), 0644);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoDrop)
+        GTEST_SKIP() << "cannot drop root here";
+    ASSERT_TRUE(WIFEXITED(status)) << "the store crashed";
+    EXPECT_EQ(WEXITSTATUS(status), kNone)
+        << "1: more than one line, 2: a set traced as saved, 3: not saved once writable, "
+           "4: values lost";
 }
 
 } // namespace

@@ -1,47 +1,15 @@
 // The ads bridge against a real Java VM and host classes compiled by javac.
+#include "TestJvm.h"
 #include "base/Root.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
 #include <gtest/gtest.h>
-#include <jni.h>
 #include <string>
 
 using snugglevale::Root;
 
 namespace {
-
-JavaVM* gVm = nullptr;
-JNIEnv* gEnv = nullptr;
-
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string classPath = std::string("-Djava.class.path=") + SNUGGLE_JNI_CLASSES;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xrs"), nullptr}};
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        ASSERT_EQ(JNI_CreateJavaVM(&gVm, reinterpret_cast<void**>(&gEnv), &args), JNI_OK);
-    }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment());
-
-// What the host class wrote down (its static calls() method).
-std::string hostCalls(const char* hostClass) {
-    jclass cls = gEnv->FindClass(hostClass);
-    jmethodID method = gEnv->GetStaticMethodID(cls, "calls", "()Ljava/lang/String;");
-    auto* text = static_cast<jstring>(gEnv->CallStaticObjectMethod(cls, method));
-    const char* chars = gEnv->GetStringUTFChars(text, nullptr);
-    std::string result = chars;
-    gEnv->ReleaseStringUTFChars(text, chars);
-    gEnv->DeleteLocalRef(text);
-    gEnv->DeleteLocalRef(cls);
-    return result;
-}
 
 class RootJvmTest : public ::testing::Test {
 protected:
@@ -64,7 +32,7 @@ protected:
 } // namespace
 
 TEST_F(RootJvmTest, CallsTheHostsStaticMethodsWithTheirKinds) {
-    Root root("snuggle/test/GoodHost", gVm);
+    Root root("snuggle/test/GoodHost", testVm());
     root.loadAds(2);
     root.showAds(1);
     root.hideAds(1);
@@ -78,29 +46,29 @@ TEST_F(RootJvmTest, CallsTheHostsStaticMethodsWithTheirKinds) {
 }
 
 TEST_F(RootJvmTest, HostWithoutAMethodOrWithAnotherSignatureIsLeftAlone) {
-    Root root("snuggle/test/BareHost", gVm);
+    Root root("snuggle/test/BareHost", testVm());
     EXPECT_EQ(root.deviceIdentifier(), "1234567890");
     root.loadAds(1);
     root.showAds(1); // the host's showAd takes a long: not ours
     root.hideAds(1);
     EXPECT_EQ(hostCalls("snuggle/test/BareHost"), "loadAd(1);hideAd(1);");
-    EXPECT_FALSE(gEnv->ExceptionCheck());
+    EXPECT_FALSE(testEnv()->ExceptionCheck());
 }
 
 TEST_F(RootJvmTest, ThrowingHostDoesNotTakeTheGameDown) {
-    Root root("snuggle/test/ThrowingHost", gVm);
+    Root root("snuggle/test/ThrowingHost", testVm());
     EXPECT_EQ(root.deviceIdentifier(), "1234567890");
     root.loadAds(2);
     root.showAds(2);
     root.hideAds(1);
-    EXPECT_FALSE(gEnv->ExceptionCheck());
+    EXPECT_FALSE(testEnv()->ExceptionCheck());
     EXPECT_EQ(hostCalls("snuggle/test/ThrowingHost"), "4");
 }
 
 TEST_F(RootJvmTest, MissingHostClassAndNoVmOnlyTrace) {
-    Root missing("snuggle/test/NoSuchHost", gVm);
+    Root missing("snuggle/test/NoSuchHost", testVm());
     missing.loadAds(2);
-    EXPECT_FALSE(gEnv->ExceptionCheck());
+    EXPECT_FALSE(testEnv()->ExceptionCheck());
     Root desktop("snuggle/test/GoodHost", nullptr);
     desktop.showAds(2);
     EXPECT_EQ(desktop.deviceIdentifier(), "1234567890");

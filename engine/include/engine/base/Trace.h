@@ -35,6 +35,10 @@ public:
     bool enabled() const { return file_ != nullptr || capture_; }
     bool openFile(const std::string& path);
     void closeFile();
+    // A record did not reach the file (a full disk, a closed pipe); the file was
+    // closed then, and no later record is written. Cleared by openFile().
+    bool writeFailed() const { return !writeError_.empty(); }
+    const std::string& writeError() const { return writeError_; }
     void setCapture(bool capture);
     void clearCaptured() { captured_.clear(); }
     const std::vector<std::string>& captured() const { return captured_; }
@@ -47,7 +51,10 @@ public:
 
 private:
     Trace() = default;
+    void stopWriting(int error);
+
     std::FILE* file_ = nullptr;
+    std::string writeError_;
     bool capture_ = false;
     std::vector<std::string> captured_;
 };

@@ -25,6 +25,9 @@ public:
                float parentOpacity) override;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using Scene::init;
+
     void showIncoming();
     void finish();
 

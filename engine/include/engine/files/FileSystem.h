@@ -26,7 +26,8 @@ public:
     std::optional<std::string> readFile(const std::string& name) const;
 
     // Per user on desktop ($XDG_DATA_HOME/snugglevale or ~/.local/share/snugglevale),
-    // created on first use; tests and headless runs point it elsewhere.
+    // created on first use; tests and headless runs point it elsewhere. Empty when
+    // neither variable names a folder: the game then keeps nothing on the disk.
     const std::string& writablePath();
     void setWritablePath(const std::string& dir);
 
@@ -38,6 +39,7 @@ private:
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    bool noWritablePath_ = false;
 };
 
 } // namespace engine

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class DownloadHandlers;
+struct DownloadHandlers;
 class HttpClient;
 
 // Downloads files into place. Each file is written to a temporary file beside

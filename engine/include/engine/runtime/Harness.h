@@ -34,9 +34,11 @@ struct HarnessOptions {
     // boot() is false, with the list in lastError(), for a name not in it.
     std::string scene;
     bool checkAssets = false; // check the asset root's manifest at boot, as the game does
-    // Draws and presents every frame, as a device does, instead of only the frames a
-    // shot or capture needs; the clock still runs as fast as the frames come.
-    bool drawEveryFrame = false;
+    // As --fast: only the frames a shot or capture needs are drawn, and pictures are
+    // written within their frame. Off, as in a paced run, every frame is drawn and
+    // presented (the clock still runs as fast as the frames come) and the screen
+    // capture's encoding and writing go to a worker.
+    bool fast = true;
 };
 
 // Boots the real application headless (offscreen window, silent recorder,

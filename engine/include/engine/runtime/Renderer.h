@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/runtime/FramePixels.h"
 
 #include <cstddef>
 #include <string>
@@ -45,6 +46,8 @@ public:
     virtual void present() = 0;
     // Writes what the last render drew as a PNG; call before present().
     virtual bool saveFrame(const std::string& path) = 0;
+    // Reads back what the last render drew; call before present().
+    virtual bool readFrame(FramePixels& frame) = 0;
     // The size of a label's text in design units, from the real font.
     virtual Size measureText(const Label& label) = 0;
     // The SDL render driver in use ("opengl", "opengles2", "software").

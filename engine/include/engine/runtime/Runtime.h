@@ -13,6 +13,7 @@ union SDL_Event;
 namespace engine {
 
 class Application;
+class DataDirectoryLock;
 class FontLibrary;
 class InputPlayer;
 class Renderer;
@@ -21,7 +22,7 @@ class SceneTracer;
 class SdlInput;
 
 // The desktop platform: SDL, the window, the renderer, the services and the
-// frame loop. The game's main() hands its application to Runtime::main; the
+// frame loop. The game's main() hands its application to Runtime::runApplication; the
 // test harness drives the same object one frame at a time.
 //
 // A frame (step): completions of last frame's screen captures, SDL events
@@ -30,10 +31,21 @@ class SdlInput;
 // poll), scene switch, render (and pictures asked for), release pool.
 class Runtime {
 public:
-    enum ExitStatus { kExitOk = 0, kExitBootFailed = 1, kExitUsage = 2, kExitScriptError = 3 };
+    // A scripted or headless run that fails says how in its status (listed in --help);
+    // a signal gives 128 + its number, as a shell reports it.
+    enum ExitStatus {
+        kExitOk = 0,
+        kExitBootFailed = 1,
+        kExitUsage = 2,
+        kExitScriptError = 3,
+        kExitShotFailed = 4,
+        kExitTraceFailed = 5,
+        kExitInUse = 6,
+        kExitSignalBase = 128,
+    };
 
     // Parses the command line, boots `app` and runs it; returns the exit status.
-    static int main(Application& app, int argc, char** argv);
+    static int runApplication(Application& app, int argc, char** argv);
 
     explicit Runtime(RuntimeOptions options);
     ~Runtime();
@@ -103,7 +115,7 @@ private:
     bool wantsFullscreen() const;
     void setWindowIcon();
     bool handleWindowKey(const SDL_Event& event);
-    void startServices();
+    bool startServices();
     void scheduleServices();
     void bindView();
     void handleEvent(const SDL_Event& event);
@@ -114,6 +126,12 @@ private:
     void writeShots();
     void afterFrame();
     void finish(int status, const char* reason);
+    // RuntimeOutcome.cpp: how a run ends and what its status says.
+    bool lockDataDirectory();
+    bool stopOnSignal();
+    int failedRunStatus(int status) const;
+    const char* settingsState() const;
+    void endTrace();
     bool stopOnAssetFault();
     void pace();
 
@@ -126,7 +144,10 @@ private:
     std::unique_ptr<SceneTracer> tracer_;
     std::unique_ptr<SdlInput> sdlInput_;
     std::vector<PendingShot> shots_;
+    std::unique_ptr<DataDirectoryLock> dataLock_;
     bool lastShotOk_ = false;
+    bool shotFailed_ = false;
+    bool signalled_ = false;
     bool sdlStarted_ = false;
     bool allowGL_ = true;
     bool booted_ = false;

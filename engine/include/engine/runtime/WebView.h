@@ -12,14 +12,19 @@ class Label;
 class TouchOneByOneListener;
 
 // A web page inside a rectangle of the scene (the content size, centred on
-// the position). On Android it is the platform's web view laid over the
-// game's surface. On desktop a stand-in is drawn instead: a white panel with
-// the page's address and "tap to open in the browser"; a tap on it opens the
-// address through AddressOpener (or the opener the game put in its place).
+// the position). With a Java VM (Android) it is the host's web view laid over
+// the game's surface (JavaHost, the host's WebViewBridge); a link the page asks
+// for comes back here and leaves through the opener below, never inside the
+// view. On desktop a stand-in is drawn instead: a white panel with the page's
+// address and "tap to open in the browser"; a tap on it opens the address
+// through AddressOpener (or the opener the game put in its place).
 class WebView : public Node {
 public:
     static WebView* create();
     bool init() override;
+    // Gives the host's WebViewBridge its native method (a JNIEnv*, untyped as in
+    // JavaHost): JNI_OnLoad calls it, where the app's classes can be found.
+    static bool registerHostNatives(void* jniEnv);
 
     void loadURL(const std::string& url);
     const std::string& url() const { return url_; }
@@ -35,9 +40,9 @@ public:
     void setContentSize(Size size) override;
     void onEnter() override;
     void onExit() override;
-    void visit(RenderQueue& queue, const AffineTransform& parentTransform,
-               float parentOpacity) override;
     void draw(RenderQueue& queue, const AffineTransform& world, float opacity) override;
+    // The page's links and place, each frame (the host page follows the node).
+    void update(float dt) override;
 
 protected:
     template <class T, class... Args> friend T* createObject(Args&&... args);
@@ -48,6 +53,8 @@ private:
     bool isShownOnScreen() const;
     bool contains(Vec2 worldPoint) const;
     void layoutLabels();
+    void openOutside(const std::string& address);
+    void showNativePage(bool shown);
     void updateNativeView(const AffineTransform& world);
 
     std::string url_;
@@ -55,7 +62,8 @@ private:
     bool scalesPageToFit_ = false;
     RefPtr<Label> address_;
     RefPtr<Label> hint_;
-    int nativeId_ = -1; // Android only
+    bool nativePage_ = false;
+    int nativeId_ = -1; // the host's number for its page
     Rect nativeRect_;
 };
 

@@ -10,6 +10,10 @@ public:
     static ColorLayer* create(Color4B color);
     bool init(Color4B color);
     void draw(RenderQueue& queue, const AffineTransform& world, float opacity) override;
+
+private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using Layer::init;
 };
 
 } // namespace engine

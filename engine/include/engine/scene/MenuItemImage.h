@@ -35,6 +35,9 @@ public:
     void activate();
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using Node::init;
+
     void showFace();
 
     RefPtr<Sprite> normal_;

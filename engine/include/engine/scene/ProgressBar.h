@@ -27,6 +27,9 @@ public:
     void draw(RenderQueue& queue, const AffineTransform& world, float opacity) override;
 
 private:
+    // Made only through its own initialiser: the plain one stays out of reach.
+    using Node::init;
+
     RefPtr<Sprite> sprite_;
     Vec2 midpoint_{0.5f, 0.5f};
     Vec2 changeRate_{1.0f, 1.0f};

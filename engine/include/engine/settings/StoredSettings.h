@@ -46,8 +46,10 @@ public:
     bool open(const std::string& path);
     // Closes the file; the next get or set opens the same path again.
     void close();
-    // True while sets reach the file.
+    // True while the store has its file (sets reach it unless the disk refuses them).
     bool isPersistent() const { return db_ != nullptr; }
+    // Some set since the file stopped taking writes is only in memory.
+    bool hasUnsaved() const { return !unsaved_.empty(); }
     // The file in use, or the one the next use will open (empty before any use).
     const std::string& path() const { return path_; }
 
@@ -75,6 +77,7 @@ private:
     bool store(std::string_view key, Value value);
     bool persist(const std::string& key, const Value& value);
     void retryUnsaved();
+    bool reopenWritable();
 
     std::string path_;
     bool loaded_ = false;
@@ -82,6 +85,8 @@ private:
     // Keys whose last set could not be written; saved again after the next good write.
     std::set<std::string, std::less<>> unsaved_;
     std::unique_ptr<SettingsDatabase> db_;
+    // Writes are failing (the file is read-only, the disk is full); logged once.
+    bool failing_ = false;
 };
 
 } // namespace engine

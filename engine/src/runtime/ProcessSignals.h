@@ -1,0 +1,19 @@
+#pragma once
+
+namespace engine {
+
+// The signals a desktop run answers itself. SIGTERM and SIGINT only set a flag that
+// the frame loop reads, so the run ends between frames as after its last one, with
+// the store already consistent; SIGPIPE is ignored, so a closed pipe on standard
+// error or on the trace is a failed write the game can handle, not its death.
+class ProcessSignals {
+public:
+    static void install();
+    // The SIGTERM or SIGINT that arrived, or 0.
+    static int pending();
+    static void clearForTests();
+    // "SIGTERM", "SIGINT"
+    static const char* name(int signal);
+};
+
+} // namespace engine

@@ -1,0 +1,11 @@
+// Declarations only, as the Android SDK (API 36) and SDL 2.32 have them, for
+// type-checking android/'s Java on a desktop JDK; nothing here runs.
+package android.content;
+public interface SharedPreferences {
+    String getString(String key, String defValue);
+    Editor edit();
+    interface Editor {
+        Editor putString(String key, String value);
+        void apply();
+    }
+}

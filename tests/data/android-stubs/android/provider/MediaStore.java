@@ -1,0 +1,18 @@
+// Declarations only, as the Android SDK (API 36) and SDL 2.32 have them, for
+// type-checking android/'s Java on a desktop JDK; nothing here runs.
+package android.provider;
+import android.net.Uri;
+public final class MediaStore {
+    public static final String VOLUME_EXTERNAL_PRIMARY = "external_primary";
+    public interface MediaColumns {
+        String DISPLAY_NAME = "_display_name";
+        String MIME_TYPE = "mime_type";
+        String RELATIVE_PATH = "relative_path";
+        String IS_PENDING = "is_pending";
+    }
+    public static final class Images {
+        public static final class Media implements MediaColumns {
+            public static Uri getContentUri(String volumeName) { return null; }
+        }
+    }
+}

@@ -1,0 +1,4 @@
+// Declarations only, as the Android SDK (API 36) and SDL 2.32 have them, for
+// type-checking android/'s Java on a desktop JDK; nothing here runs.
+package android.view;
+public class KeyEvent { public static final int KEYCODE_BACK = 4; }

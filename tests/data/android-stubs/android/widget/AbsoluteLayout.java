@@ -1,0 +1,7 @@
+// Declarations only, as the Android SDK (API 36) and SDL 2.32 have them, for
+// type-checking android/'s Java on a desktop JDK; nothing here runs.
+package android.widget;
+// The base of WebView: a ViewGroup.
+public abstract class AbsoluteLayout extends android.view.ViewGroup {
+    public AbsoluteLayout(android.content.Context context) { super(context); }
+}
