@@ -64,6 +64,8 @@ void GameConfig::apply(const std::string& confText) {
             hostActivityClass = value;
         else if (key == "keep_photos")
             setSwitch(value, keepPhotos);
+        else if (key == "idle_hints")
+            setSwitch(value, idleHints);
         else if (key == "parental_gate")
             setSwitch(value, parentalGate);
         else if (key == "fullscreen")
@@ -77,6 +79,8 @@ void GameConfig::applyEnvironment() {
     setIf("SNUGGLE_HOST_ACTIVITY", hostActivityClass);
     if (const char* value = std::getenv("SNUGGLE_KEEP_PHOTOS"))
         setSwitch(value, keepPhotos);
+    if (const char* value = std::getenv("SNUGGLE_IDLE_HINTS"))
+        setSwitch(value, idleHints);
     if (const char* value = std::getenv("SNUGGLE_PARENTAL_GATE"))
         setSwitch(value, parentalGate);
     if (const char* value = std::getenv("SNUGGLE_FULLSCREEN"))

@@ -9,7 +9,7 @@ namespace snugglevale {
 // methods. Defaults are built in; a "game.conf" of `key = value` lines in the
 // asset root, then environment variables (SNUGGLE_FEED_HOST, SNUGGLE_PRIVACY_URL,
 // SNUGGLE_HOST_ACTIVITY, SNUGGLE_KEEP_PHOTOS,
-// SNUGGLE_PARENTAL_GATE, SNUGGLE_FULLSCREEN), override them.
+// SNUGGLE_PARENTAL_GATE, SNUGGLE_FULLSCREEN, SNUGGLE_IDLE_HINTS), override them.
 struct GameConfig {
     // Scheme and host of the promotion feeds, without a trailing slash.
     std::string promotionFeedHost = "http://promo.pebbleloom.com";
@@ -23,6 +23,9 @@ struct GameConfig {
     // The desktop window fills the screen ("fullscreen = on"); --windowed and
     // --fullscreen on the command line win over it.
     bool fullscreen = false;
+    // After a quiet while the pointer hand shows a stuck child the next touch
+    // ("idle_hints = off" turns it off).
+    bool idleHints = true;
 
     static GameConfig& instance();
     // Reads game.conf text (key = value lines, # comments) over the current values.

@@ -1,5 +1,6 @@
 #include "menus/GamePlaySceneSelection.h"
 
+#include "base/RoundHit.h"
 #include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -147,7 +148,7 @@ bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
     touchTrail_->resetSystem();
 
     // The promotion button opens its screen and lets the same point go on to the tests below.
-    if (apppromotionbtn_ && apppromotionbtn_->boundingBox().containsPoint(point))
+    if (hitsRound(apppromotionbtn_, point)) // round: not in the box's corners
         promotion_.openMoreApps();
     if (home_->boundingBox().containsPoint(point)) {
         goHome();

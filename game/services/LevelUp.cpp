@@ -15,7 +15,9 @@
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
 
+#include <array>
 #include <optional>
 
 namespace snugglevale {
@@ -34,6 +36,24 @@ constexpr float kPopupGlobalZ = 10;
 constexpr double kStarBurstDelay = 0.33;
 constexpr double kFanfareDelay = 0.15;
 constexpr double kButtonsDelay = 1.0;
+
+// Each finished activity has its own reward on the card: the cup with that activity's emblem.
+struct RewardRow {
+    int activityNumber;
+    const char* picture;
+};
+constexpr std::array<RewardRow, 3> kRewards{{
+    {1, "levelup/reward1.png"},
+    {2, "levelup/reward2.png"},
+    {3, "levelup/reward3.png"},
+}};
+
+const char* rewardPicture(int activityNumber) {
+    for (const RewardRow& row : kRewards)
+        if (row.activityNumber == activityNumber)
+            return row.picture;
+    return nullptr; // the tree's own trophy
+}
 
 ParticleSystem* findParticles(const RequiredTree& tree, const char* name) {
     return dynamic_cast<ParticleSystem*>(tree.require(name));
@@ -89,6 +109,9 @@ void LevelUp::loadPopup() {
     replay_ = tree.require("replay");
     capture_ = tree.require("capture");
     text_ = tree.require("popup/Text");
+    if (const char* picture = rewardPicture(activityNumber_))
+        if (auto* reward = dynamic_cast<Sprite*>(tree.require("popup/reward")))
+            reward->setTexture(picture);
     heart0_ = findParticles(tree, "heart0");
     heart1_ = findParticles(tree, "heart1");
     star_ = findParticles(tree, "star");

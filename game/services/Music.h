@@ -37,6 +37,7 @@ public:
         return sound_.playEffect(path, loop);
     }
     void stopAllEffect() { sound_.stopAllEffects(); }
+    void duckbackGroundMusic(bool ducked) { sound_.duckMusic(ducked); }
     void addSoundButton(engine::Vec2 position, engine::Layer* layer) {
         sound_.addButton(position, layer);
     }

@@ -37,6 +37,19 @@ void Sound::setMusicVolume(float volume) {
     AudioEngine::instance().setBackgroundMusicVolume(volume);
 }
 
+float Sound::musicVolume() const {
+    if (!on_)
+        return 0.0f;
+    return ducked_ ? kDuckedVolume : 1.0f;
+}
+
+void Sound::duckMusic(bool ducked) {
+    if (ducked_ == ducked)
+        return;
+    ducked_ = ducked;
+    setMusicVolume(musicVolume());
+}
+
 unsigned Sound::playEffect(const std::string& path, bool loop) {
     return AudioEngine::instance().playEffect(path, loop, 1.0f, 0.0f, 1.0f);
 }
@@ -76,12 +89,12 @@ void Sound::toggle() {
     if (on_) {
         write(keys::soundState, false);
         on_ = false;
-        setMusicVolume(0.0f); // the music keeps running, silently
+        setMusicVolume(musicVolume()); // the music keeps running, silently
         Log::write(kLogTag, "sound off call");
     } else {
         write(keys::soundState, true);
         on_ = true;
-        setMusicVolume(1.0f);
+        setMusicVolume(musicVolume()); // under the dance tune, still lowered
         Log::write(kLogTag, "sound on call");
         playMusic(kBackgroundMusic);
     }

@@ -27,6 +27,12 @@ public:
     // Plays looped music only while sound is on.
     void playMusic(const std::string& path);
     void setMusicVolume(float volume);
+    // Lowers the music under a tune of the scene's own (the dance) and brings it back;
+    // with sound off the music stays silent either way.
+    void duckMusic(bool ducked);
+    bool isMusicDucked() const { return ducked_; }
+    // The music's volume while a tune plays over it.
+    static constexpr float kDuckedVolume = 0.15f;
     // Effects play whether sound is on or off; returns the engine's effect id.
     unsigned playEffect(const std::string& path, bool loop);
     void stopAllEffects();
@@ -44,9 +50,11 @@ public:
 
 private:
     static const char* picture(bool on);
+    float musicVolume() const;
 
     const TouchGate& gate_;
     bool on_;
+    bool ducked_ = false;
     // Both belong to the layer the button was added to.
     engine::MenuItemImage* item_ = nullptr;
     engine::Menu* menu_ = nullptr;

@@ -27,6 +27,8 @@
 #include "menus/MainMenu.h"
 #include "promotion/GamePlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -395,3 +397,57 @@ TEST_F(ActivityFrameTest, TheBackKeyOpensTheExitDialogOnEveryActivity) {
 }
 
 } // namespace
+
+// The round buttons take a touch inside their circle only: a corner of the box,
+// visibly beside the disc, is a touch on nothing (not the more-apps screen, not home).
+TEST_F(ActivityFrameTest, RoundButtonsAreHitInsideTheirCircleNotInTheirBoxCorners) {
+    boot();
+    bannerClosed();
+    for (const char* button : {"apppromotionbtn", "home"}) {
+        SCOPED_TRACE(button);
+        const engine::Rect box = harness.find(button)->boundingBox();
+        const Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+        const float r = std::min(box.size.width, box.size.height) / 2;
+        const Vec2 corner{box.origin.x + box.size.width - 2, box.origin.y + box.size.height - 2};
+        ASSERT_TRUE(box.containsPoint(corner));
+        ASSERT_TRUE(harness.tap(corner));
+        harness.advance(kFade + 0.1);
+        EXPECT_FALSE(fixture()->isPromoOverlayOpen());
+        EXPECT_TRUE(showing<FixtureActivity>(harness));
+        // just inside the circle, on the same diagonal
+        const Vec2 inside{centre.x + 0.68f * r, centre.y + 0.68f * r};
+        if (std::string(button) == "home") {
+            ASSERT_TRUE(harness.tap(inside));
+            harness.advance(kFade + 0.1);
+            EXPECT_TRUE(showing<MainMenu>(harness));
+        } else {
+            write(keys::MoreAppClick, true);
+            ASSERT_TRUE(harness.tap(inside));
+            EXPECT_TRUE(fixture()->isPromoOverlayOpen());
+            write(keys::MoreAppClick, true);
+            harness.advance(kPoll);
+            ASSERT_FALSE(fixture()->isPromoOverlayOpen());
+        }
+    }
+}
+
+// The pointer hand's fingertip is the point it shows: the hand lies beside it, and
+// while a tool that fills the bar is held it rubs back and forth there.
+TEST_F(ActivityFrameTest, ThePointerHandTouchesItsPointWithItsFingertipAndRubsForAScrub) {
+    boot();
+    bannerClosed();
+    press(kToolRest);
+    engine::Sprite* hand = fixture()->hand();
+    ASSERT_TRUE(hand->isVisible());
+    const engine::Rect box = hand->boundingBox();
+    EXPECT_FLOAT_EQ(box.origin.x, kTool.handAt.x - 27);                  // the tip is 27 in
+    EXPECT_FLOAT_EQ(box.origin.y + box.size.height, kTool.handAt.y + 5); // and 5 down
+    float furthest = 0;
+    for (int i = 0; i < 12; ++i) {
+        harness.advance(0.05);
+        furthest = std::max(furthest, std::abs(hand->position().x - kTool.handAt.x));
+    }
+    EXPECT_GT(furthest, 15.0f); // rubbing sideways, not only the still wiggle
+    release();
+    EXPECT_FALSE(hand->isVisible());
+}

@@ -84,6 +84,20 @@ TEST_F(BigBannerTest, CrossClosesTheCardAndTheGateOpensHalfASecondLater) {
     EXPECT_TRUE(openedUrls().empty());
 }
 
+// The cross is the card's only way out: a finger anywhere in a 64 x 64 square round
+// the drawn cross closes it.
+TEST_F(BigBannerTest, TheCrossTakesATouchAnywhereInA64BySixtyFourSquare) {
+    for (const engine::Vec2 off : {engine::Vec2{-32, -32}, engine::Vec2{32, 32},
+                                   engine::Vec2{32, -32}, engine::Vec2{-32, 32}}) {
+        SCOPED_TRACE(off.x * 10 + off.y);
+        bootWith({});
+        const engine::Vec2 c = worldCentre(harness.find(kCross));
+        ASSERT_TRUE(harness.tap(engine::Vec2{c.x + off.x, c.y + off.y}));
+        EXPECT_TRUE(read(keys::BigBannerCross));
+        harness.shutdown();
+    }
+}
+
 TEST_F(BigBannerTest, DownloadedPictureFillsTheCardAndOpensTheStoredLink) {
     bootWith({.downloaded = true, .picture = "<png>"});
     ASSERT_NE(white(), nullptr);

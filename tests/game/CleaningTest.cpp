@@ -4,6 +4,7 @@
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "app/GameApplication.h"
+#include "base/GameConfig.h"
 #include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/nodetree/Timeline.h"
@@ -12,6 +13,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -423,3 +427,155 @@ TEST_F(CleaningTest, TheCurrentStepNamesItsTargetsAndGesture) {
 }
 
 } // namespace
+
+// --- the idle hint ---------------------------------------------------------------------------
+
+class CleaningIdleHintTest : public CleaningTest {
+protected:
+    const IdleHint& hint() const { return scene()->idleHint(); }
+    engine::Vec2 handAt() const { return hint().hand()->position(); }
+    // The centre of a node of the tree, in the scene's space.
+    engine::Vec2 centre(const std::string& path) const {
+        const engine::Node* n = node(path);
+        const engine::Rect box = n->boundingBox();
+        return scene()->convertToNodeSpace(n->parent()->convertToWorldSpace(
+            {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2}));
+    }
+    std::vector<std::string> hintRecords() const {
+        std::vector<std::string> found;
+        for (const std::string& line : harness.trace())
+            if (line.find(R"("kind":"hint")") != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    void waitUntilOffered() {
+        for (int i = 0; i < 100 && !scene()->currentStep().offered; ++i)
+            harness.advance(0.1);
+        ASSERT_TRUE(scene()->currentStep().offered);
+    }
+    static float distance(engine::Vec2 a, engine::Vec2 b) {
+        return std::hypot(a.x - b.x, a.y - b.y);
+    }
+};
+
+// Six quiet seconds while a step is offered: the hand shows the tap on the pulsing
+// button; the next touch hides it (and changes nothing else); quiet again, it comes back.
+TEST_F(CleaningIdleHintTest, AfterSixQuietSecondsTheHandShowsTheTapAndTheNextTouchHidesIt) {
+    waitUntilOffered();
+    tap("bg/room", 0); // the quiet time starts here
+    harness.advance(5.5);
+    EXPECT_FALSE(hint().showing());
+    EXPECT_TRUE(hintRecords().empty());
+    harness.advance(0.75);
+    ASSERT_TRUE(hint().showing());
+    EXPECT_TRUE(hint().hand()->isVisible());
+    EXPECT_LT(distance(handAt(), centre("btn1")), 1.0f);
+    ASSERT_EQ(hintRecords().size(), 1u);
+    EXPECT_NE(hintRecords()[0].find(R"("event":"shown","gesture":"tap","target":"btn1")"),
+              std::string::npos);
+    EXPECT_TRUE(scene()->stepReady[0]); // the step itself is untouched
+    EXPECT_TRUE(gateOpen());
+
+    const std::size_t taps = played("sounds/selection.mp3");
+    tap("bg/room", 0.1); // a touch on nothing
+    EXPECT_FALSE(hint().showing());
+    EXPECT_FALSE(hint().hand()->isVisible());
+    ASSERT_EQ(hintRecords().size(), 2u);
+    EXPECT_NE(hintRecords()[1].find(R"("event":"hidden")"), std::string::npos);
+    EXPECT_TRUE(scene()->stepReady[0]);
+    EXPECT_EQ(played("sounds/selection.mp3"), taps);
+
+    harness.advance(5.5);
+    EXPECT_FALSE(hint().showing());
+    harness.advance(0.75);
+    EXPECT_TRUE(hint().showing());
+}
+
+// A dragged item: the hand rests on the first item still to throw away and carries it
+// to the bin; a rubbing tool: it carries the brush to the rug and rubs there. No hint
+// while the chain that offers a step runs.
+TEST_F(CleaningIdleHintTest, TheHandCarriesTheItemToItsPlaceAndRubsTheToolOnItsTarget) {
+    waitUntilOffered();
+    tap("btn1", 0.1);
+    harness.advance(kButtonChain + 5.0); // the chain, then 5 quiet seconds of the items
+    EXPECT_FALSE(hint().showing());
+    carry("item1", "binBack");
+    harness.advance(kDropChain);
+    waitUntilOffered();
+    harness.advance(6.25);
+    ASSERT_TRUE(hint().showing());
+    EXPECT_NE(hintRecords().back().find(R"("gesture":"drag","target":"item2")"), std::string::npos)
+        << hintRecords().back();
+    EXPECT_LT(distance(handAt(), centre("item2")), 1.0f);
+    float nearest = 1e9f; // over one round of the motion: a press, a rest, the carry
+    for (int i = 0; i < 50; ++i) {
+        harness.advance(0.05);
+        nearest = std::min(nearest, distance(handAt(), centre("binBack")));
+    }
+    EXPECT_LT(nearest, 2.0f);
+    EXPECT_TRUE(scene()->binItemReady[1]); // nothing was picked up or dropped
+    EXPECT_FALSE(scene()->binItemHeld[1]);
+
+    harness.shutdown();
+    SetUp();
+    playTo(Stage::Brush);
+    tap("btn2", kButtonChain);
+    waitUntilOffered();
+    harness.advance(6.25);
+    ASSERT_TRUE(hint().showing());
+    EXPECT_NE(hintRecords().back().find(R"("gesture":"rub","target":"brush")"), std::string::npos);
+    // over one round (the carry, then the rubbing), where the hand is over the rug
+    const engine::Vec2 rug = centre("dummyCarpet");
+    float left = rug.x, right = rug.x;
+    for (int i = 0; i < 80; ++i) {
+        harness.advance(0.05);
+        if (std::abs(handAt().y - rug.y) < 1 && std::abs(handAt().x - rug.x) < 40) {
+            left = std::min(left, handAt().x);
+            right = std::max(right, handAt().x);
+        }
+    }
+    EXPECT_LT(left, rug.x - 15);
+    EXPECT_GT(right, rug.x + 15);
+    EXPECT_EQ(node("florDust")->opacity(), 255); // showing is not rubbing
+    EXPECT_TRUE(scene()->stepReady[2]);
+}
+
+// idle_hints = off: no hand and no record, however long the child waits.
+TEST_F(CleaningIdleHintTest, TurnedOffItNeverShows) {
+    harness.shutdown();
+    GameConfig::instance().idleHints = false;
+    SetUp();
+    waitUntilOffered();
+    harness.advance(20);
+    EXPECT_FALSE(hint().showing());
+    EXPECT_TRUE(hintRecords().empty());
+    GameConfig::instance().idleHints = true;
+}
+
+// On by default; "idle_hints = off" in game.conf, and SNUGGLE_IDLE_HINTS over it.
+TEST(IdleHintConfigTest, GameConfAndTheEnvironmentSwitchTheHint) {
+    struct Case {
+        const char* conf;
+        const char* environment; // SNUGGLE_IDLE_HINTS, or null for unset
+        bool on;
+    };
+    const Case cases[] = {
+        {"", nullptr, true},
+        {"idle_hints = off\n", nullptr, false},
+        {"idle_hints=on\n", nullptr, true},
+        {"", "off", false},
+        {"idle_hints = off\n", "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.conf) + " / " + (c.environment ? c.environment : "unset"));
+        if (c.environment)
+            ::setenv("SNUGGLE_IDLE_HINTS", c.environment, 1);
+        else
+            ::unsetenv("SNUGGLE_IDLE_HINTS");
+        GameConfig config;
+        config.apply(c.conf);
+        config.applyEnvironment();
+        EXPECT_EQ(config.idleHints, c.on);
+    }
+    ::unsetenv("SNUGGLE_IDLE_HINTS");
+}

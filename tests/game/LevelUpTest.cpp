@@ -108,6 +108,22 @@ protected:
     TestDataDir data{"levelup"};
 };
 
+// Each finished activity has its own reward on the card, in the trophy's node.
+TEST_F(LevelUpTest, EachActivityShowsItsOwnRewardOnTheCard) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "levelup/reward1.png"}, {2, "levelup/reward2.png"}, {3, "levelup/reward3.png"}};
+    for (const auto& [activity, picture] : cases) {
+        SCOPED_TRACE(activity);
+        bootReady(activity);
+        auto* reward = dynamic_cast<engine::Sprite*>(harness.find("popup/reward"));
+        ASSERT_NE(reward, nullptr);
+        EXPECT_EQ(reward->picture(), picture);
+        EXPECT_TRUE(reward->texture() != nullptr);
+        EXPECT_EQ(reward->contentSize().width, 220);
+        harness.shutdown();
+    }
+}
+
 TEST_F(LevelUpTest, TheRewardPlaysOutBeforeAnyButtonWakes) {
     boot(1);
     ASSERT_TRUE(harness.tap("next_btn"));

@@ -91,6 +91,30 @@ TEST_F(MusicTest, ToggleOffKeepsTheMusicRunningSilentlyAndOnAsksForItAgain) {
     EXPECT_EQ(face(), "soundOn.png");
 }
 
+// A tune of the scene's own lowers the music and brings it back; sound off stays
+// silent through it, and the button turned on under the tune gives the lowered music.
+TEST_F(MusicTest, DuckingLowersTheMusicUnderATuneAndSoundOffStaysSilent) {
+    boot(true, true);
+    music().playbackGroundMusic("bg.mp3");
+    music().duckbackGroundMusic(true);
+    EXPECT_FLOAT_EQ(audio().backgroundMusicVolume(), Sound::kDuckedVolume);
+    EXPECT_TRUE(audio().musicPlaying());
+    ASSERT_TRUE(harness.tap(kButton)); // off under the tune: silent
+    harness.advance(0.5);
+    EXPECT_FLOAT_EQ(audio().backgroundMusicVolume(), 0.0f);
+    ASSERT_TRUE(harness.tap(kButton)); // on again: still under the tune
+    harness.advance(0.5);
+    EXPECT_FLOAT_EQ(audio().backgroundMusicVolume(), Sound::kDuckedVolume);
+    music().duckbackGroundMusic(false);
+    EXPECT_FLOAT_EQ(audio().backgroundMusicVolume(), 1.0f);
+
+    ASSERT_TRUE(harness.tap(kButton));
+    harness.advance(0.5);
+    music().duckbackGroundMusic(true);
+    music().duckbackGroundMusic(false);
+    EXPECT_FLOAT_EQ(audio().backgroundMusicVolume(), 0.0f);
+}
+
 TEST_F(MusicTest, ClosedGatePlaysThePressButChangesNothing) {
     boot(true, false);
     ASSERT_TRUE(harness.tap(kButton));

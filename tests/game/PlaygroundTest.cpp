@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "services/LevelUp.h"
+#include "services/Sound.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -266,6 +267,8 @@ TEST_F(PlaygroundTest, TheDanceLoopsUnderThePopupAfterTheFinishStoppedItsMusic) 
     EXPECT_EQ(scene()->mainTimeline()->currentAnimation(), "radio");
     EXPECT_EQ(loops(), 1u);
     EXPECT_EQ(played(kDanceMusic), 1u);
+    // one tune at a time: the park's music steps back under the dance tune
+    EXPECT_FLOAT_EQ(harness.recorder()->backgroundMusicVolume(), Sound::kDuckedVolume);
     EXPECT_EQ(scene()->dogTimeline(5)->currentAnimation(), "dance");
     EXPECT_EQ(scene()->girlTimeline(5)->currentAnimation(), "dance");
     harness.advance(kDanceToDone - 0.5);
@@ -277,6 +280,7 @@ TEST_F(PlaygroundTest, TheDanceLoopsUnderThePopupAfterTheFinishStoppedItsMusic) 
 
     tap("doneBtn");
     EXPECT_EQ(loops(), 0u); // the music stops at the touch, before the reaction
+    EXPECT_FLOAT_EQ(harness.recorder()->backgroundMusicVolume(), 1.0f);
     EXPECT_FALSE(shown("doneBtn"));
     harness.advance(kFinishToPopup + 0.1);
     LevelUp* popup = nullptr;

@@ -9,7 +9,9 @@
 #
 # Debian packages used (installed with apt-get when missing and run as root):
 #   librsvg2-bin (rsvg-convert), libjpeg-turbo-progs (cjpeg), sox, lame,
-#   espeak-ng, fonts-sil-andika (the font of the splash title), python3.
+#   festival and festvox-us-slt-hts (the spoken lines), ffmpeg (loudness
+#   measurement and the limiter), fonts-sil-andika (the font of the splash
+#   title), python3.
 # Python is used with its standard library only.
 #
 # assets/particles/ is not made here and is never touched.
@@ -23,7 +25,7 @@ ASSETS="$ROOT/assets"
 BUILD=${SNUGGLE_ART_BUILD:-$ROOT/build/art}
 STAGE="$BUILD/stage"
 
-ART_PACKAGES="librsvg2-bin libjpeg-turbo-progs sox lame espeak-ng fonts-sil-andika python3"
+ART_PACKAGES="librsvg2-bin libjpeg-turbo-progs sox lame festival festvox-us-slt-hts ffmpeg fonts-sil-andika python3"
 
 install_missing() {
     missing=""

@@ -3,15 +3,19 @@
 #  - every listed picture decodes completely (chunk CRCs, zlib stream, filters)
 #    and has the listed size; a .jpg decodes with djpeg;
 #  - every listed sound decodes with lame, is mono at the listed bit rate, and
-#    keeps to its kind's length: effects under 1.5 s, voices under 3 s, music
-#    at least 30 s;
-#  - nothing under assets/ (except particles/, which another tool makes) is
+#    keeps to its kind's length: effects and loops under 1.5 s, voices under
+#    3 s, music at least 30 s;
+#  - every sound's EBU R128 integrated loudness (ffmpeg's ebur128, a sound
+#    shorter than one 400 ms block padded with silence to 1 s) is within
+#    LOUDNESS_TOLERANCE LU of its kind's target: effects and voices -16 LUFS,
+#    loops -19, music -23 (the targets tools/art/gen/sounds.py levels to);
+#  - nothing under assets/ (except particles/ and appicon.png, which other tools make) is
 #    missing from the table, and no row names a missing file;
 #  - the rig sidecars name existing pictures of the right size with anchors in 0..1;
 #  - every colour written in the SVG sources and generators is in palette.json.
 # Prints "N passed, N failed" and the total size of assets/; exits 1 on a failure.
 #
-# Needs python3, lame, sox (soxi), file and, for JPEG, djpeg (libjpeg-turbo-progs).
+# Needs python3, lame, sox (soxi), ffmpeg, file and, for JPEG, djpeg (libjpeg-turbo-progs).
 set -eu
 # keep Python from leaving __pycache__ folders in the source tree
 export PYTHONDONTWRITEBYTECODE=1
@@ -23,6 +27,7 @@ DOC="$ROOT/docs/art.md"
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 
+LOUDNESS_TOLERANCE=1.5
 passed=0
 failed=0
 ok() { passed=$((passed + 1)); }
@@ -55,16 +60,25 @@ check_sound() {
     seconds=$(soxi -D "$TMP/s.wav")
     info=$(file -b "$ASSETS/$file")
     case "$kind" in
-    music) rate=96 verdict=$(awk -v s="$seconds" 'BEGIN { print (s >= 30) ? "ok" : "short" }') ;;
-    voice) rate=64 verdict=$(awk -v s="$seconds" 'BEGIN { print (s > 0.05 && s < 3.0) ? "ok" : "long" }') ;;
-    effect) rate=64 verdict=$(awk -v s="$seconds" 'BEGIN { print (s > 0.02 && s < 1.5) ? "ok" : "long" }') ;;
+    music) rate=96 target=-23 verdict=$(awk -v s="$seconds" 'BEGIN { print (s >= 30) ? "ok" : "short" }') ;;
+    voice) rate=64 target=-16 verdict=$(awk -v s="$seconds" 'BEGIN { print (s > 0.05 && s < 3.0) ? "ok" : "long" }') ;;
+    effect) rate=64 target=-16 verdict=$(awk -v s="$seconds" 'BEGIN { print (s > 0.02 && s < 1.5) ? "ok" : "long" }') ;;
+    loop) rate=64 target=-19 verdict=$(awk -v s="$seconds" 'BEGIN { print (s > 0.02 && s < 1.5) ? "ok" : "long" }') ;;
     *) bad "$file: unknown kind $kind"; return ;;
     esac
     case "$info" in
     *"$rate kbps"*Monaural*) ;;
     *) bad "$file: expected $rate kb/s mono, file says: $info"; return ;;
     esac
-    if [ "$verdict" = ok ]; then ok; else bad "$file lasts $seconds s, wrong for a $kind"; fi
+    if [ "$verdict" = ok ]; then ok; else bad "$file lasts $seconds s, wrong for a $kind"; return; fi
+    lufs=$(ffmpeg -nostdin -hide_banner -nostats -i "$TMP/s.wav" -af apad=whole_dur=1,ebur128 -f null - 2>&1 |
+        sed -n 's/^ *I: *\(-\{0,1\}[0-9.]*\) LUFS.*/\1/p' | tail -n 1)
+    if awk -v l="$lufs" -v t="$target" -v tol="$LOUDNESS_TOLERANCE" \
+        'BEGIN { d = l - t; if (d < 0) d = -d; exit !(l != "" && d <= tol) }'; then
+        ok
+    else
+        bad "$file measures ${lufs:-no} LUFS, a $kind is held to $target +- $LOUDNESS_TOLERANCE"
+    fi
 }
 
 while IFS='|' read -r file kind size; do
@@ -80,7 +94,8 @@ done <"$TMP/rows"
 
 # Files nobody listed: a renamed or dropped source leaves its old output behind.
 cut -d'|' -f1 "$TMP/rows" | sort >"$TMP/listed"
-(cd "$ASSETS" && find . -type f ! -path './particles/*' | sed 's|^\./||' | sort) >"$TMP/present"
+# particles/ and appicon.png (linux/make-icons.py) are made by other tools
+(cd "$ASSETS" && find . -type f ! -path './particles/*' ! -path './appicon.png' | sed 's|^\./||' | sort) >"$TMP/present"
 for file in $(comm -13 "$TMP/listed" "$TMP/present"); do bad "assets/$file is not in the table of docs/art.md"; done
 [ -z "$(comm -13 "$TMP/listed" "$TMP/present")" ] && ok
 

@@ -4,6 +4,7 @@
 #include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
 #include "base/HostGallery.h"
+#include "base/RoundHit.h"
 #include "base/SceneHelpers.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
@@ -213,7 +214,7 @@ TouchAnswer GamePlaySceneDressUp::touchBeganOnTargets(Vec2 point) {
     const Vec2 inGrid = grid->convertToNodeSpace(convertToWorldSpace(point));
     if (tickReady && hits(tickBtn, point))
         tick();
-    if (cameraSprite()->isVisible() && hits(cameraSprite(), point))
+    if (cameraSprite()->isVisible() && hitsRound(cameraSprite(), point))
         takePhoto();
     // hidden or not: the touch that took the photo still reaches them
     for (int c = 0; c < kCategories; ++c)

@@ -1,5 +1,7 @@
 #include "activities/frame/ActivityFrame.h"
 
+#include "activities/frame/PointerHand.h"
+#include "base/RoundHit.h"
 #include "base/SceneHelpers.h"
 #include "base/SceneId.h"
 #include "base/StoredKeys.h"
@@ -156,6 +158,8 @@ void ActivityFrame::makeButtons() {
 
 void ActivityFrame::makeHand() {
     hand_ = frameSprite(kHandPicture, "hand", row_->handAt);
+    // The finger touches the point the scene gives; the hand sits beside what it shows.
+    PointerHand::anchorAtFingertip(hand_);
     const HandWiggle& w = row_->handWiggle;
     if (w.eased)
         music_.shakeNodeEase(hand_, w.dx, w.dy, w.seconds);
@@ -186,6 +190,7 @@ void ActivityFrame::onEnter() {
 
 void ActivityFrame::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
+    idleHint_.attach();
     startOpening();
 }
 
@@ -202,6 +207,8 @@ bool ActivityFrame::touches(const Node* a, const Node* b) {
 }
 
 bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
+    // Any touch, taken or refused, ends a shown hint and starts the quiet time again.
+    idleHint_.touched();
     // A closed gate or an open overlay refuses every touch, home and next too.
     if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
@@ -229,17 +236,18 @@ bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
 
 bool ActivityFrame::testFrameButton(FrameButton button, Vec2 point) {
     switch (button) {
+    // The three are round: a touch counts inside their circle, not in their box's corners.
     case FrameButton::Promotion:
-        if (hits(apppromotionbtn_, point))
+        if (hitsRound(apppromotionbtn_, point))
             promotion_.openMoreApps();
         return true;
     case FrameButton::Home:
-        if (!hits(home_, point))
+        if (!hitsRound(home_, point))
             return true;
         leave(row_->homeExit);
         return !row_->homeExit.declinesTouch;
     case FrameButton::Next:
-        if (!hits(next_, point))
+        if (!hitsRound(next_, point))
             return true;
         leave(row_->nextExit);
         return !row_->nextExit.declinesTouch;
@@ -296,12 +304,17 @@ Node* ActivityFrame::node(std::string_view path) const {
     return RequiredTree(root_, row_->treeFile).require(path);
 }
 
-void ActivityFrame::showHandAt(Vec2 point) {
+void ActivityFrame::showHandAt(Vec2 point, HandMotion motion) {
+    PointerHand::stopRubbing(hand_);
     hand_->setPosition(point);
+    PointerHand::turnFor(hand_, point);
     hand_->setVisible(true);
+    if (motion == HandMotion::Rub)
+        PointerHand::startRubbing(hand_);
 }
 
 void ActivityFrame::hideHand() {
+    PointerHand::stopRubbing(hand_);
     hand_->setVisible(false);
 }
 

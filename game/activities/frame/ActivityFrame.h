@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/frame/ActivityLevel.h"
+#include "activities/frame/IdleHint.h"
 #include "activities/frame/StepHint.h"
 #include "base/loadAd.h"
 #include "engine/base/Geometry.h"
@@ -74,7 +75,10 @@ public:
     // The contact test: the two nodes' boxes (in their parents' spaces) meet.
     static bool touches(const engine::Node* a, const engine::Node* b);
     engine::Sprite* hand() const { return hand_; }
-    void showHandAt(engine::Vec2 point);
+    // How the pointer hand moves where it is shown: still (its wiggle), or rubbing
+    // back and forth where the step asks the child to rub.
+    enum class HandMotion { Still, Rub };
+    void showHandAt(engine::Vec2 point, HandMotion motion = HandMotion::Still);
     void hideHand();
     engine::ParticleSystem* starBurst() const { return starBurst_; }
     engine::ParticleSystem* touchTrail() const { return touchTrail_; }
@@ -100,6 +104,7 @@ public:
 
     // The activity's current step: what the child touches and how (Timed when there is none).
     virtual StepHint currentStep() const { return {}; }
+    const IdleHint& idleHint() const { return idleHint_; }
 
 protected:
     // Set-up of the frame from the scene's row; `world` is null on a plain scene.
@@ -159,6 +164,8 @@ private:
     engine::ParticleSystem* starBurst_ = nullptr;
     engine::ParticleSystem* touchTrail_ = nullptr;
     exitMenu* exitMenu_ = nullptr;
+    // Shows a stuck child the current step's touch after a quiet while.
+    IdleHint idleHint_{*this};
 };
 
 } // namespace snugglevale

@@ -47,7 +47,10 @@ void ScrubTool::take() {
     held_ = true;
     if (row_.pauseFrame != ScrubToolRow::kNoPause)
         frame_.mainTimeline()->gotoFrameAndPause(row_.pauseFrame);
-    frame_.showHandAt(row_.handAt);
+    // A tool that fills the bar is rubbed on its target, and the hand shows it so; a
+    // contact tool needs only a touch.
+    frame_.showHandAt(row_.handAt, row_.completesOnContact ? ActivityFrame::HandMotion::Still
+                                                           : ActivityFrame::HandMotion::Rub);
 }
 
 void ScrubTool::drag(Vec2 point) {

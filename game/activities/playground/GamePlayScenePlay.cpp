@@ -374,6 +374,7 @@ void GamePlayScenePlay::dance(int) {
         then([this, &last] {
             mainTimeline()->play(kRadioOn, true);
             music_.playEffect(kDanceMusic, true);
+            music_.duckbackGroundMusic(true); // one tune at a time: the park's music steps back
             last.dogTimeline->play(kDance, true);
             last.girlTimeline->play(kDance, true);
         }),
@@ -392,6 +393,7 @@ void GamePlayScenePlay::finish(int) {
     finishReady = false;
     doneBtn_->setVisible(false);
     music_.stopAllEffect();
+    music_.duckbackGroundMusic(false);
     // A reaction, then the level-up popup.
     runAction(Sequence::create({
         wait(kChainStart),

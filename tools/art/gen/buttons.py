@@ -35,6 +35,10 @@ BUTTONS = {
     "btn-replay": ("replay", "ocean", 100),
     "btn-home": ("home", "tangerine", 100),
     "btn-next": ("next", "leaf", 100),
+    # The exit dialog: staying is the big green "go on playing" button, leaving the
+    # small, quiet lavender tick beside it.
+    "exit-stay": ("play", "leaf", 112),
+    "exit-leave": ("yes", "lavender", 84),
     # The playground's play-again and done buttons, big beside the rides.
     "btn-again": ("replay", "ocean", 130),
     "btn-done": ("yes", "leaf", 130),

@@ -61,7 +61,10 @@ POT_BUTTONS = [("soap", (535, 165)), ("shower", (655, 135)), ("towel", (735, 165
 POT_BUTTON_OFF_Y = -100
 SHOWER_NOZZLE = (35, 24)
 
-BAR = (480, 600)
+# The progress bar lies on the floor at three quarters of its size, between the books
+# (to x 501) and the frame buttons (from x 764): at the top it covered the curtain rod,
+# and the room has no free band up there as wide as the bar.
+BAR, BAR_SCALE = (634, 34), 0.75
 PROMOTION = (780, 580)
 
 TABLE = (588, 315)
@@ -182,7 +185,6 @@ def main_tree():
         sprite("florWater", pic("florWater"), PUDDLE),
         sprite("foodPot1", pic("foodPot1"), FOOD_POT),
         sprite("foodPot2", pic("foodPot2"), FOOD_POT, visible=False),
-        {"kind": "include", "file": "Level1Girl.csb", "name": "Girl", "position": list(GIRL)},
     ]
     children += [sprite("itemShadow%d" % (k + 1), pic(shadow), place, visible=False)
                  for k, (_, _, shadow, place) in enumerate(REPLACE_ITEMS)]
@@ -192,6 +194,8 @@ def main_tree():
         screen("working", [sprite("table", pic("table"), TABLE), sprite("belt", pic("belt"), BELT)]
                + [sprite("shadow%d" % (k + 1), pic(s), place, visible=False) for k, (_, _, s, place) in enumerate(BELT_ITEMS)]
                + [sprite("beltItem%d" % (k + 1), pic(p), home) for k, (p, home, _, _) in enumerate(BELT_ITEMS)]),
+        # the girl stands in front of the table's belt, which starts at her feet
+        {"kind": "include", "file": "Level1Girl.csb", "name": "Girl", "position": list(GIRL)},
         sprite("binBack", pic("bin"), BIN_OFF, children=[
             sprite("itemDrop", "binItem/1.png", ITEM_DROP_REST, visible=False, z=-1)]),
         sprite("plateWorking", pic("tub"), PLATE_OFF, children=[
@@ -218,7 +222,7 @@ def main_tree():
                children=[particle("showerParticles", SHOWER_NOZZLE)]),
         sprite("towel", pic("towel"), POT_BUTTONS[2][1], z=3, visible=False),
         # the progress bar: "inner" grows from the frame's left inner edge
-        sprite("bar", "misc/progressBar.png", BAR, size=[320, 44], z=4, visible=False,
+        sprite("bar", "misc/progressBar.png", BAR, size=[320, 44], z=4, visible=False, scale=BAR_SCALE,
                children=[sprite("inner", "misc/progressInner.png", (10, 22), size=[300, 28], anchor=[0, 0.5],
                                 scale=[0, 1])]),
         sprite("apppromotionbtn", "selection/moreGames.png", PROMOTION, z=4),
@@ -272,6 +276,12 @@ def main_timeline():
         t.key(node, "position", 900, place, "easeIn")
         t.key(node, "position", 930, (place[0], POT_BUTTON_OFF_Y))
         t.anim("btn%d" % (k + 1), 805 + 28 * k, pulse(t, node, 805 + 28 * k))
+    # the food pot on the floor is the one lifted into the tub: it goes while the tub is in
+    for pot in ("foodPot1", "foodPot2"):
+        t.key(pot, "opacity", 750, 255, "easeOut")
+        t.key(pot, "opacity", 770, 0)
+        t.key(pot, "opacity", 905, 0, "easeIn")
+        t.key(pot, "opacity", 935, 255)
     t.anim("workingIn", 750, 800)
     t.key("plateWorking", "position", 900, PLATE_IN, "easeIn")
     t.key("plateWorking", "position", 940, PLATE_OUT)

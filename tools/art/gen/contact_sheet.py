@@ -165,7 +165,7 @@ def main():
     for name in ("home.png", "next.png", "soundOn.png", "soundOff.png", "camera.png"):
         sheet.tile(name, 2)
     for name in ("misc/btn-play.png", "misc/btn-yes.png", "misc/btn-no.png", "misc/btn-replay.png",
-                 "misc/btn-home.png", "misc/btn-next.png"):
+                 "misc/btn-home.png", "misc/btn-next.png", "misc/exitStay.png", "misc/exitLeave.png"):
         sheet.tile(name)
     sheet.heading("Splash and waiting cover (at half size)")
     sheet.tile("promotion/loading/bg.png", 0.5)
@@ -192,7 +192,9 @@ def main():
         sheet.assembled(os.path.join(ART, "rigs", character + ".json"))
     house_cleaning(sheet)
     grooming(sheet)
+    playground(sheet)
     dress_up(sheet)
+    level_up(sheet)
     with open(out, "w") as f:
         f.write(sheet.svg())
 
@@ -231,6 +233,32 @@ def grooming(sheet):
     sheet.heading("Grooming: the tool bar, its icons, the tools, the teeth, the food, the particles")
     for name in rows:
         if name not in rooms:
+            sheet.tile(name, label=os.path.basename(name))
+
+
+def table_rows(name):
+    with open(os.path.join(ART, "pictures", name + ".tsv")) as f:
+        return [line.split()[0] for line in f if line.strip() and not line.startswith("#")]
+
+
+def playground(sheet):
+    """The playground: the park and the stations' backdrop at half size, then every ride and toy."""
+    big = ["playground/bg.png", "playground/stationBg.png", "playground/grid.png"]
+    sheet.heading("Playground: the park, the stations' meadow and the ride board (at half size)")
+    for name in big:
+        sheet.tile(name, 0.5, label=os.path.basename(name))
+    sheet.heading("Playground: the ride buttons, the slide, the swing, the toy chest and toys, the hill and plane, the radio")
+    for name in table_rows("playground"):
+        if name not in big:
+            sheet.tile(name, label=os.path.basename(name))
+
+
+def level_up(sheet):
+    """The level-up popup: the card, each activity's reward and the shared trophy, the caption, the bar."""
+    sheet.heading("The level-up popup: the card (at half size), the rewards of levels 1 to 3 and the trophy, the caption")
+    sheet.tile("levelup/card.png", 0.5, label="card")
+    for name in table_rows("levelup"):
+        if name != "levelup/card.png":
             sheet.tile(name, label=os.path.basename(name))
 
 

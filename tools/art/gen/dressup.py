@@ -518,11 +518,34 @@ def front_shoe(i):
     return shoe(26, 44, 28, *SHOES[i])
 
 
+def side_shoe(cx, facing, upper, sole, trim, style):
+    """A back shoe seen from the side, its toe turned out (facing -1 left, +1 right): the
+    sitting puppy's back feet point sideways, so they never line up with the front pair."""
+    heel, toe = cx - facing * 26, cx + facing * 28
+    out = o("path", C[upper], d=f"M{heel} 30 L{heel} 16 Q{heel} 10 {cx - facing * 8} 10 "
+                                 f"Q{cx + facing * 10} 10 {cx + facing * 16} 16 Q{toe} 18 {toe} 26 L{toe} 30 Z")
+    out += o("rect", C[sole], x=min(heel, toe) - 1, y=27, width=56, height=6, rx=3)
+    if style == "laces":
+        out += line(f"M{cx - 4} 15 L{cx + 4} 19 M{cx + facing * 4} 14 L{cx + facing * 12} 18")
+    elif style == "strap":
+        out += o("rect", C[trim], x=cx - 5, y=11, width=10, height=17, rx=3)
+    elif style == "dots":
+        out += "".join(soft("circle", C[trim], cx=cx + facing * dx, cy=dy, r=2.6) for dx, dy in ((-10, 18), (2, 16), (14, 22)))
+    elif style == "star":
+        out += soft("circle", C[trim], cx=cx + facing * 4, cy=19, r=5)
+    elif style == "boot":
+        out += o("rect", C[trim], x=min(heel, cx - facing * 8) - 1, y=6, width=20, height=8, rx=4)
+    elif style == "bow":
+        out += o("path", C[trim], d=f"M{cx} 16 L{cx - 7} 11 L{cx - 7} 21 Z M{cx} 16 L{cx + 7} 11 L{cx + 7} 21 Z")
+    return out
+
+
 def back_shoes(i):
-    # feet at x 30 and 166 of the picture (the puppy's back feet at frame x 92 and 228)
+    # feet at x 30 and 166 of the picture (the puppy's back feet at frame x 92 and 228),
+    # each turned out to its own side and a little up the haunch, behind the front pair
     upper, sole, trim, style = SHOES[i]
-    return (f'<g transform="translate(0 -2)">{shoe(30, 50, 26, upper, sole, trim, style)}</g>'
-            f'<g transform="translate(0 -2)">{shoe(166, 50, 26, upper, sole, trim, style)}</g>')
+    return (f'<g transform="translate(1 0)">{side_shoe(30, -1, upper, sole, trim, style)}</g>'
+            f'<g transform="translate(-1 0)">{side_shoe(166, 1, upper, sole, trim, style)}</g>')
 
 
 CATALOGUE = [

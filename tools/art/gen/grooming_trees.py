@@ -41,13 +41,16 @@ DOG_AT = [465, 200]          # the grooming puppy's feet, in the tub
 EATING_DOG_AT = [520, 242]   # the eating puppy: its mouth at the "teethDummy" box
 BAR_X = 917                  # the tool bar's column
 OFF_BAR_X = 1030             # a button's place while its page is away
+# the shelf behind each page: its picture and centre (fixed to the screen's right edge)
+TOOLBAR_PAGE1 = ("toolbar.png", [917, 316])
+TOOLBAR_PAGE2 = ("toolbar2.png", [917, 270])
 PAGE1 = {1: 462, 2: 404, 3: 300, 4: 241, 5: 170}   # shampoo, towel, steamer, spray, scissors
 PAGE2 = {6: 350, 7: 270, 8: 190}                    # dryer, teeth, ears
 ICONS = {1: "shampoo", 2: "towel", 3: "steamer", 4: "spray", 5: "scissors", 6: "dryer", 7: "brush", 8: "ear"}
 TEETH_AT = [520, 400]        # the close-up of the smile, and the mouth box for brush and food
 BRUSH_REST = [467, 90]
-PASTE_REST = [640, 190]
-EAR_CLEANER_REST = [300, 420]
+PASTE_REST = [612, 84]      # on the mat beside the brush, clear of the tub
+EAR_CLEANER_REST = [318, 262]  # lying on the tub's left rim between the two ears' visits
 OFF_LEFT = -110
 ITEM_HOMES = [[419, 130], [419, 130], [411, 155], [385, 112], [456, 125]]
 FRUIT_AT = [[590, 170], [665, 170], [740, 170], [815, 170], [890, 170]]
@@ -175,7 +178,7 @@ def level2_tree():
     clips = [sprite("clip%d" % k, "tuft.png", [400 + 30 * k, 470], opacity=0, z=2) for k in (1, 2, 3, 4)]
     return {"name": "Level2", "size": [960, 640], "children": [
         room(),
-        sprite("toolBar", "toolbar.png", [BAR_X, 315]),
+        sprite("toolBar", "toolbar.png", TOOLBAR_PAGE1[1]),
         *buttons(),
         {"kind": "sprite", "name": "apppromotionbtn", "picture": "selection/moreGames.png", "position": [66, 576], "z": 6},
         {"name": "dummy", "size": [250, 230], "anchor": [0.5, 0.5], "position": [465, 380]},
@@ -215,6 +218,10 @@ def level2_timeline():
     for i, k in enumerate(sorted(PAGE2)):
         y = PAGE2[k]
         t.keys("btn%d" % k, "position", [(600 + 5 * i, [OFF_BAR_X, y]), (630 + 5 * i, [BAR_X, y])], "cubicOut")
+    # the shelf shrinks to the second page's three buttons while the pages are swapped
+    t.keys("toolBar", "picture", [(0, P + TOOLBAR_PAGE1[0]), (602, P + TOOLBAR_PAGE2[0])])
+    t.keys("toolBar", "position", [(0, TOOLBAR_PAGE1[1]), (602, TOOLBAR_PAGE2[1])], "step")
+    t.keys("toolBar", "opacity", [(560, 255), (600, 0), (604, 0), (640, 255)], "easeInOut")
     # 720: the second page, the pose while the dryer is held.
 
     # teethIn: the close-up of the smile opens, the paste tube and the brush come in.
@@ -226,10 +233,11 @@ def level2_timeline():
 
     # pasteMove: the tube flies over the brush, squeezes a curl onto its bristles, and leaves.
     t.animation("pasteMove", 900, 1100)
-    over_bristles = [BRUSH_REST[0] - 10, BRUSH_REST[1] + 70]
+    # low over the brush, its cap at the bristles (the brush's left end), not up across the tub
+    over_bristles = [BRUSH_REST[0] + 12, BRUSH_REST[1] + 30]
     t.keys("paste", "position", [(900, PASTE_REST), (950, over_bristles), (1040, over_bristles),
                                  (1100, [1060, 320])], "easeInOut")
-    t.keys("paste", "rotation", [(950, 0), (970, -35), (1030, -35), (1045, 0)], "easeInOut")
+    t.keys("paste", "rotation", [(950, 0), (970, -14), (1030, -14), (1045, 0)], "easeInOut")
     t.keys("paste", "opacity", [(1070, 255), (1100, 0)])
     t.keys("teethBrush/blob", "opacity", [(970, 0), (1010, 255)])
     # 1180: the close-up in, the paste on the brush: the pose while the brush is held.
@@ -242,13 +250,19 @@ def level2_timeline():
 
     # earMove: the bud cleans the left ear, then the right one, and comes back.
     t.animation("earMove", 1340, 1700)
-    left_ear, right_ear = [388, 400], [545, 400]
+    # The bud's tip is its right-hand end, 60 units from its centre: it reaches into the left
+    # ear from outside the head, turns round over the top of the head and reaches into the right ear.
+    left_ear, right_ear = [322, 440], [608, 440]
+    over_head = [465, 560]
     t.keys("earCleaner", "position", [(1340, EAR_CLEANER_REST), (1390, left_ear), (1500, left_ear),
-                                      (1550, right_ear), (1640, right_ear), (1700, EAR_CLEANER_REST)], "easeInOut")
-    wiggle = []
-    for base in (1400, 1560):
-        wiggle += [(base, 0), (base + 10, 18), (base + 20, -18), (base + 30, 18), (base + 40, -18),
-                   (base + 50, 18), (base + 60, -18), (base + 70, 0)]
+                                      (1525, over_head), (1550, right_ear), (1640, right_ear),
+                                      (1670, over_head), (1700, EAR_CLEANER_REST)], "easeInOut")
+    wiggle = [(1340, 0)]
+    for base, turned in ((1400, 0), (1560, 180)):
+        wiggle += [(base + i * 10, turned + a) for i, a in enumerate((0, 14, -14, 14, -14, 14, -14, 0))]
+        wiggle.append((base + 100, turned))
+    wiggle[-1] = (1670, 180)
+    wiggle.append((1700, 0))
     t.keys("earCleaner", "rotation", wiggle, "easeInOut")
     t.animation("earOut", 1720, 1780)
     t.keys("earCleaner", "position", [(1720, EAR_CLEANER_REST), (1780, [OFF_LEFT, EAR_CLEANER_REST[1]])], "cubicIn")

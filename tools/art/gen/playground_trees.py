@@ -52,7 +52,8 @@ GIRL1_AT = [745, 60]
 SLIDE_FOOT = [700, 60]  # where the puppy lands off the chute
 # The chute's top edge (slideFront.svg's curve, in design units): two quadratic pieces.
 CHUTE = [([300, 372], [420, 368], [476, 244]), ([476, 244], [528, 124], [642, 118])]
-CHUTE_SINK = 10  # the puppy sits this far into the chute, behind its front
+CHUTE_SINK = 10
+LADDER_FOOT, LADDER_TOP = [200, 60], [240, 372]  # the ladder behind the chute's top  # the puppy sits this far into the chute, behind its front
 
 SWING_FRAME_AT = [385, 320]
 SWING_PIVOT = [385, 565]
@@ -67,15 +68,15 @@ TOY_DOG_SCALE = 0.85
 DUMMY = {"at": [635, 365], "size": [180, 200]}
 DUMMY1 = {"at": [630, 390], "size": [190, 260]}
 
-HILL_AT = [790, 280]
+HILL_AT = [790, 296]  # the flat top (16 below the picture's top edge) under the plane's wheels
 PLANE_AT = [790, 512]
 DOG5_AT = [260, 60]
 DOG5_SCALE = 0.7
 GIRL3_AT = [690, 60]
 GIRL3_SCALE = 0.6
 # The seats, from the plane's centre, nose to the right; in the air they shrink.
-DOG_SEAT = [32, -42]
-GIRL_SEAT = [-44, -50]
+DOG_SEAT = [32, -20]   # feet inside the fuselage, so only heads and shoulders show
+GIRL_SEAT = [-44, -26]
 DOG_SEATED = 0.35
 GIRL_SEATED = 0.3
 
@@ -262,9 +263,12 @@ def slide_timeline():
     land = frame + 14
     t.key(dog, "position", land + 12, [SLIDE_FOOT[0], SLIDE_FOOT[1] + 40], "easeIn")
     t.key(dog, "position", land + 24, SLIDE_FOOT)
-    t.key(dog, "opacity", land + 30, 255).key(dog, "opacity", land + 42, 0)
-    t.key(dog, "position", land + 44, DOG1_AT)
-    t.key(dog, "opacity", land + 58, 0).key(dog, "opacity", land + 78, 255)
+    # it trots off to the right, comes back in from the left and climbs the ladder to
+    # the top, seen all the way (never faded, so it never shows through the slide)
+    t.key(dog, "position", land + 40, [SCREEN[0] + 80, SLIDE_FOOT[1]], "step")
+    t.key(dog, "position", land + 41, [-80, SLIDE_FOOT[1]])
+    t.key(dog, "position", land + 52, LADDER_FOOT, "easeIn")
+    t.key(dog, "position", land + 80, LADDER_TOP, "easeOut")
     end = land + 90
     t.key(dog, "position", end, DOG1_AT).key(dog, "rotation", end, 0).key(dog, "opacity", end, 255)
     return {"drives": {"file": "Level3.csb", "node": "working1"}, "lastFrame": end,
@@ -306,6 +310,9 @@ FLIGHT = [(60, PLANE_AT, 1), (90, [880, 575], 1), (104, [880, 580], -1), (180, [
           (240, [180, 480], -1), (254, [165, 445], 1), (330, [470, 350], 1), (380, [690, 330], 1),
           (394, [712, 328], -1), (455, [400, 420], -1), (469, [378, 438], 1), (540, PLANE_AT, 1)]
 HOP_IN = (0, 40)
+# the hop's way points, (feet, scale): the hill's foot, then its flat top beside the plane
+HOP_DOG = [([575, 150], 0.55), ([680, 432], 0.42)]
+HOP_GIRL = [([640, 140], 0.48), ([720, 432], 0.36)]
 HOP_OUT = (550, 600)
 
 
@@ -330,15 +337,19 @@ def plane_timeline():
     ground(0, "easeOut")
     t.key("plane", "position", 0, PLANE_AT).key("plane", "scale", 0, 1)
     # the hop in: up over the grass, down into the seats
-    t.key("Dog5", "position", 20, [540, 430], "easeIn").key("Dog5", "scale", 20, 0.5, "easeIn")
-    t.key("Girl3", "position", 22, [720, 430], "easeIn").key("Girl3", "scale", 22, 0.42, "easeIn")
+    # the hop in: up the hill's slope and across its flat top into the seats
+    for dog_at, girl_at, frames in ((HOP_DOG, HOP_GIRL, (14, 28)),):
+        for frame, d, g in zip(frames, dog_at, girl_at):
+            t.key("Dog5", "position", frame, d[0], "easeInOut").key("Dog5", "scale", frame, d[1], "easeInOut")
+            t.key("Girl3", "position", frame + 2, g[0], "easeInOut").key("Girl3", "scale", frame + 2, g[1], "easeInOut")
     seated(HOP_IN[1], PLANE_AT, 1)
     for frame, at, facing in FLIGHT:
         seated(frame, at, facing)
     # the hop out, back to where they stood
     seated(HOP_OUT[0], PLANE_AT, 1, "easeOut")
-    t.key("Dog5", "position", 570, [540, 430], "easeIn").key("Dog5", "scale", 570, 0.5, "easeIn")
-    t.key("Girl3", "position", 572, [720, 430], "easeIn").key("Girl3", "scale", 572, 0.42, "easeIn")
+    for frame, d, g in zip((562, 578), reversed(HOP_DOG), reversed(HOP_GIRL)):
+        t.key("Dog5", "position", frame, d[0], "easeInOut").key("Dog5", "scale", frame, d[1], "easeInOut")
+        t.key("Girl3", "position", frame + 2, g[0], "easeInOut").key("Girl3", "scale", frame + 2, g[1], "easeInOut")
     ground(HOP_OUT[1])
     t.key("plane", "position", HOP_OUT[1], PLANE_AT).key("plane", "scale", HOP_OUT[1], 1)
     return {"drives": {"file": "Level3.csb", "node": "working5"}, "lastFrame": HOP_OUT[1],

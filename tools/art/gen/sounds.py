@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Makes every sound of the game with sox, espeak-ng and lame.
+"""Makes every sound of the game with sox, festival, ffmpeg and lame.
 
 Effects are synthesised from sine, triangle and plucked tones with soft
-envelopes; spoken words come from espeak-ng in a friendly, slower, higher
-voice, resampled and laid over a chime where it helps; the music is a
-pentatonic tune written out below as notes. Everything is levelled to one
-loudness (the loudest 50 ms of each sound at the same RMS, no peak above
--1 dBFS) and encoded to MP3: 64 kb/s mono for effects and voices, 96 kb/s for
-the music. sox runs in repeatable mode (-R), so the same script gives the same
-bytes every time.
+envelopes; spoken words come from festival's HTS voice "cmu_us_slt_arctic_hts"
+(a natural young woman's voice), raised a little in pitch and laid over a chime
+where it helps; the music is a pentatonic tune written out below as notes.
+Every sound is levelled to its kind's loudness, measured as EBU R128
+integrated loudness by ffmpeg's ebur128 filter (LOUDNESS below, the same
+measure tools/art/check-assets.sh holds the files to): effects and voices at
+one target, the tool loops a little under it, the music under both, with no
+peak above -1 dBFS; then it is encoded to MP3: 64 kb/s mono for effects, loops
+and voices, 96 kb/s for the music. sox runs in repeatable mode (-R), so the
+same script gives the same bytes every time.
 
 usage: sounds.py ASSET_DIR WORK_DIR
 """
@@ -25,14 +28,19 @@ RATE = 44100
 FLOAT = ["-r", str(RATE), "-c", "1", "-b", "32", "-e", "floating-point"]
 NULL = ["-r", str(RATE), "-c", "1", "-n"]  # sox's null input is 48 kHz unless told otherwise
 
-# The friendly voice: a female English voice, a little slower and higher than espeak's default.
-VOICE = {"voice": "en+f3", "speed": 135, "pitch": 68}
+# The friendly voice: festival's HTS voice, raised in pitch for a young, warm voice.
+# "pitch" and "speed" keep the scale the lines below are written in: pitch 50 is the
+# voice's own, each step above raises it by 12 cents; speed 135 is its own pace.
+VOICE = {"voice": "cmu_us_slt_arctic_hts", "speed": 135, "pitch": 68}
 
-# kind: (bit rate in kb/s, level of the loudest 50 ms in dBFS, longest allowed length in s)
+# kind: (bit rate in kb/s, integrated loudness in LUFS, longest allowed length in s)
+# The tool loops play under the child's rubbing and stay a little under the effects,
+# the music under everything; the rewards are effects, so never quieter than a loop.
 KINDS = {
-    "effect": (64, -14.0, 1.5),
-    "voice": (64, -14.0, 3.0),
-    "music": (96, -20.0, None),
+    "effect": (64, -16.0, 1.5),
+    "voice": (64, -16.0, 3.0),
+    "loop": (64, -19.0, 1.5),
+    "music": (96, -23.0, None),
 }
 
 
@@ -98,13 +106,19 @@ class Workshop:
         return out
 
     def speak(self, text, pitch=None, speed=None, voice=None):
-        raw = self.new("espeak")
-        subprocess.run(["espeak-ng", "-v", voice or VOICE["voice"], "-s", str(speed or VOICE["speed"]),
-                        "-p", str(pitch or VOICE["pitch"]), "-w", raw, text], check=True)
+        script = self.new("line")[:-4] + ".txt"
+        with open(script, "w") as f:
+            f.write(text + "\n")
+        raw = self.new("festival")
+        subprocess.run(["text2wave", "-eval", "(voice_%s)" % (voice or VOICE["voice"]), script, "-o", raw],
+                       check=True, capture_output=True)
+        cents = 12 * ((pitch or VOICE["pitch"]) - 50)
+        tempo = (speed or VOICE["speed"]) / VOICE["speed"]
         trimmed = self.new("trimmed")
-        # trim espeak's leading and trailing silence, soften the low rumble
-        self.sox(raw, *FLOAT, trimmed, "gain", "-3", "highpass", "140", "silence", "1", "0.01", "0.5%",
-                 "reverse", "silence", "1", "0.01", "0.5%", "reverse")
+        # a younger voice, at the line's pace; trim the leading and trailing silence, soften the rumble
+        self.sox(raw, *FLOAT, trimmed, "gain", "-8", "pitch", str(cents), "tempo", "-s", "%.3f" % tempo,
+                 "highpass", "140", "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.5%",
+                 "reverse")
         return self.apply(trimmed, "fade", "q", "0.01", "-0", "0.03", hint="voice")
 
 
@@ -117,41 +131,66 @@ def freq(note):
     return 440.0 * 2 ** (steps / 12)
 
 
-def loudness(path):
-    """(loudest 50 ms RMS, peak), both in dBFS, measured on a 16-bit copy of the sound."""
+def peak_db(path):
+    """The highest sample, in dBFS, of a 16-bit copy of the sound."""
     raw = subprocess.run(["sox", path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1", "-"],
                          capture_output=True, check=True).stdout
     pcm = array.array("h")
     pcm.frombytes(raw)
     if sys.byteorder == "big":
         pcm.byteswap()
-    window = min(RATE // 20, len(pcm))
-    squares = [0]
-    for v in pcm:
-        squares.append(squares[-1] + v * v)
-    # mean square of every 50 ms window, stepping 10 ms at a time
-    loudest = max((squares[i + window] - squares[i]) / window
-                  for i in range(0, len(pcm) - window + 1, RATE // 100))
-    peak = max(abs(v) for v in pcm)
+    return 20 * math.log10(max(max(abs(v) for v in pcm), 1) / 32768.0)
 
-    def to_db(x):
-        return 20 * math.log10(max(x, 1e-9) / 32768.0)
 
-    return to_db(math.sqrt(loudest)), to_db(peak)
+def integrated_loudness(path):
+    """EBU R128 integrated loudness in LUFS, by ffmpeg's ebur128 filter.
+
+    A sound shorter than the measure's 400 ms block is padded with silence to one
+    second first, so a short pop is measured over the one block that holds it; the
+    gate leaves the silence out. tools/art/check-assets.sh measures the same way.
+    """
+    out = subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", path, "-af", "apad=whole_dur=1,ebur128",
+                          "-f", "null", "-"], capture_output=True, text=True, check=True).stderr
+    return float(re.findall(r"I:\s+(-?[\d.]+) LUFS", out)[-1])
 
 
 def level(ws, path, target):
-    """Gain so the loudest 50 ms reach the target RMS, never letting a peak pass -1 dBFS."""
-    rms, peak = loudness(path)
-    gain = min(target - rms, -1.0 - peak)
+    """Gain to the target integrated loudness. Where a peak would pass -1 dBFS a
+    limiter (ffmpeg's alimiter, in floating point) holds it, and the gain is raised
+    again for the loudness the limiter took, so a short punchy sound reaches its
+    target too."""
+    gain = target - integrated_loudness(path)
     out = ws.new("level")
-    ws.sox(path, "-b", "16", "-e", "signed-integer", out, "gain", "%.2f" % gain)
+    if peak_db(path) + gain <= -1.0:
+        ws.sox(path, "-b", "16", "-e", "signed-integer", out, "gain", "%.2f" % gain)
+        return out
+    for _ in range(4):
+        subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", path, "-af",
+                        "volume=%.2fdB,alimiter=limit=0.89:attack=1:release=40:level=false" % gain,
+                        "-fflags", "+bitexact", "-flags:a", "+bitexact", "-c:a", "pcm_s16le", out], check=True)
+        short = target - integrated_loudness(out)
+        if abs(short) < 0.3:
+            break
+        gain += short
     return out
 
 
 def encode(path, mp3, kbps):
     os.makedirs(os.path.dirname(mp3), exist_ok=True)
     subprocess.run(["lame", "--quiet", "--noreplaygain", "-b", str(kbps), "-m", "m", path, mp3], check=True)
+
+
+def encode_levelled(ws, path, mp3, kbps, target):
+    """Encodes, and where the encoder's low-pass took loudness away (hissy sounds lose
+    most), raises the levelled sound by what the decoded file lacks and encodes again."""
+    encode(path, mp3, kbps)
+    decoded = ws.new("decoded")
+    subprocess.run(["lame", "--quiet", "--decode", mp3, decoded], check=True)
+    short = target - integrated_loudness(decoded)
+    if abs(short) > 0.3:
+        again = ws.new("level")
+        ws.sox(path, again, "gain", "%.2f" % min(short, -1.0 - peak_db(path)))
+        encode(again, mp3, kbps)
 
 
 # --- building blocks ---------------------------------------------------------------------
@@ -398,7 +437,7 @@ def main():
         os.makedirs(folder)
         ws = Workshop(folder)
         kbps, target, _longest = KINDS[kind]
-        encode(level(ws, recipe(ws), target), os.path.join(asset_dir, name), kbps)
+        encode_levelled(ws, level(ws, recipe(ws), target), os.path.join(asset_dir, name), kbps, target)
 
 
 if __name__ == "__main__":

@@ -66,7 +66,7 @@ MORE_SOUNDS = {
     "sounds/tool/startHouse.mp3": ("voice", start_house, '"Let\'s clean the house!" over a chime'),
     "sounds/tool/binItem.mp3": ("effect", bin_arrives, "a whoosh and a bouncy pop: the bin rolls in"),
     "sounds/tool/placed.mp3": ("effect", all_placed, "a rising run and a sparkle: everything is back in place"),
-    "sounds/tool/dust-clean.mp3": ("effect", lambda ws: seamless(ws, lambda s: brushing(ws, s)),
+    "sounds/tool/dust-clean.mp3": ("loop", lambda ws: seamless(ws, lambda s: brushing(ws, s)),
                                    "1.2 s loop: a brush sweeping a rug, four strokes a second"),
     "sounds/tool/flor.mp3": ("effect", carpet_clean, "a glissando up and two bells: the rug is clean"),
     "sounds/tool/flor1.mp3": ("effect", floor_dry, "a squeaky-clean double squeak and a bell: the floor is dry"),

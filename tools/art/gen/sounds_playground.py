@@ -114,9 +114,9 @@ def start_play(ws):
 MORE_SOUNDS = {
     "sounds/rescueFish.mp3": ("voice", lets_play, '"Let\'s go and play!" over a chime'),
     "sounds/tool/startPlay.mp3": ("voice", start_play, '"Pick a ride!" over a chime'),
-    "sounds/tool/slide.mp3": ("effect", slide, "a whistling slide down, for looping"),
-    "sounds/tool/seesaw.mp3": ("effect", seesaw, "a swing creaking to and fro, for looping"),
-    "sounds/tool/toy1.mp3": ("effect", toy1, "a squeaky toy squeezed twice and a bounce, for looping"),
-    "sounds/tool/frispey.mp3": ("effect", frispey, "a flying disc sailing past, for looping"),
+    "sounds/tool/slide.mp3": ("loop", slide, "a whistling slide down, for looping"),
+    "sounds/tool/seesaw.mp3": ("loop", seesaw, "a swing creaking to and fro, for looping"),
+    "sounds/tool/toy1.mp3": ("loop", toy1, "a squeaky toy squeezed twice and a bounce, for looping"),
+    "sounds/tool/frispey.mp3": ("loop", frispey, "a flying disc sailing past, for looping"),
     "sounds/tool/music.mp3": ("music", dance_music, "30 s dance tune at 96 a minute: plucks, bass, kick and claps; loops seamlessly"),
 }
