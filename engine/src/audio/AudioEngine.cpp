@@ -29,7 +29,13 @@ void AudioEngine::initDefault(bool headless) {
     }
     // The thread only opens the device; what it found is logged (and traced) here,
     // on the main thread, when the backend is first needed.
-    opening_ = std::async(std::launch::async, [] {
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: the device opens when the backend is first needed.
+    constexpr auto kOpenOn = std::launch::deferred;
+#else
+    constexpr auto kOpenOn = std::launch::async;
+#endif
+    opening_ = std::async(kOpenOn, [] {
         OpenedDevice opened;
         std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::open(&opened.why);
         if (mixer)

@@ -54,6 +54,11 @@ PictureWorker::~PictureWorker() {
 }
 
 void PictureWorker::submit(const std::shared_ptr<PictureJob>& job) {
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: the picture is decoded here and now.
+    job->decodeOnWorker();
+    return;
+#endif
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(job);
