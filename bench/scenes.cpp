@@ -1,15 +1,14 @@
-// Every scene change of the whole playthrough (tools/scripts/play-all.txt), timed
-// on the real game: the frame that builds the new scene (its createScene and
-// onEnter: node trees, pictures decoded, overlays) and the frames of its fade,
-// each drawn as on a device (render, present, glFinish), of which the slowest is
-// the one that first shows the new scene and uploads its pictures. A change costs
-// its build frame plus that slowest frame. After each fade the textures still
-// alive are counted, so a scene's pictures that outlive it show.
+// Every frame of the whole playthrough (tools/scripts/play-all.txt) drawn as in real
+// play, the clock run as fast as the frames come: each step renders and presents, then
+// glFinish waits for the GPU. Per scene change, the frame that builds the new scene
+// (createScene and onEnter: node trees, overlays, pictures asked for) and the frames of
+// its fade, wall time and the main thread's CPU time; after each fade the textures still
+// alive. Per scene, the frames in between (steady play): their times, and the renderer's
+// fill (screens of blended pixels, draws, commands hidden under an opaque picture).
 //   bench_scenes [RUNS] [SCRIPT]     (default 5 runs of play-all.txt, its shots left out)
-// SDL_VIDEODRIVER=offscreen; the median over the runs is given per change.
+// SDL_VIDEODRIVER=offscreen; medians over the runs per change, steady figures from all.
 #include "BenchSamples.h"
 #include "app/GameApplication.h"
-#include "engine/base/FrameClock.h"
 #include "engine/base/Trace.h"
 #include "engine/director/SceneManager.h"
 #include "engine/runtime/Renderer.h"
@@ -22,16 +21,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using bench::median;
+using bench::percentile;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -39,20 +39,40 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultRuns = 5;
 // A fade is 0.5 s: 15 frames; one more for the frame that drops the old scene.
 constexpr int kFadeFrames = 16;
-constexpr double kGoalMs = 30.0;
-constexpr double kBytesPerMiB = 1024.0 * 1024.0;
+constexpr double kFrameGoalMs = 1000.0 / 60.0;
+constexpr double kCpuGoalMs = 8.0;
 
 struct Change {
     std::string scene;
     double buildMs = 0;
-    double firstFrameMs = 0;
+    double buildCpuMs = 0;
+    double slowestMs = 0; // the slowest frame of the fade
+    double slowestCpuMs = 0;
     std::size_t texturesAfter = 0; // alive once the fade is over
-    double textureMiBAfter = 0;
     std::size_t cachedAfter = 0;
+};
+
+// Frames of steady play in one scene.
+struct Steady {
+    std::vector<double> ms;
+    std::vector<double> blendedScreens;
+    std::vector<double> draws;
+    std::vector<double> hidden;
+};
+
+struct Run {
+    std::vector<Change> changes;
+    std::map<std::string, Steady> steady;
 };
 
 double millis(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 std::string readWithoutShots(const std::string& path) {
@@ -73,32 +93,10 @@ std::string sceneOf(const std::string& record) {
     return record.substr(from, record.find('"', from) - from);
 }
 
-class Drawer {
-public:
-    explicit Drawer(engine::Runtime& runtime) : runtime_(runtime) {
-        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    }
-    // What a paced frame draws, finished on the GPU.
-    void draw() {
-        engine::Scene* scene = engine::SceneManager::instance().runningScene();
-        engine::Renderer* renderer = runtime_.renderer();
-        if (!scene || !renderer)
-            return;
-        renderer->render(*scene, {960, 640});
-        renderer->present();
-        if (glFinish_)
-            glFinish_();
-    }
-
-private:
-    engine::Runtime& runtime_;
-    void (*glFinish_)() = nullptr;
-};
-
-std::vector<Change> playOnce(const std::string& script, const fs::path& dataDir) {
+Run playOnce(const std::string& script, const fs::path& dataDir) {
     engine::RuntimeOptions options;
     options.headless = true;
-    options.fast = true; // the bench draws the frames it times itself
+    options.fast = false; // every frame drawn; the bench steps without pacing
     options.offline = true;
     options.dataDir = dataDir.string();
     engine::Runtime runtime(options);
@@ -112,40 +110,51 @@ std::vector<Change> playOnce(const std::string& script, const fs::path& dataDir)
     trace.clearCaptured();
     snugglevale::GameApplication app;
     const Clock::time_point booting = Clock::now();
+    const double bootCpu = threadCpuMs();
     if (!runtime.boot(app)) {
         std::fprintf(stderr, "bench_scenes: %s\n", runtime.errorMessage().c_str());
         std::exit(1);
     }
-    Drawer drawer(runtime);
+    auto glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    Run run;
     // The first scene is built by the launch hook: its "build" is the whole boot.
-    std::vector<Change> changes{{"Splash (boot)", millis(booting, Clock::now())}};
+    run.changes.push_back(
+        {"Splash (boot)", millis(booting, Clock::now()), threadCpuMs() - bootCpu});
     int fadeLeft = kFadeFrames;
     std::size_t seen = trace.captured().size();
     for (;;) {
         const Clock::time_point start = Clock::now();
+        const double cpuStart = threadCpuMs();
         const bool more = runtime.step();
-        const Clock::time_point stepped = Clock::now();
+        if (glFinish)
+            glFinish();
+        const double frameMs = millis(start, Clock::now());
+        const double cpuMs = threadCpuMs() - cpuStart;
         const std::vector<std::string>& records = trace.captured();
         bool building = false;
         for (; seen < records.size(); ++seen)
             if (std::string scene = sceneOf(records[seen]); !scene.empty()) {
-                changes.push_back({scene, millis(start, stepped)});
+                run.changes.push_back({scene, frameMs, cpuMs});
                 fadeLeft = kFadeFrames;
                 building = true;
             }
+        Change& change = run.changes.back();
         if (fadeLeft > 0) {
-            drawer.draw();
-            const double frameMs = millis(start, Clock::now());
-            Change& change = changes.back();
-            if (building)
-                change.buildMs = frameMs;
-            else
-                change.firstFrameMs = std::max(change.firstFrameMs, frameMs);
+            if (!building && frameMs > change.slowestMs) {
+                change.slowestMs = frameMs;
+                change.slowestCpuMs = cpuMs;
+            }
             if (--fadeLeft == 0) {
                 change.texturesAfter = engine::Texture::liveCount();
-                change.textureMiBAfter = engine::Texture::liveBytes() / kBytesPerMiB;
                 change.cachedAfter = engine::TextureCache::instance().size();
             }
+        } else if (engine::Renderer* renderer = runtime.renderer()) {
+            const engine::RenderStats& stats = renderer->lastFrameStats();
+            Steady& steady = run.steady[change.scene];
+            steady.ms.push_back(frameMs);
+            steady.blendedScreens.push_back(stats.blendedScreens());
+            steady.draws.push_back(double(stats.draws));
+            steady.hidden.push_back(double(stats.hidden));
         }
         if (!more)
             break;
@@ -153,7 +162,63 @@ std::vector<Change> playOnce(const std::string& script, const fs::path& dataDir)
     runtime.shutdown();
     trace.setCapture(false);
     trace.clearCaptured();
-    return changes;
+    return run;
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0 : sum / double(values.size());
+}
+
+void printChanges(const std::vector<Run>& runs) {
+    std::printf("%-24s %8s %8s %10s %10s %9s %7s\n", "change (median of runs)", "build ms",
+                "build cpu", "slowest ms", "its cpu ms", "textures", "cached");
+    double worstMs = 0, worstCpu = 0;
+    for (std::size_t i = 0; i < runs.front().changes.size(); ++i) {
+        std::vector<double> build, buildCpu, slowest, slowestCpu;
+        for (const Run& run : runs) {
+            if (i >= run.changes.size())
+                continue;
+            const Change& c = run.changes[i];
+            build.push_back(c.buildMs);
+            buildCpu.push_back(c.buildCpuMs);
+            slowest.push_back(c.slowestMs);
+            slowestCpu.push_back(c.slowestCpuMs);
+        }
+        const Change& c = runs.front().changes[i];
+        std::printf("%2zu %-21s %8.2f %8.2f %10.2f %10.2f %9zu %7zu\n", i, c.scene.c_str(),
+                    median(build), median(buildCpu), median(slowest), median(slowestCpu),
+                    c.texturesAfter, c.cachedAfter);
+        if (i == 0)
+            continue; // the boot is the start, measured on its own
+        worstMs = std::max({worstMs, median(build), median(slowest)});
+        worstCpu = std::max({worstCpu, median(buildCpu), median(slowestCpu)});
+    }
+    std::printf("slowest frame of a scene change %.2f ms (goal %.1f), main-thread CPU %.2f ms "
+                "(goal %.0f)\n",
+                worstMs, kFrameGoalMs, worstCpu, kCpuGoalMs);
+}
+
+void printSteady(const std::vector<Run>& runs) {
+    std::map<std::string, Steady> all;
+    for (const Run& run : runs)
+        for (const auto& [scene, steady] : run.steady) {
+            Steady& into = all[scene];
+            into.ms.insert(into.ms.end(), steady.ms.begin(), steady.ms.end());
+            into.blendedScreens.insert(into.blendedScreens.end(), steady.blendedScreens.begin(),
+                                       steady.blendedScreens.end());
+            into.draws.insert(into.draws.end(), steady.draws.begin(), steady.draws.end());
+            into.hidden.insert(into.hidden.end(), steady.hidden.begin(), steady.hidden.end());
+        }
+    std::printf("\n%-22s %7s %7s %7s %7s %7s %15s %7s %7s\n", "steady frames (all runs)", "frames",
+                "p50 ms", "p95 ms", "p99 ms", "max ms", "blended mean/max", "draws", "hidden");
+    for (const auto& [scene, s] : all)
+        std::printf("%-22s %7zu %7.2f %7.2f %7.2f %7.2f %7.2f / %5.2f %7.1f %7.1f\n", scene.c_str(),
+                    s.ms.size(), percentile(s.ms, 0.5), percentile(s.ms, 0.95),
+                    percentile(s.ms, 0.99), percentile(s.ms, 1.0), mean(s.blendedScreens),
+                    percentile(s.blendedScreens, 1.0), mean(s.draws), mean(s.hidden));
 }
 
 } // namespace
@@ -163,36 +228,13 @@ int main(int argc, char** argv) {
     const std::string scriptPath = argc > 2 ? argv[2] : SNUGGLE_PLAY_ALL_SCRIPT;
     const std::string script = readWithoutShots(scriptPath);
     const fs::path base = fs::temp_directory_path() / "snuggle-bench-scenes";
-    std::vector<std::vector<Change>> all;
+    std::vector<Run> all;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(base);
         all.push_back(playOnce(script, base / "data")); // a first launch every time
     }
     fs::remove_all(base);
-
-    std::printf("%-34s %9s %12s %9s %9s %10s %7s\n", "scene change (median of runs)", "build ms",
-                "1st frame ms", "total ms", "textures", "tex MiB", "cached");
-    double slowest = 0;
-    std::string slowestName;
-    for (std::size_t i = 0; i < all.front().size(); ++i) {
-        std::vector<double> build, first, total;
-        for (const std::vector<Change>& changes : all) {
-            if (i >= changes.size())
-                continue;
-            build.push_back(changes[i].buildMs);
-            first.push_back(changes[i].firstFrameMs);
-            total.push_back(changes[i].buildMs + changes[i].firstFrameMs);
-        }
-        const Change& c = all.front()[i];
-        const double t = median(total);
-        if (t > slowest) {
-            slowest = t;
-            slowestName = std::to_string(i) + " " + c.scene;
-        }
-        std::printf("%2zu %-31s %9.2f %12.2f %9.2f %9zu %10.1f %7zu\n", i, c.scene.c_str(),
-                    median(build), median(first), t, c.texturesAfter, c.textureMiBAfter,
-                    c.cachedAfter);
-    }
-    std::printf("slowest: %s, %.2f ms (goal %.0f ms)\n", slowestName.c_str(), slowest, kGoalMs);
+    printChanges(all);
+    printSteady(all);
     return 0;
 }

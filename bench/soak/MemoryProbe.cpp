@@ -71,6 +71,28 @@ MemorySample MemoryProbe::sample() {
     return sample;
 }
 
+// /proc/self/status "VmHWM:  123456 kB".
+std::size_t MemoryProbe::peakResidentBytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    unsigned long kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lu kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return static_cast<std::size_t>(kib) * 1024;
+}
+
+// Writing 5 to clear_refs starts the peak again from what is resident now.
+void MemoryProbe::resetPeak() {
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
 bool MemoryProbe::residentIsTheGames() {
 #ifdef SOAK_ASAN
     return false;

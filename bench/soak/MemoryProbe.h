@@ -19,6 +19,9 @@ struct MemorySample {
 class MemoryProbe {
 public:
     static MemorySample sample();
+    // The peak resident memory since the last reset (VmHWM), as found: nothing trimmed.
+    static std::size_t peakResidentBytes();
+    static void resetPeak();
     // "sanitizer allocator" or "glibc malloc".
     static const char* heapSource();
     // Whether resident memory tells the game's memory at all: not under ASan,

@@ -45,6 +45,7 @@ bool SoakRunner::start(const Options& options, std::string& error) {
     traceDir_ = options.traces;
     engine::HarnessOptions boot;
     boot.assetRoot = options.assets;
+    boot.fast = !options.draw;
     if (!harness_.boot(*snugglevale::nativeInit(), boot)) {
         error = "the game does not start: " + harness_.lastError();
         return false;
@@ -138,10 +139,12 @@ bool SoakRunner::playRound(RoundReport& report, std::string& error) {
     report.round = ++round_;
     double anchor = menuAt_;
     for (std::size_t i = 0; i < kLegCount; ++i) {
+        MemoryProbe::resetPeak();
         if (!playLeg(i, anchor, error)) {
             error = "round " + std::to_string(round_) + ": " + error;
             return false;
         }
+        report.levelPeakBytes.push_back(MemoryProbe::peakResidentBytes());
         anchor = legs_[i].leaveAt(anchor);
     }
     // Dress-up's home has opened the menu: the next round starts there.

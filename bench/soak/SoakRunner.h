@@ -26,6 +26,8 @@ struct RoundReport {
     std::uint64_t clockFrames = 0; // and the frames it has counted since the launch
     MemorySample memory;           // at the round's end
     std::vector<PollWatch::Poll> polls;
+    // Each level's peak resident memory, as found (the level's frames, nothing trimmed).
+    std::vector<std::size_t> levelPeakBytes;
     bool compared = false; // against the reference round
     bool sameAsReference = true;
     std::string difference; // the first one, when not the same
@@ -43,6 +45,7 @@ public:
         std::string assets;  // empty: the assets beside the program
         std::string traces;  // when set, each round's trace goes there as round-N.trace,
                              // in the form the rounds are compared in
+        bool draw = false;   // every frame drawn and presented, as in real play
     };
 
     // Loads the legs, boots the game on a fresh data directory and waits for

@@ -124,6 +124,18 @@ std::string SoakVerdict::summary() const {
             "  (resident memory is not judged under ASan: it holds the sanitizer's quarantine)\n";
     out += format("  heap in use:        %7.1f MiB in round 1, %s (%s)\n",
                   first.memory.heapBytes / kMiB, heap.text().c_str(), MemoryProbe::heapSource());
+    if (!first.levelPeakBytes.empty()) {
+        // The first level's peak is the yardstick: later levels and rounds should not
+        // pile up memory on top of it.
+        const double yardstick = double(first.levelPeakBytes.front());
+        double highest = 0;
+        for (const RoundReport& round : rounds_)
+            for (std::size_t peak : round.levelPeakBytes)
+                highest = std::max(highest, double(peak));
+        out += format("  peak resident, as found: first level %.1f MiB, highest %.1f MiB "
+                      "(%+.1f %%)\n",
+                      yardstick / kMiB, highest / kMiB, (highest / yardstick - 1) * 100);
+    }
     out += "polls finding the banner closed, frames after the level's entry:";
     for (const PollWatch::Poll& poll : first.polls)
         out += " " + poll.level + " " + std::to_string(poll.frames);

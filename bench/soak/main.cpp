@@ -1,7 +1,9 @@
 // The soak: the four activities one after another through the level-up popup's
 // next, round after round in one process, with memory, the activities' 2 s
 // polls and each round's trace checked against the first rounds.
-//   bench_soak [--rounds N] [--scripts DIR] [--assets DIR] [--traces DIR]
+//   bench_soak [--rounds N] [--draw] [--scripts DIR] [--assets DIR] [--traces DIR]
+// --draw draws and presents every frame, as in real play, and gives each level's peak
+// resident memory against the first level's.
 // Exit status 0 when every round passed, 1 when one did not, 2 for a bad option.
 #include "SoakRunner.h"
 #include "SoakVerdict.h"
@@ -25,6 +27,10 @@ struct Arguments {
 bool parse(int argc, char** argv, Arguments& out) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (option == "--draw") {
+            out.run.draw = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const char* value = argv[++i];
@@ -49,7 +55,11 @@ void printRound(const soak::RoundReport& round) {
                 round.memory.heapBytes / kMiB);
     for (const soak::PollWatch::Poll& poll : round.polls)
         std::printf(" %llu", static_cast<unsigned long long>(poll.frames));
-    std::printf("%s\n", !round.compared ? "" : round.sameAsReference ? "  same" : "  DIFFERS");
+    std::printf("%s", !round.compared ? "" : round.sameAsReference ? "  same" : "  DIFFERS");
+    std::printf("  peaks[MiB]");
+    for (std::size_t peak : round.levelPeakBytes)
+        std::printf(" %.1f", peak / kMiB);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -58,9 +68,9 @@ void printRound(const soak::RoundReport& round) {
 int main(int argc, char** argv) {
     Arguments arguments;
     if (!parse(argc, argv, arguments)) {
-        std::fprintf(
-            stderr,
-            "usage: bench_soak [--rounds N] [--scripts DIR] [--assets DIR] [--traces DIR]\n");
+        std::fprintf(stderr,
+                     "usage: bench_soak [--rounds N] [--draw] [--scripts DIR] [--assets DIR] "
+                     "[--traces DIR]\n");
         return 2;
     }
     // The game's debug lines still reach the trace; the terminal gets the soak's table.

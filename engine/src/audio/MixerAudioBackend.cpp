@@ -66,7 +66,7 @@ bool MixerAudioBackend::init(std::string* error) {
         return false;
     }
     if ((decoders & MIX_INIT_OGG) == 0) {
-        Log::format("audio", "no Ogg Vorbis decoder: %s", Mix_GetError());
+        shortcoming_ = std::string("no Ogg Vorbis decoder: ") + Mix_GetError();
     }
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kCallbackFrames) != 0) {
         *error = Mix_GetError();

@@ -38,6 +38,9 @@ public:
     // Opens the default output device; null, with the reason in `error`, when
     // it cannot (no device, no MP3 decoder, another mixer already open).
     static std::unique_ptr<MixerAudioBackend> open(std::string* error);
+    // What the device opened without (a decoder), for the caller to log: open() may
+    // run off the main thread, where nothing is logged.
+    const std::string& shortcoming() const { return shortcoming_; }
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
@@ -64,6 +67,7 @@ public:
     static ChunkPtr decodeMusic(const std::string& file);
 
 private:
+    std::string shortcoming_;
     MixerAudioBackend() = default;
     bool init(std::string* error);
     Mix_Chunk* effectChunk(const std::string& path);

@@ -1,5 +1,6 @@
 #include "engine/net/AddressOpener.h"
 
+#include "engine/base/BrowserPage.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
@@ -135,6 +136,10 @@ bool AddressOpener::launch(const std::string& address) {
         Log::format("net", "no desktop page for store address \"%s\"", printable(address).c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser an address opens in a new tab, leaving the game's tab as it is.
+    return BrowserPage::openInNewTab(desktopAddress(address));
+#endif
     const pid_t pid = spawner_({"xdg-open", desktopAddress(address)});
     if (pid < 0) {
         Log::write("net", "could not start xdg-open");
@@ -156,8 +161,9 @@ void AddressOpener::poll() {
 }
 
 pid_t AddressOpener::spawnWithoutShell(const std::vector<std::string>& argv) {
-#ifdef __ANDROID__
-    // An app starts no programs (and bionic has posix_spawn only from API 28 on).
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+    // An app or a page starts no programs (bionic has posix_spawn only from API 28 on;
+    // in a page launch() opens a tab instead).
     (void)argv;
     return -1;
 #else

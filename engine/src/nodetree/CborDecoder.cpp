@@ -3,7 +3,6 @@
 #include "nodetree/FormatError.h"
 #include "nodetree/NodeTreeDocument.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -49,6 +48,14 @@ bool isValidUtf8(const std::uint8_t* s, std::size_t n) {
         i += extra + 1;
     }
     return true;
+}
+
+// std::bit_cast, which the libc++ of some toolchains (emscripten 3.1.6's) lacks.
+template <class To, class From> To bitsAs(From bits) {
+    static_assert(sizeof(To) == sizeof(From));
+    To value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 double halfToDouble(std::uint16_t h) {
@@ -158,10 +165,10 @@ private:
         case 25:
             return json(halfToDouble(static_cast<std::uint16_t>(bigEndian(2))));
         case 26:
-            return json(static_cast<double>(
-                std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(4)))));
+            return json(
+                static_cast<double>(bitsAs<float>(static_cast<std::uint32_t>(bigEndian(4)))));
         case 27:
-            return json(std::bit_cast<double>(bigEndian(8)));
+            return json(bitsAs<double>(bigEndian(8)));
         default:
             fail(at, "unsupported simple value");
         }

@@ -1,6 +1,6 @@
 #include "runtime/GlDriverPin.h"
 
-#ifndef __ANDROID__
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #include <initializer_list>
 #endif
@@ -12,7 +12,7 @@ namespace engine {
 // and, since the driver's code then stays mapped, lets a leak checker name
 // Mesa's own never-freed caches, which the suppressions below leave out.
 void pinGlDriver() {
-#ifndef __ANDROID__
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
     static const bool pinned = [] {
         for (const char* library :
              {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0",

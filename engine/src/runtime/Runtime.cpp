@@ -20,8 +20,10 @@
 #include "engine/settings/StoredSettings.h"
 #include "engine/textures/TextureCache.h"
 #include "runtime/AssetPackage.h"
+#include "runtime/BrowserLoop.h"
 #include "runtime/DataDirectoryLock.h"
 #include "runtime/GlDriverPin.h"
+#include "runtime/HeapPolicy.h"
 #include "runtime/InputPlayer.h"
 #include "runtime/NodeFinder.h"
 #include "runtime/ProcessSignals.h"
@@ -116,7 +118,12 @@ int Runtime::runApplication(Application& app, int argc, char** argv) {
 #ifndef __ANDROID__
     ProcessSignals::install();
 #endif
+#ifdef __EMSCRIPTEN__
+    // The page's frame loop goes on after main() has returned to the browser.
+    Runtime& runtime = *new Runtime(options);
+#else
     Runtime runtime(options);
+#endif
     if (!options.scriptFile.empty()) {
         std::string text;
         if (!ScriptFile::read(options.scriptFile, text, error)) {
@@ -195,6 +202,7 @@ Size Runtime::windowSize() const {
 }
 
 bool Runtime::startSdl() {
+    returnFreedMemoryPromptly();
     SDL_SetMainReady();
     // The Android back button arrives as a key (AC_BACK) instead of closing the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -205,7 +213,6 @@ bool Runtime::startSdl() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // ProcessSignals: a signal is no window close
     if (options_.headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    pinGlDriver();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error_ = std::string("SDL does not start: ") + SDL_GetError();
         return false;
@@ -225,6 +232,7 @@ bool Runtime::startSdl() {
         error_ = std::string("SDL_ttf does not start: ") + TTF_GetError();
         return false;
     }
+    fonts_ = std::make_unique<FontLibrary>();
     return true;
 }
 
@@ -250,6 +258,19 @@ bool Runtime::createWindow() {
     const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     const int w = options_.windowWidth, h = options_.windowHeight;
     const char* title = options_.windowTitle.c_str();
+    // A fast run draws only the frames it must (shots, captures), perhaps none: its
+    // window starts without GL, so a run that draws nothing loads no GL driver.
+    // The renderer adds GL to the window when it is made, at the first drawn frame.
+    if (drawsOnDemand()) {
+        window_ = SDL_CreateWindow(title, x, y, w, h, flags);
+        if (!window_) {
+            error_ = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        setWindowIcon();
+        return true;
+    }
+    pinGlDriver();
     window_ = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
     if (!window_) {
         // The attributes asked for may not exist here; SDL's defaults might.
@@ -257,7 +278,7 @@ bool Runtime::createWindow() {
         SDL_GL_ResetAttributes();
         window_ = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
     }
-    bool gl = window_ != nullptr;
+    allowGL_ = window_ != nullptr;
     if (!window_)
         window_ = SDL_CreateWindow(title, x, y, w, h, flags);
     if (!window_) {
@@ -265,14 +286,32 @@ bool Runtime::createWindow() {
         return false;
     }
     setWindowIcon();
+    return makeRenderer();
+}
+
+bool Runtime::drawsOnDemand() const {
+    return options_.fast;
+}
+
+bool Runtime::makeRenderer() {
+    if (allowGL_)
+        pinGlDriver();
     std::string error;
-    auto renderer = SdlRenderer::create(window_, gl, error);
+    auto renderer = SdlRenderer::create(window_, allowGL_, *fonts_, error);
     if (!renderer) {
         error_ = error;
         return false;
     }
     renderer_ = std::move(renderer);
     return true;
+}
+
+Renderer* Runtime::renderer() {
+    if (renderer_ || !window_ || finished_)
+        return renderer_.get();
+    if (!makeRenderer())
+        finish(kExitBootFailed, "boot");
+    return renderer_.get();
 }
 
 // The command line wins over the application's preference; a headless run has
@@ -365,8 +404,12 @@ bool Runtime::boot(Application& app) {
         finish(kExitBootFailed, "boot");
         return false;
     }
-    Renderer* renderer = renderer_.get();
-    Label::setMeasurer([renderer](const Label& label) { return renderer->measureText(label); });
+    // A loop that draws every frame decodes pictures on the worker as scenes ask for them.
+    TextureCache::instance().setDecodesAhead(!drawsOnDemand());
+    FontLibrary* fonts = fonts_.get();
+    Label::setMeasurer([fonts](const Label& label) {
+        return fonts->measure(label.text(), label.font(), label.fontSize());
+    });
 
     SceneManager& manager = SceneManager::instance();
     manager.setAnimationInterval(kFrameInterval);
@@ -653,6 +696,9 @@ void Runtime::pace() {
 }
 
 int Runtime::run() {
+#ifdef __EMSCRIPTEN__
+    BrowserLoop::run(*this);
+#endif
     nextFrameTicks_ = SDL_GetPerformanceCounter();
     while (step())
         pace();
@@ -677,11 +723,15 @@ bool Runtime::shootNow(const std::string& path, const std::string& name) {
 }
 
 void Runtime::renderFrame(Scene* scene) {
-    if (!renderer_ || !scene)
+    if (!window_ || !scene)
         return;
     // In a fast run nobody looks at the screen: draw only when a picture is wanted.
     if (options_.fast && shots_.empty() && !ScreenCapture::hasPending())
         return;
+    if (!renderer())
+        return;
+    // A kept frame shows every picture, however long one takes to decode.
+    renderer_->setDrawsEveryPicture(!shots_.empty() || ScreenCapture::hasPending());
     View* view = SceneManager::instance().view();
     renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize);
     writeShots();
@@ -728,9 +778,11 @@ void Runtime::shutdown(bool settleNetwork) {
     manager.setView(nullptr);
     Label::setMeasurer(nullptr);
     TextureCache::instance().removeAllTextures();
+    TextureCache::instance().setDecodesAhead(false);
     ReleasePool::instance().drain();
     AudioEngine::instance().shutdown();
     renderer_.reset();
+    fonts_.reset();
     if (window_)
         SDL_DestroyWindow(window_);
     window_ = nullptr;

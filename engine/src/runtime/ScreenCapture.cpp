@@ -54,6 +54,9 @@ constexpr const char* kOrphanTimer = "engine.screenCapture.orphans";
 enum class Delivery { WithinTheFrame, NextFrame, WhenWritten };
 
 Delivery delivery() {
+#ifdef __EMSCRIPTEN__
+    return Delivery::WithinTheFrame; // the page has one thread: no worker to hand it to
+#endif
     const Runtime* runtime = Runtime::current();
     if (!runtime || runtime->options().fast)
         return Delivery::WithinTheFrame;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace engine {
@@ -253,10 +255,16 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The shortest text that reads back as t (what floating-point std::to_chars
+// gives; not every standard library has that one).
 std::string seconds(double t) {
     char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, t);
-    return ec == std::errc() ? std::string(text, end) : std::string("?");
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, t);
+        if (std::strtod(text, nullptr) == t)
+            break;
+    }
+    return text;
 }
 
 // Follows the one touch through the lines in time order and names the first

@@ -9,14 +9,16 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 namespace {
-// About a screenful of pictures readied per drawn frame: a few milliseconds of decoding.
-constexpr std::size_t kReadyAheadPixels = 960 * 640;
+// Pictures decoded ahead uploaded per drawn frame, at most (about two screenfuls):
+// the copy into the GPU's memory stays a small part of the frame.
+constexpr std::size_t kUploadPixelsPerFrame = 2 * 960 * 640;
 
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
 constexpr const char* kGLDriver = "opengles2";
 #else
 constexpr const char* kGLDriver = "opengl";
@@ -62,15 +64,22 @@ SDL_Renderer* openRenderer(SDL_Window* window, bool allowGL, std::string& error)
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Window* window, bool allowGL,
-                                                 std::string& error) {
+                                                 FontLibrary& fonts, std::string& error) {
     SDL_Renderer* renderer = openRenderer(window, allowGL, error);
     if (!renderer)
         return nullptr;
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, fonts));
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), text_(std::make_unique<TextCache>(renderer, fonts_)) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts)
+    : renderer_(renderer), fonts_(fonts), text_(std::make_unique<TextCache>(renderer, fonts_)) {
+    if (driverName() == "software")
+        return;
+    glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (video && (SDL_strcmp(video, "offscreen") == 0 || SDL_strcmp(video, "dummy") == 0))
+        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+}
 
 SdlRenderer::~SdlRenderer() {
     // Textures may outlive us (a test still holds a sprite): free their GPU
@@ -97,7 +106,11 @@ void SdlRenderer::releaseUploads() {
 bool SdlRenderer::resetDevice(std::string& error) {
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
     const bool gl = driverName() != "software";
+    const std::vector<const Texture*> lost(uploaded_.begin(), uploaded_.end());
     releaseUploads();
+    // A loop that draws every frame has the worker decode again what the GPU lost, so
+    // the frames after the reset upload finished pixels instead of decoding them.
+    TextureCache::instance().decodeAgainAhead(lost);
     failedUploads_.clear();
     text_.reset();
     SDL_DestroyRenderer(renderer_);
@@ -117,6 +130,12 @@ std::string SdlRenderer::driverName() const {
 SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     if (texture.backendHandle())
         return static_cast<SDL_Texture*>(texture.backendHandle());
+    if (!drawsEveryPicture_ && !texture.pixelsReady()) {
+        // Left out of this frame rather than decoded in it; the worker readies it.
+        texture.decodeAhead();
+        ++stats_.notDecodedYet;
+        return nullptr;
+    }
     SDL_Surface* pixels = texture.surface();
     if (!pixels)
         return nullptr; // a picture that does not decode; the texture has said so
@@ -139,16 +158,20 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     return gpu;
 }
 
-void SdlRenderer::render(Scene& scene, Size designSize) {
-    // A new scene's pictures go to the GPU about a screenful a frame while the fade
-    // still shows the old one, so the frame that first shows them does not carry them all.
-    for (const RefPtr<Texture>& texture : TextureCache::instance().takeFresh(kReadyAheadPixels))
+// A new scene's pictures, decoded on the worker while the fade still shows the old
+// scene, go to the GPU a few a frame, so the frame that first shows them carries none.
+void SdlRenderer::uploadDecodedAhead() {
+    for (const RefPtr<Texture>& texture :
+         TextureCache::instance().takeDecoded(kUploadPixelsPerFrame))
         upload(*texture);
+}
+
+void SdlRenderer::render(Scene& scene, Size designSize) {
+    stats_.notDecodedYet = 0;
+    uploadDecodedAhead();
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     drawQueue(queue_, designSize);
     text_->endFrame();
 }
@@ -160,6 +183,11 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
     sx_ = designSize.width > 0 ? static_cast<float>(w) / designSize.width : 1.0f;
     sy_ = designSize.height > 0 ? static_cast<float>(h) / designSize.height : 1.0f;
     outHeight_ = static_cast<float>(h);
+    outWidth_ = static_cast<float>(w);
+    const std::size_t notDecodedBefore = stats_.notDecodedYet;
+    stats_ = {};
+    stats_.notDecodedYet = notDecodedBefore; // counted by the uploads of render()
+    stats_.screenPixels = double(w) * double(h);
 
     const std::vector<Vertex>& vertices = queue.vertices();
     pixels_.resize(vertices.size());
@@ -167,12 +195,88 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
         const Vertex& v = vertices[i];
         pixels_[i] = {toPixels(v.position), vertexColor(v.color), {v.u, v.v}};
     }
-    for (const DrawCommand& command : queue.commands()) {
-        if (command.kind == DrawCommand::Kind::Triangles)
-            drawTriangles(command, queue);
-        else
-            drawText(command);
+    const std::vector<DrawCommand>& commands = queue.commands();
+    const std::size_t first = firstUncoveredCommand(queue);
+    stats_.hidden = first;
+    if (first == 0) { // else every pixel is drawn over by an opaque picture
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
     }
+    for (std::size_t i = first; i < commands.size(); ++i) {
+        if (commands[i].kind == DrawCommand::Kind::Triangles)
+            drawTriangles(commands[i], queue);
+        else
+            drawText(commands[i]);
+    }
+}
+
+// The last command that paints the whole output with an opaque picture hides every
+// command before it (the playground's full-screen stations over the grid): those are
+// not drawn at all. 0 when nothing covers the output.
+std::size_t SdlRenderer::firstUncoveredCommand(const RenderQueue& queue) {
+    const std::vector<DrawCommand>& commands = queue.commands();
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        const DrawCommand& command = commands[i];
+        if (command.kind != DrawCommand::Kind::Triangles || !command.texture ||
+            !coversOutput(command, queue) || !verticesOpaque(command, queue))
+            continue;
+        // Opaque is known once decoded; a picture this frame leaves out covers nothing.
+        if (upload(*command.texture) && command.texture->opaque())
+            return i;
+    }
+    return 0;
+}
+
+// One of the command's quads is an upright rectangle over the whole output.
+bool SdlRenderer::coversOutput(const DrawCommand& command, const RenderQueue& queue) const {
+    constexpr std::uint32_t kQuadIndices = 6;
+    const int* indices = queue.indices().data() + command.firstIndex;
+    for (std::uint32_t q = 0; q + kQuadIndices <= command.indexCount; q += kQuadIndices) {
+        // A quad is corners base..base+3 (bottom left, bottom right, top right, top left).
+        const SDL_FPoint a = pixels_[indices[q]].position;
+        const SDL_FPoint b = pixels_[indices[q + 1]].position;
+        const SDL_FPoint c = pixels_[indices[q + 2]].position;
+        const SDL_FPoint d = pixels_[indices[q + 5]].position;
+        const bool upright = a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x;
+        if (upright && std::min(a.x, b.x) <= 0 && std::max(a.x, b.x) >= outWidth_ &&
+            std::min(a.y, d.y) <= 0 && std::max(a.y, d.y) >= outHeight_)
+            return true;
+    }
+    return false;
+}
+
+bool SdlRenderer::verticesOpaque(const DrawCommand& command, const RenderQueue& queue) const {
+    const int* indices = queue.indices().data() + command.firstIndex;
+    for (std::uint32_t i = 0; i < command.indexCount; ++i)
+        if (pixels_[indices[i]].color.a != 255)
+            return false;
+    return true;
+}
+
+// The pixels the triangles cover on the output, each clipped to it by its bounding box.
+double SdlRenderer::visiblePixels(const SDL_Vertex* vertices, const int* indices,
+                                  std::size_t count) const {
+    double pixels = 0;
+    for (std::size_t i = 0; i + 3 <= count; i += 3) {
+        const SDL_FPoint p = vertices[indices[i]].position;
+        const SDL_FPoint q = vertices[indices[i + 1]].position;
+        const SDL_FPoint r = vertices[indices[i + 2]].position;
+        const double area =
+            std::abs(double(q.x - p.x) * (r.y - p.y) - double(r.x - p.x) * (q.y - p.y)) / 2;
+        const double left = std::min({p.x, q.x, r.x}), right = std::max({p.x, q.x, r.x});
+        const double bottom = std::min({p.y, q.y, r.y}), top = std::max({p.y, q.y, r.y});
+        const double box = (right - left) * (top - bottom);
+        const double inside =
+            std::max(0.0, std::min<double>(right, outWidth_) - std::max(left, 0.0)) *
+            std::max(0.0, std::min<double>(top, outHeight_) - std::max(bottom, 0.0));
+        pixels += box > 0 ? area * inside / box : 0;
+    }
+    return pixels;
+}
+
+void SdlRenderer::countFill(double pixels, bool blended) {
+    ++stats_.draws;
+    (blended ? stats_.blendedPixels : stats_.opaquePixels) += pixels;
 }
 
 void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& queue) {
@@ -184,6 +288,17 @@ void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& q
         if (!texture)
             return;
     }
+    // An opaque picture (or colour) at full opacity hides what is beneath exactly as
+    // blending it would: drawn without reading the frame back.
+    const bool blended =
+        (command.texture && !command.texture->opaque()) || !verticesOpaque(command, queue);
+    const SDL_BlendMode mode = blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (texture)
+        SDL_SetTextureBlendMode(texture, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (blended && drawAroundClearSpans(command, queue, texture))
+        return;
     // Hand SDL only this command's vertices, so it does not walk the whole buffer.
     const int* first = queue.indices().data() + command.firstIndex;
     const auto [lo, hi] = std::minmax_element(first, first + command.indexCount);
@@ -192,6 +307,96 @@ void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& q
         indices_[i] = first[i] - *lo;
     SDL_RenderGeometry(renderer_, texture, pixels_.data() + *lo, *hi - *lo + 1, indices_.data(),
                        static_cast<int>(command.indexCount));
+    countFill(visiblePixels(pixels_.data() + *lo, indices_.data(), command.indexCount), blended);
+}
+
+// A mostly transparent picture drawn whole as one quad (a vignette over the whole
+// screen) is drawn band by band, clipped to the parts of each band outside its clear
+// middle: those pixels would only be blended with nothing. The same quad is drawn each
+// time, so every pixel drawn gets exactly the colour it would get drawn whole; the bands
+// share their edges, so none is drawn twice. Only an upright quad showing the whole
+// picture; anything else is drawn as it is.
+bool SdlRenderer::drawAroundClearSpans(const DrawCommand& command, const RenderQueue& queue,
+                                       SDL_Texture* texture) {
+    constexpr std::uint32_t kQuadIndices = 6;
+    if (!command.texture || command.texture->clearSpans().empty() ||
+        command.indexCount % kQuadIndices != 0)
+        return false;
+    // Quads batched into one command (two vignettes, the menu's and its exit dialog's)
+    // each go their own way.
+    for (std::uint32_t q = 0; q < command.indexCount; q += kQuadIndices) {
+        const int* quad = queue.indices().data() + command.firstIndex + q;
+        if (drawQuadAroundClearSpans(*command.texture, quad, texture))
+            continue;
+        const auto [lo, hi] = std::minmax_element(quad, quad + kQuadIndices);
+        indices_.resize(kQuadIndices);
+        for (std::uint32_t i = 0; i < kQuadIndices; ++i)
+            indices_[i] = quad[i] - *lo;
+        SDL_RenderGeometry(renderer_, texture, pixels_.data() + *lo, *hi - *lo + 1, indices_.data(),
+                           kQuadIndices);
+        countFill(visiblePixels(pixels_.data() + *lo, indices_.data(), kQuadIndices), true);
+    }
+    return true;
+}
+
+bool SdlRenderer::drawQuadAroundClearSpans(const Texture& picture, const int* index,
+                                           SDL_Texture* texture) {
+    const std::vector<ClearSpan>& spans = picture.clearSpans();
+    // Corners: bottom left, bottom right, top right, top left.
+    const SDL_Vertex& bl = pixels_[index[0]];
+    const SDL_Vertex& br = pixels_[index[1]];
+    const SDL_Vertex& tr = pixels_[index[2]];
+    const SDL_Vertex& tl = pixels_[index[5]];
+    const auto at = [](const SDL_Vertex& v, float u, float w) {
+        return v.tex_coord.x == u && v.tex_coord.y == w;
+    };
+    const bool upright = tl.position.x == bl.position.x && tr.position.x == br.position.x &&
+                         tl.position.y == tr.position.y && bl.position.y == br.position.y &&
+                         tl.position.x < tr.position.x && tl.position.y < bl.position.y;
+    if (!upright || !at(bl, 0, 1) || !at(br, 1, 1) || !at(tr, 1, 0) || !at(tl, 0, 0))
+        return false;
+    // Texel edges on the output, rounded the same way wherever two bands meet.
+    const float xScale = (tr.position.x - tl.position.x) / float(picture.pixelsWide());
+    const float yScale = (bl.position.y - tl.position.y) / float(picture.pixelsHigh());
+    const auto column = [&](int x) { return int(std::lround(tl.position.x + x * xScale)); };
+    const auto row = [&](int y) { return int(std::lround(tl.position.y + y * yScale)); };
+    const auto [lo, hi] = std::minmax_element(index, index + 6);
+    const int first = *lo, vertices = *hi - *lo + 1;
+    indices_.resize(6);
+    for (int i = 0; i < 6; ++i)
+        indices_[i] = index[i] - first;
+    double drawn = 0;
+    const auto drawPart = [&](int left, int top, int right, int bottom) {
+        SDL_Rect clip{left, top, right - left, bottom - top};
+        SDL_Rect output{0, 0, int(outWidth_), int(outHeight_)};
+        if (!SDL_IntersectRect(&clip, &output, &clip))
+            return;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_RenderGeometry(renderer_, texture, pixels_.data() + first, vertices, indices_.data(),
+                           6);
+        drawn += double(clip.w) * clip.h;
+    };
+    const int left = column(0), right = column(picture.pixelsWide());
+    int from = 0; // the texel row the next band starts at
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const ClearSpan& span = spans[i];
+        drawPart(left, row(from), right, row(span.top)); // rows with nothing clear
+        // Neighbouring bands with the same clear middle are one part each side.
+        int bottom = span.bottom;
+        while (i + 1 < spans.size() && spans[i + 1].top == bottom &&
+               spans[i + 1].left == span.left && spans[i + 1].right == span.right)
+            bottom = spans[++i].bottom;
+        // Into the clear middle rather than short of it: drawing there changes nothing.
+        drawPart(left, row(span.top), int(std::ceil(tl.position.x + span.left * xScale)),
+                 row(bottom));
+        drawPart(int(std::floor(tl.position.x + span.right * xScale)), row(span.top), right,
+                 row(bottom));
+        from = bottom;
+    }
+    drawPart(left, row(from), right, row(picture.pixelsHigh()));
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    countFill(drawn, true);
+    return true;
 }
 
 void SdlRenderer::drawText(const DrawCommand& command) {
@@ -218,10 +423,21 @@ void SdlRenderer::drawText(const DrawCommand& command) {
     };
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, entry->texture, quad, 4, kQuad, 6);
+    countFill(visiblePixels(quad, kQuad, 6), true);
 }
 
 void SdlRenderer::present() {
     SDL_RenderPresent(renderer_);
+    // Presenting to an offscreen (pbuffer) surface is no swap: it neither flushes nor
+    // waits for frames still being drawn. Without a flush Mesa kept queueing every
+    // frame's commands, with the pictures they use, for good (180 KiB a frame, the
+    // pictures of every scene played); without a wait a loop that runs the clock fast
+    // piles up frames in flight. Offscreen, each frame is finished as a display's swap
+    // would throttle it; a window's swap flushes anyway, and a second flush costs nothing.
+    if (glFinish_)
+        glFinish_();
+    else if (glFlush_)
+        glFlush_();
 }
 
 bool SdlRenderer::saveFrame(const std::string& path) {

@@ -25,7 +25,7 @@ struct DrawCommand;
 class SdlRenderer : public Renderer {
 public:
     // OpenGL (OpenGL ES on Android) when it starts, else SDL's software renderer.
-    static std::unique_ptr<SdlRenderer> create(SDL_Window* window, bool allowGL,
+    static std::unique_ptr<SdlRenderer> create(SDL_Window* window, bool allowGL, FontLibrary& fonts,
                                                std::string& error);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -33,6 +33,8 @@ public:
 
     void render(Scene& scene, Size designSize) override;
     void drawQueue(const RenderQueue& queue, Size designSize) override;
+    const RenderStats& lastFrameStats() const override { return stats_; }
+    void setDrawsEveryPicture(bool every) override { drawsEveryPicture_ = every; }
     void present() override;
     bool saveFrame(const std::string& path) override;
     bool readFrame(FramePixels& frame) override;
@@ -43,24 +45,38 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
     SDL_Texture* upload(const Texture& texture);
     void releaseUploads();
+    void uploadDecodedAhead();
+    std::size_t firstUncoveredCommand(const RenderQueue& queue);
+    bool coversOutput(const DrawCommand& command, const RenderQueue& queue) const;
+    bool verticesOpaque(const DrawCommand& command, const RenderQueue& queue) const;
+    double visiblePixels(const SDL_Vertex* vertices, const int* indices, std::size_t count) const;
+    void countFill(double pixels, bool blended);
     void drawTriangles(const DrawCommand& command, const RenderQueue& queue);
+    bool drawAroundClearSpans(const DrawCommand& command, const RenderQueue& queue,
+                              SDL_Texture* texture);
+    bool drawQuadAroundClearSpans(const Texture& picture, const int* quad, SDL_Texture* texture);
     void drawText(const DrawCommand& command);
     SDL_FPoint toPixels(Vec2 p) const { return {p.x * sx_, outHeight_ - p.y * sy_}; }
 
     SDL_Renderer* renderer_;
-    FontLibrary fonts_;
+    FontLibrary& fonts_;
     std::unique_ptr<TextCache> text_; // reset before the SDL renderer goes
     RenderQueue queue_;
     std::vector<SDL_Vertex> pixels_;
     std::vector<int> indices_;
     std::unordered_set<const Texture*> uploaded_;
     std::unordered_set<std::string> failedUploads_;
+    bool drawsEveryPicture_ = true;
     float sx_ = 1.0f;
     float sy_ = 1.0f;
     float outHeight_ = 0.0f;
+    float outWidth_ = 0.0f;
+    RenderStats stats_;
+    void (*glFlush_)() = nullptr;  // GL drivers only
+    void (*glFinish_)() = nullptr; // and only offscreen
 };
 
 } // namespace engine

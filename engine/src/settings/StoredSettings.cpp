@@ -1,5 +1,6 @@
 #include "engine/settings/StoredSettings.h"
 
+#include "engine/base/BrowserPage.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
@@ -247,6 +248,10 @@ bool StoredSettings::persist(const std::string& key, const Value& value) {
         failing_ = true;
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files are in memory: the commit lasts once copied to the browser's storage.
+    BrowserPage::persistStorage();
+#endif
     unsaved_.erase(key);
     retryUnsaved();
     failing_ = !unsaved_.empty();

@@ -1,6 +1,8 @@
 #include "engine/textures/Texture.h"
 
 #include "engine/base/Log.h"
+#include "textures/PictureWorker.h"
+#include "textures/Pixels.h"
 
 #include <SDL.h>
 
@@ -14,14 +16,6 @@ std::size_t bytesOf(const SDL_Surface* surface) {
     return static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
 }
 
-// The renderer and the blending expect RGBA32; SDL_image gives what the file holds.
-SDL_Surface* toRgba(SDL_Surface* surface) {
-    if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32)
-        return surface;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    return converted;
-}
 } // namespace
 
 std::size_t Texture::liveCount() {
@@ -33,11 +27,14 @@ std::size_t Texture::liveBytes() {
 }
 
 Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& path) {
-    surface = toRgba(surface);
+    const DecodedPixels pixels = preparePixels(surface);
+    surface = pixels.surface;
     if (!surface)
         return nullptr;
     auto* texture = new Texture();
     texture->surface_ = surface;
+    texture->opaque_ = pixels.opaque;
+    texture->clearSpans_ = pixels.clearSpans;
     texture->width_ = surface->w;
     texture->height_ = surface->h;
     texture->path_ = path;
@@ -61,7 +58,11 @@ Texture* Texture::createDeferred(const std::string& path, int width, int height,
 SDL_Surface* Texture::surface() const {
     if (surface_ || !decode_ || decodeFailed_)
         return surface_;
-    surface_ = toRgba(decode_());
+    const DecodedPixels pixels = job_ ? job_->take() : preparePixels(decode_());
+    job_.reset();
+    surface_ = pixels.surface;
+    opaque_ = pixels.opaque;
+    clearSpans_ = pixels.clearSpans;
     if (!surface_) {
         // Once: a picture drawn every frame must not flood the log.
         decodeFailed_ = true;
@@ -78,6 +79,17 @@ void Texture::releasePixels() const {
     gLiveBytes -= bytesOf(surface_);
     SDL_FreeSurface(surface_);
     surface_ = nullptr;
+}
+
+void Texture::decodeAhead() const {
+    if (surface_ || !decode_ || decodeFailed_ || job_)
+        return;
+    job_ = std::make_shared<PictureJob>(decode_);
+    PictureWorker::instance().submit(job_);
+}
+
+bool Texture::pixelsReady() const {
+    return surface_ || !decode_ || decodeFailed_ || (job_ && job_->finished());
 }
 
 void Texture::setBackendHandle(void* handle, std::function<void(void*)> free) {

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "textures/PictureDecoder.h"
+#include "textures/PictureWorker.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -79,7 +80,10 @@ Texture* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     textures_.emplace(name, RefPtr<Texture>(texture));
-    fresh_.emplace_back(texture);
+    if (decodesAhead_ && !texture->pixelsReady()) {
+        texture->decodeAhead();
+        fresh_.emplace_back(texture);
+    }
     return texture;
 }
 
@@ -99,15 +103,35 @@ void TextureCache::removeAllTextures() {
     fresh_.clear(); // the scene that asked for them is leaving
 }
 
-std::vector<RefPtr<Texture>> TextureCache::takeFresh(std::size_t pixels) {
+void TextureCache::setDecodesAhead(bool ahead) {
+    decodesAhead_ = ahead;
+    if (ahead)
+        return;
+    fresh_.clear();
+    PictureWorker::instance().stop();
+}
+
+void TextureCache::decodeAgainAhead(const std::vector<const Texture*>& lost) {
+    if (!decodesAhead_)
+        return;
+    for (const Texture* texture : lost) {
+        texture->decodeAhead();
+        fresh_.emplace_back(const_cast<Texture*>(texture));
+    }
+}
+
+std::vector<RefPtr<Texture>> TextureCache::takeDecoded(std::size_t pixels) {
     std::vector<RefPtr<Texture>> taken;
     std::size_t sum = 0;
-    while (!fresh_.empty() && (taken.empty() || sum < pixels)) {
-        const Texture& next = *fresh_.front();
-        sum += static_cast<std::size_t>(next.pixelsWide()) *
-               static_cast<std::size_t>(next.pixelsHigh());
-        taken.push_back(std::move(fresh_.front()));
-        fresh_.pop_front();
+    for (auto it = fresh_.begin(); it != fresh_.end() && sum < pixels;) {
+        if (!(*it)->pixelsReady()) {
+            ++it;
+            continue;
+        }
+        sum += static_cast<std::size_t>((*it)->pixelsWide()) *
+               static_cast<std::size_t>((*it)->pixelsHigh());
+        taken.push_back(std::move(*it));
+        it = fresh_.erase(it);
     }
     return taken;
 }

@@ -1,6 +1,7 @@
 #include "activities/dressup/PhotoAlbum.h"
 
 #include "base/GameConfig.h"
+#include "engine/base/BrowserPage.h"
 #include "engine/base/Log.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/files/FileSystem.h"
@@ -113,6 +114,15 @@ fs::path PhotoAlbum::picturesFolder() {
 std::optional<fs::path> PhotoAlbum::keep(const std::string& photo) {
     if (!keepingPhotos())
         return std::nullopt;
+#ifdef __EMSCRIPTEN__
+    // A page has no pictures folder: the browser offers the photo as a download.
+    if (!engine::BrowserPage::offerDownload(photo, std::string(kFolder) + "-" + stamp() + ".png")) {
+        engine::Log::write(kTag, "the photo could not be offered as a download");
+        return std::nullopt;
+    }
+    engine::Log::write(kTag, "photo offered as a download");
+    return fs::path(photo);
+#endif
     // The log names the place by a label, never by the user's home path.
     const bool inData = headless();
     const std::string& data = engine::FileSystem::instance().writablePath();

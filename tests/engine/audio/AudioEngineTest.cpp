@@ -104,8 +104,9 @@ TEST_F(AudioEngineTest, InitDefaultPicksTheMixerOrSaysOnceWhyNot) {
         TraceCapture trace;
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
         audio.initDefault(false);
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        // The device opens on its own thread: the hint holds until the first call waits for it.
         EXPECT_NE(audio.recorder(), nullptr);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         EXPECT_EQ(trace.logLines(), 1);
         EXPECT_EQ(trace.logLinesWith("no sound device"), 1);
         // The recorder still answers every call.

@@ -5,10 +5,13 @@
 #include "engine/base/FrameClock.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/Renderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/ScreenCapture.h"
 #include "engine/runtime/WebView.h"
 #include "engine/textures/Texture.h"
+
+#include <fstream>
 
 using namespace engine;
 using namespace runtime_test;
@@ -106,6 +109,29 @@ TEST_F(HarnessTest, AResizedWindowKeepsTapsOnTheirNodes) {
     EXPECT_GT(
         pixelAt(picture, int(200 * size.width / 960), int(size.height - 200 * size.height / 640)).r,
         240);
+}
+
+namespace {
+// Whether a GL library or driver is mapped into this process (each test runs in its own).
+bool glDriverMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        for (const char* library : {"libGL.so", "libEGL", "_dri.so", "libLLVM", "libgallium"})
+            if (line.find(library) != std::string::npos)
+                return true;
+    return false;
+}
+} // namespace
+
+// A fast run draws only the frames it must; until the first of them it has no GL at all.
+TEST_F(HarnessTest, NoGlDriverIsLoadedUntilAFrameIsDrawn) {
+    ASSERT_TRUE(boot());
+    harness.advance(2.0);
+    EXPECT_FALSE(glDriverMapped());
+    ASSERT_TRUE(harness.shot(work / "first.png"));
+    EXPECT_TRUE(glDriverMapped());
+    EXPECT_EQ(harness.runtime().renderer()->driverName(), "opengl");
 }
 
 TEST_F(HarnessTest, APictureIsUploadedOnceAndLetGoWithTheRenderer) {

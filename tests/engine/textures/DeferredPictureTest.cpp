@@ -9,11 +9,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,6 +44,7 @@ protected:
     }
     void TearDown() override {
         TextureCache::instance().removeAllTextures();
+        TextureCache::instance().setDecodesAhead(false);
         engine::ReleasePool::instance().drain(); // what a frame's end does
         engine::Trace::instance().setCapture(false);
         engine::FileSystem::instance().clearSearchPaths();
@@ -112,30 +115,77 @@ TEST_F(DeferredPictureTest, APictureCutShortIsRefusedAtOnce) {
 
 namespace {
 
-// A drawing loop readies the pictures a new scene asked for a screenful at a time, oldest
-// first, and those of a scene that has left are not readied at all.
-TEST_F(DeferredPictureTest, FreshPicturesAreTakenOldestFirstUpToTheBudget) {
+bool allDecoded(const std::vector<Texture*>& textures) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(10);
+    while (steady_clock::now() < deadline) {
+        if (std::all_of(textures.begin(), textures.end(),
+                        [](const Texture* t) { return t->pixelsReady(); }))
+            return true;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    return false;
+}
+
+// A loop that draws every frame has the worker decode each picture as soon as it is
+// asked for, and uploads the finished ones oldest first, a budget a frame; those of
+// a scene that has left are dropped.
+TEST_F(DeferredPictureTest, PicturesDecodedAheadAreTakenWhenDoneOldestFirstUpToTheBudget) {
     for (const char* name : {"a.png", "b.png", "c.png"})
         write(name, bytes("good.png"));
     TextureCache& cache = TextureCache::instance();
+    cache.setDecodesAhead(true);
     Texture* a = cache.addImage("a.png");
     Texture* b = cache.addImage("b.png");
     Texture* c = cache.addImage("c.png");
-    cache.addImage("a.png"); // already there: nothing new to ready
+    cache.addImage("a.png"); // already there: nothing new to decode
+    ASSERT_TRUE(allDecoded({a, b, c}));
 
     const std::size_t picture = kWide * kHigh;
-    auto first = cache.takeFresh(picture + 1); // a budget more than one picture takes two
+    auto first = cache.takeDecoded(picture + 1); // a budget more than one picture takes two
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0].get(), a);
     EXPECT_EQ(first[1].get(), b);
-    auto rest = cache.takeFresh(1); // always at least one
+    auto rest = cache.takeDecoded(1); // always at least one
     ASSERT_EQ(rest.size(), 1u);
     EXPECT_EQ(rest[0].get(), c);
-    EXPECT_TRUE(cache.takeFresh(picture).empty());
+    EXPECT_TRUE(cache.takeDecoded(picture).empty());
+    ASSERT_NE(c->surface(), nullptr);
+    EXPECT_EQ(static_cast<const Uint32*>(c->surface()->pixels)[0], kColour);
+    EXPECT_TRUE(c->opaque());
 
     cache.addImage("good.png");
     cache.removeAllTextures(); // its scene left before it was drawn
-    EXPECT_TRUE(cache.takeFresh(picture).empty());
+    EXPECT_TRUE(cache.takeDecoded(picture).empty());
+    cache.setDecodesAhead(false);
+}
+
+// A frame that must show a picture (a shot) takes it from the worker, waiting if the
+// worker is on it, or decodes it itself if the worker has not begun: the same pixels
+// either way, and a damaged one is still reported once.
+TEST_F(DeferredPictureTest, AFrameThatMustShowAPictureGetsTheSamePixelsWhoeverDecodesIt) {
+    TextureCache& cache = TextureCache::instance();
+    cache.setDecodesAhead(true);
+    std::vector<Texture*> textures;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        write(name, bytes("good.png"));
+        textures.push_back(cache.addImage(name));
+    }
+    std::vector<unsigned char> png = bytes("good.png");
+    for (std::size_t i = 41; i + 16 < png.size(); ++i)
+        png[i] = 0x5a;
+    write("scrambled.png", png);
+    Texture* scrambled = cache.addImage("scrambled.png");
+    for (Texture* texture : textures) {
+        SDL_Surface* pixels = texture->surface();
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(static_cast<const Uint32*>(pixels->pixels)[kWide * kHigh - 1], kColour);
+    }
+    EXPECT_EQ(scrambled->surface(), nullptr);
+    EXPECT_EQ(scrambled->surface(), nullptr);
+    EXPECT_EQ(logged("cannot decode picture scrambled.png"), 1);
+    cache.setDecodesAhead(false);
 }
 
 } // namespace

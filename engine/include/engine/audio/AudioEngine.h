@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioBackend.h"
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,13 @@ public:
     static AudioEngine& instance();
 
     // The SDL_mixer device, unless `headless` or no device opens; then the
-    // silent recorder, with one log line saying so.
+    // silent recorder, with one log line saying so. The device is opened on a
+    // thread of its own (probing for one can take 100 ms where there is none), so
+    // the first frames are drawn meanwhile; the first call that needs the backend
+    // waits for it.
     void initDefault(bool headless);
     void setBackend(std::unique_ptr<AudioBackend> backend);
-    AudioBackend& backend() { return *backend_; }
+    AudioBackend& backend() { return active(); }
     // The backend when it is the silent recorder, else null.
     RecordingAudioBackend* recorder();
     // Closes the sound device (back to a fresh recorder); call before SDL_Quit.
@@ -48,8 +52,16 @@ public:
 private:
     AudioEngine();
     bool exists(const std::string& name) const;
+    // The backend, once the device being opened is there (or has failed).
+    AudioBackend& active() const;
 
-    std::unique_ptr<AudioBackend> backend_;
+    mutable std::unique_ptr<AudioBackend> backend_;
+    struct OpenedDevice {
+        std::unique_ptr<AudioBackend> mixer; // null when none opened
+        std::string why;                     // why not
+        std::string shortcoming;             // what it opened without
+    };
+    mutable std::future<OpenedDevice> opening_;
 };
 
 } // namespace engine

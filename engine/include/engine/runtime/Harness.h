@@ -34,8 +34,10 @@ struct HarnessOptions {
     // boot() is false, with the list in lastError(), for a name not in it.
     std::string scene;
     bool checkAssets = false; // check the asset root's manifest at boot, as the game does
-    // As --fast: pictures are written within their frame. Off, as in a paced run, the
-    // screen capture's encoding and writing go to a worker.
+    // As --fast: only the frames a shot or capture needs are drawn, and pictures are
+    // written within their frame. Off, as in a paced run, every frame is drawn and
+    // presented (the clock still runs as fast as the frames come) and the screen
+    // capture's encoding and writing go to a worker.
     bool fast = true;
 };
 

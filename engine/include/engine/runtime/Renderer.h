@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/runtime/FramePixels.h"
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -10,6 +11,18 @@ namespace engine {
 class Label;
 class RenderQueue;
 class Scene;
+
+// What the last drawn frame cost in fill: each pixel written with blending is read
+// back from the frame first, the dearest work of a phone's GPU.
+struct RenderStats {
+    std::size_t draws = 0;         // draw calls made
+    std::size_t hidden = 0;        // commands not drawn: under an opaque full-screen picture
+    std::size_t notDecodedYet = 0; // pictures left out of a frame that did not wait for them
+    double blendedPixels = 0;      // pixels drawn with blending
+    double opaquePixels = 0;       // pixels drawn without
+    double screenPixels = 0;       // the output's size
+    double blendedScreens() const { return screenPixels > 0 ? blendedPixels / screenPixels : 0; }
+};
 
 // Draws frames of the scene graph. The design area always fills the whole
 // output (exact fit): x scales by output width / design width, y likewise and
@@ -21,8 +34,14 @@ public:
     // Visits the scene, orders the commands by global z-order and draws them
     // into the back buffer (not yet shown).
     virtual void render(Scene& scene, Size designSize) = 0;
-    // Draws an already built queue in its order (benchmarks use this directly).
+    // Clears and draws an already built queue in its order (benchmarks use this directly).
     virtual void drawQueue(const RenderQueue& queue, Size designSize) = 0;
+    // The fill of the last frame drawn.
+    virtual const RenderStats& lastFrameStats() const = 0;
+    // Whether the frames from now on must show every picture (a shot, a capture:
+    // the default), waiting for one still being decoded ahead, or leave out those
+    // not decoded yet rather than wait (a frame shown for a moment).
+    virtual void setDrawsEveryPicture(bool every) = 0;
     // Shows the back buffer.
     virtual void present() = 0;
     // Writes what the last render drew as a PNG; call before present().

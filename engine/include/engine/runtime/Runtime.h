@@ -14,6 +14,7 @@ namespace engine {
 
 class Application;
 class DataDirectoryLock;
+class FontLibrary;
 class InputPlayer;
 class Renderer;
 class Scene;
@@ -93,11 +94,14 @@ public:
     bool lastShotSucceeded() const { return lastShotOk_; }
 
     InputPlayer& input() { return *input_; }
-    Renderer* renderer() const { return renderer_.get(); }
+    // The renderer, made now if no frame has been drawn yet (a fast run makes it
+    // at its first shot); nullptr when it cannot be made (the run then ends).
+    Renderer* renderer();
     SDL_Window* window() const { return window_; }
     Size windowSize() const;
 
 private:
+    friend class BrowserLoop; // a hidden tab is the page's background
     struct PendingShot {
         std::string path;
         std::string name;
@@ -107,6 +111,8 @@ private:
     void chooseWritablePath();
     bool startSdl();
     bool createWindow();
+    bool drawsOnDemand() const;
+    bool makeRenderer();
     bool wantsFullscreen() const;
     void setWindowIcon();
     bool handleWindowKey(const SDL_Event& event);
@@ -133,6 +139,7 @@ private:
     RuntimeOptions options_;
     Application* app_ = nullptr;
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<FontLibrary> fonts_; // measures labels whether or not anything is drawn
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<InputPlayer> input_;
     std::unique_ptr<SceneTracer> tracer_;
@@ -143,6 +150,7 @@ private:
     bool shotFailed_ = false;
     bool signalled_ = false;
     bool sdlStarted_ = false;
+    bool allowGL_ = true;
     bool booted_ = false;
     bool hasScript_ = false;
     bool background_ = false;

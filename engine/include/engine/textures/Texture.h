@@ -5,11 +5,25 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
 namespace engine {
+
+class PictureJob;
+
+// Texel rows top..bottom-1 (y down) of a picture whose texels left..right-1 are fully
+// transparent, with a texel to spare on every side for filtering: drawing there
+// changes nothing, so a renderer may leave that part out.
+struct ClearSpan {
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+};
 
 // A picture in RGBA, shared by every sprite that shows it. The renderer keeps
 // its own GPU copy in the backend slot and is told when the texture dies.
@@ -35,6 +49,17 @@ public:
     // Drops the pixels of a deferred picture once the renderer holds its copy;
     // the next surface() decodes them again. A surface given at creation stays.
     void releasePixels() const;
+    // Hands a deferred picture whose pixels are not there to the picture worker;
+    // surface() then takes them from it, waiting only if they are not done yet.
+    void decodeAhead() const;
+    // Whether surface() would return at once, without decoding or waiting.
+    bool pixelsReady() const;
+    // Every pixel is opaque, so the picture may be drawn without blending. Known
+    // once the pixels have been decoded; false until then.
+    bool opaque() const { return opaque_; }
+    // Where a mostly transparent picture (a vignette) is clear, band by band; empty
+    // when that is not worth knowing. Known once the pixels have been decoded.
+    const std::vector<ClearSpan>& clearSpans() const { return clearSpans_; }
 
     // Textures alive in the process and their decoded pixels, in bytes: what the
     // scenes hold, whether or not the cache still names them.
@@ -56,6 +81,9 @@ private:
     mutable SDL_Surface* surface_ = nullptr;
     Decoder decode_;
     mutable bool decodeFailed_ = false;
+    mutable bool opaque_ = false;
+    mutable std::vector<ClearSpan> clearSpans_;
+    mutable std::shared_ptr<PictureJob> job_; // being decoded on the worker
     void* backendHandle_ = nullptr;
     std::function<void(void*)> freeBackend_;
 };

@@ -26,15 +26,25 @@ public:
     // Forgets one picture, so the next addImage reads the file again (it was replaced).
     void removeTextureForKey(const std::string& name);
     std::size_t size() const { return textures_.size(); }
-    // Pictures added since they were last taken, oldest first, up to `pixels` pixels
-    // (always at least one while there are any): a drawing loop readies them ahead of
-    // the frame that first shows them.
-    std::vector<RefPtr<Texture>> takeFresh(std::size_t pixels);
+    // A loop that draws every frame decodes pictures ahead: each one added from now
+    // on goes to the picture worker at once. Off (the default), pixels are decoded
+    // when first drawn, so a run that draws nothing never decodes any. Turning it
+    // off stops the worker.
+    void setDecodesAhead(bool ahead);
+    bool decodesAhead() const { return decodesAhead_; }
+    // Pictures decoded ahead whose pixels are done, oldest first, up to about
+    // `pixels` pixels: the drawing loop uploads them before a frame shows them.
+    // Those not done yet stay for a later frame.
+    std::vector<RefPtr<Texture>> takeDecoded(std::size_t pixels);
+    // Pictures whose GPU copies were lost (a device reset) while their pixels had been
+    // dropped: decoded again on the worker and taken like new ones, when decoding ahead.
+    void decodeAgainAhead(const std::vector<const Texture*>& lost);
 
 private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_set<std::string> reportedMissing_;
-    std::deque<RefPtr<Texture>> fresh_;
+    std::deque<RefPtr<Texture>> fresh_; // decoded ahead, not yet taken
+    bool decodesAhead_ = false;
 };
 
 } // namespace engine

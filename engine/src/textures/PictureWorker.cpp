@@ -1,0 +1,105 @@
+#include "textures/PictureWorker.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+PictureJob::~PictureJob() {
+    if (result_.surface)
+        SDL_FreeSurface(result_.surface);
+}
+
+void PictureJob::decodeOnWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Queued)
+            return;
+        state_ = State::Decoding;
+    }
+    DecodedPixels pixels = preparePixels(decode_());
+    {
+        std::lock_guard lock(mutex_);
+        result_ = pixels;
+        state_ = State::Done;
+    }
+    done_.notify_all();
+}
+
+DecodedPixels PictureJob::take() {
+    std::unique_lock lock(mutex_);
+    if (state_ == State::Queued) {
+        state_ = State::Taken;
+        lock.unlock();
+        return preparePixels(decode_());
+    }
+    done_.wait(lock, [this] { return state_ != State::Decoding; });
+    state_ = State::Taken;
+    const DecodedPixels pixels = result_;
+    result_ = {};
+    return pixels;
+}
+
+bool PictureJob::finished() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Done;
+}
+
+PictureWorker& PictureWorker::instance() {
+    static PictureWorker worker;
+    return worker;
+}
+
+PictureWorker::~PictureWorker() {
+    stop();
+}
+
+void PictureWorker::submit(const std::shared_ptr<PictureJob>& job) {
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: the picture is decoded here and now.
+    job->decodeOnWorker();
+    return;
+#endif
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(job);
+        if (!thread_.joinable()) {
+            stopping_ = false;
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+    wake_.notify_one();
+}
+
+void PictureWorker::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void PictureWorker::run() {
+    decodeUntilStopped();
+    SDL_TLSCleanup(); // SDL's error text for this thread, which SDL frees only on its own
+}
+
+void PictureWorker::decodeUntilStopped() {
+    for (;;) {
+        std::shared_ptr<PictureJob> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_)
+                return;
+            job = queue_.front().lock();
+            queue_.pop_front();
+        }
+        if (job)
+            job->decodeOnWorker();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "textures/Pixels.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct SDL_Surface;
+
+namespace engine {
+
+// One picture's decoding, shared by its texture (main thread) and the picture
+// worker. Whichever comes first decodes it: the worker, or the main thread when
+// a frame must show the picture before the worker got to it.
+class PictureJob {
+public:
+    using Decoder = std::function<SDL_Surface*()>;
+
+    explicit PictureJob(Decoder decode) : decode_(std::move(decode)) {}
+    ~PictureJob(); // frees pixels nobody took (their texture went first)
+    PictureJob(const PictureJob&) = delete;
+    PictureJob& operator=(const PictureJob&) = delete;
+
+    // The worker: decodes, unless the main thread has taken the job already.
+    void decodeOnWorker();
+    // The main thread: the pixels, now. Decoded here if the worker has not begun
+    // them, else waited for; the caller owns them. Once only.
+    DecodedPixels take();
+    // Whether take() would return at once.
+    bool finished() const;
+
+private:
+    enum class State { Queued, Decoding, Done, Taken };
+
+    Decoder decode_;
+    mutable std::mutex mutex_;
+    std::condition_variable done_;
+    State state_ = State::Queued;
+    DecodedPixels result_;
+};
+
+// The one background thread that decodes pictures as soon as a scene asks for
+// them, oldest first, so that a drawing loop uploads finished pixels and never
+// decodes in a frame. One thread, not one a picture: several decoders at once
+// only compete with the main thread for the cores. Started by the first job.
+class PictureWorker {
+public:
+    static PictureWorker& instance();
+    ~PictureWorker();
+
+    // The job is decoded in its turn unless everyone else has let it go by then.
+    void submit(const std::shared_ptr<PictureJob>& job);
+    // Forgets the queued jobs and ends the thread (a later submit starts it again).
+    void stop();
+
+private:
+    PictureWorker() = default;
+    void run();
+    void decodeUntilStopped();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<PictureJob>> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace engine

@@ -1,0 +1,138 @@
+// What the renderer leaves out of a frame's fill, seen in its pictures and its stats:
+// opaque pictures drawn without blending, what an opaque full-screen picture hides not
+// drawn at all, a mostly clear picture drawn only where it is not clear; and a frame
+// drawn every frame shows the same pixels as one drawn only for a shot.
+#include "RuntimeTestSupport.h"
+#include "engine/runtime/Harness.h"
+#include "engine/runtime/Renderer.h"
+
+using namespace engine;
+using namespace runtime_test;
+
+namespace {
+
+constexpr SDL_Color kBlue{0, 0, 255, 255};
+constexpr int kBorder = 100; // the vignette's dark edge, in pixels
+
+// A full-screen picture, clear in the middle and half-dark within kBorder of its edges.
+void writeVignette(const std::string& path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 128));
+    const SDL_Rect middle{kBorder, kBorder, 960 - 2 * kBorder, 640 - 2 * kBorder};
+    SDL_FillRect(s, &middle, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+Sprite* addPicture(Layer* layer, const char* name, Vec2 at, int z) {
+    Sprite* sprite = Sprite::create(name);
+    sprite->setName(name);
+    sprite->setPosition(at.x, at.y);
+    layer->addChild(sprite, z);
+    return sprite;
+}
+
+class RendererFillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        writePicture(dir / "bg.png", 960, 640, kBlue);
+        writePicture(dir / "under.png", 200, 200, {0, 255, 0, 255});
+        writePicture(dir / "ghost.png", 100, 100, {255, 0, 0, 128});
+        writeVignette(dir / "vignette.png");
+    }
+    void TearDown() override {
+        harness.shutdown();
+        Log::setEcho(true);
+    }
+    // A scene of the named pictures, bottom first; each centred where asked.
+    bool boot(std::vector<std::pair<const char*, Vec2>> pictures, int w = 960, int h = 640,
+              bool drawEveryFrame = false) {
+        app.firstScene = [pictures] {
+            Scene* scene = Scene::create();
+            Layer* layer = Layer::create();
+            int z = 0;
+            for (const auto& [name, at] : pictures)
+                addPicture(layer, name, at, z++);
+            scene->addChild(layer);
+            return scene;
+        };
+        HarnessOptions options;
+        options.assetRoot = dir.path();
+        options.windowWidth = w;
+        options.windowHeight = h;
+        options.fast = !drawEveryFrame;
+        return harness.boot(app, options);
+    }
+    const RenderStats& stats() { return harness.runtime().renderer()->lastFrameStats(); }
+
+    TempDir dir;
+    TempDir work;
+    TinyApp app;
+    Harness harness;
+};
+
+TEST_F(RendererFillTest, AnOpaqueFullScreenPictureHidesWhatIsBeneathAndBlendsNothing) {
+    ASSERT_TRUE(
+        boot({{"under.png", {200, 200}}, {"bg.png", {480, 320}}, {"ghost.png", {700, 300}}}));
+    const std::string shot = work / "shot.png";
+    ASSERT_TRUE(harness.shot(shot));
+    EXPECT_EQ(stats().hidden, 1u); // the green square under the background
+    EXPECT_EQ(stats().draws, 2u);
+    EXPECT_NEAR(stats().opaquePixels, 960.0 * 640.0, 1.0);
+    EXPECT_NEAR(stats().blendedPixels, 100.0 * 100.0, 1.0); // only the translucent ghost
+    const Rgb hidden = pixelAt(shot, 200, 640 - 200);
+    EXPECT_EQ(hidden.g, 0);
+    EXPECT_EQ(hidden.b, 255);
+    const Rgb ghost = pixelAt(shot, 700, 640 - 300); // red at half over blue
+    EXPECT_NEAR(ghost.r, 128, 2);
+    EXPECT_NEAR(ghost.b, 127, 2);
+}
+
+// Every pixel is either the background or the background darkened once: none is left
+// out where the vignette is dark, none darkened twice where its bands meet, at the
+// design size and scaled.
+TEST_F(RendererFillTest, AMostlyClearPictureIsDrawnOnlyWhereItIsNotClear) {
+    for (const auto& [w, h] : {std::pair{960, 640}, std::pair{1280, 720}}) {
+        ASSERT_TRUE(boot({{"bg.png", {480, 320}}, {"vignette.png", {480, 320}}}, w, h));
+        const std::string shot = work / ("vignette-" + std::to_string(w) + ".png");
+        ASSERT_TRUE(harness.shot(shot));
+        const double border = 1.0 - double(960 - 2 * kBorder) * (640 - 2 * kBorder) / (960 * 640);
+        EXPECT_GT(stats().blendedScreens(), border) << w;
+        EXPECT_LT(stats().blendedScreens(), border + 0.12) << w; // bands of 32 rows
+        SDL_Surface* loaded = IMG_Load(shot.c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        int dark = 0, clear = 0, other = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+                (std::abs(p[2] - 127) <= 2 ? dark : p[2] == 255 ? clear : other) += 1;
+            }
+        SDL_FreeSurface(s);
+        const double darkShare = double(dark) / (w * h);
+        EXPECT_NEAR(darkShare, border, 0.01) << w;
+        // Only where the filter blends the edge's two sides.
+        EXPECT_LT(other, 2 * (w + h) * 2) << w;
+        harness.shutdown();
+    }
+}
+
+// A loop that draws every frame decodes pictures on the worker and may leave one out of a
+// frame; a shot waits for them all, so it is the same as a fast run's.
+TEST_F(RendererFillTest, AShotOfALoopThatDrawsEveryFrameIsTheSameAsAFastRunsShot) {
+    const std::vector<std::pair<const char*, Vec2>> scene = {
+        {"under.png", {200, 200}}, {"ghost.png", {700, 300}}, {"vignette.png", {480, 320}}};
+    ASSERT_TRUE(boot(scene));
+    harness.advanceFrames(3);
+    ASSERT_TRUE(harness.shot(work / "fast.png"));
+    harness.shutdown();
+    ASSERT_TRUE(boot(scene, 960, 640, true));
+    harness.advanceFrames(3);
+    ASSERT_TRUE(harness.shot(work / "drawn.png"));
+    EXPECT_EQ(stats().notDecodedYet, 0u);
+    EXPECT_EQ(readFile(work / "fast.png"), readFile(work / "drawn.png"));
+}
+
+} // namespace
