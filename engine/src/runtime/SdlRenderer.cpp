@@ -167,7 +167,6 @@ void SdlRenderer::uploadDecodedAhead() {
 }
 
 void SdlRenderer::render(Scene& scene, Size designSize) {
-    stats_.notDecodedYet = 0;
     uploadDecodedAhead();
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
@@ -184,9 +183,7 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
     sy_ = designSize.height > 0 ? static_cast<float>(h) / designSize.height : 1.0f;
     outHeight_ = static_cast<float>(h);
     outWidth_ = static_cast<float>(w);
-    const std::size_t notDecodedBefore = stats_.notDecodedYet;
     stats_ = {};
-    stats_.notDecodedYet = notDecodedBefore; // counted by the uploads of render()
     stats_.screenPixels = double(w) * double(h);
 
     const std::vector<Vertex>& vertices = queue.vertices();
