@@ -149,13 +149,10 @@ void report(const char* way, const Frames& f) {
 
 int main(int argc, char** argv) {
     const int photos = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultPhotos;
-    const fs::path base = fs::temp_directory_path() / "snuggle-bench-photo";
+    const bench::BenchDirectory dir("photo");
     std::vector<Frames> all;
-    for (const Way& way : kWays) {
-        fs::remove_all(base);
-        all.push_back(takePhotos(way, photos, base / "data"));
-    }
-    fs::remove_all(base);
+    for (const Way& way : kWays) // a fresh data directory each way
+        all.push_back(takePhotos(way, photos, dir.path() / ("data-" + std::to_string(all.size()))));
     std::printf("%zu photos each way, 960x640, budget %.1f ms a frame\n", all[0].photo.size(),
                 kBudgetMs);
     for (std::size_t i = 0; i < all.size(); ++i)

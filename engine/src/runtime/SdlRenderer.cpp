@@ -167,7 +167,6 @@ void SdlRenderer::uploadDecodedAhead() {
 }
 
 void SdlRenderer::render(Scene& scene, Size designSize) {
-    stats_.notDecodedYet = 0;
     uploadDecodedAhead();
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
@@ -184,9 +183,7 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
     sy_ = designSize.height > 0 ? static_cast<float>(h) / designSize.height : 1.0f;
     outHeight_ = static_cast<float>(h);
     outWidth_ = static_cast<float>(w);
-    const std::size_t notDecodedBefore = stats_.notDecodedYet;
     stats_ = {};
-    stats_.notDecodedYet = notDecodedBefore; // counted by the uploads of render()
     stats_.screenPixels = double(w) * double(h);
 
     const std::vector<Vertex>& vertices = queue.vertices();
@@ -299,15 +296,19 @@ void SdlRenderer::drawTriangles(const DrawCommand& command, const RenderQueue& q
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     if (blended && drawAroundClearSpans(command, queue, texture))
         return;
-    // Hand SDL only this command's vertices, so it does not walk the whole buffer.
-    const int* first = queue.indices().data() + command.firstIndex;
-    const auto [lo, hi] = std::minmax_element(first, first + command.indexCount);
-    indices_.resize(command.indexCount);
-    for (std::uint32_t i = 0; i < command.indexCount; ++i)
-        indices_[i] = first[i] - *lo;
+    drawIndexed(texture, queue.indices().data() + command.firstIndex, command.indexCount, blended);
+}
+
+// Hands SDL only the vertices these indices use, so it does not walk the whole buffer.
+void SdlRenderer::drawIndexed(SDL_Texture* texture, const int* indices, std::uint32_t count,
+                              bool blended) {
+    const auto [lo, hi] = std::minmax_element(indices, indices + count);
+    indices_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        indices_[i] = indices[i] - *lo;
     SDL_RenderGeometry(renderer_, texture, pixels_.data() + *lo, *hi - *lo + 1, indices_.data(),
-                       static_cast<int>(command.indexCount));
-    countFill(visiblePixels(pixels_.data() + *lo, indices_.data(), command.indexCount), blended);
+                       static_cast<int>(count));
+    countFill(visiblePixels(pixels_.data() + *lo, indices_.data(), count), blended);
 }
 
 // A mostly transparent picture drawn whole as one quad (a vignette over the whole
@@ -326,15 +327,8 @@ bool SdlRenderer::drawAroundClearSpans(const DrawCommand& command, const RenderQ
     // each go their own way.
     for (std::uint32_t q = 0; q < command.indexCount; q += kQuadIndices) {
         const int* quad = queue.indices().data() + command.firstIndex + q;
-        if (drawQuadAroundClearSpans(*command.texture, quad, texture))
-            continue;
-        const auto [lo, hi] = std::minmax_element(quad, quad + kQuadIndices);
-        indices_.resize(kQuadIndices);
-        for (std::uint32_t i = 0; i < kQuadIndices; ++i)
-            indices_[i] = quad[i] - *lo;
-        SDL_RenderGeometry(renderer_, texture, pixels_.data() + *lo, *hi - *lo + 1, indices_.data(),
-                           kQuadIndices);
-        countFill(visiblePixels(pixels_.data() + *lo, indices_.data(), kQuadIndices), true);
+        if (!drawQuadAroundClearSpans(*command.texture, quad, texture))
+            drawIndexed(texture, quad, kQuadIndices, true);
     }
     return true;
 }

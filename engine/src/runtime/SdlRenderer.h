@@ -55,6 +55,7 @@ private:
     double visiblePixels(const SDL_Vertex* vertices, const int* indices, std::size_t count) const;
     void countFill(double pixels, bool blended);
     void drawTriangles(const DrawCommand& command, const RenderQueue& queue);
+    void drawIndexed(SDL_Texture* texture, const int* indices, std::uint32_t count, bool blended);
     bool drawAroundClearSpans(const DrawCommand& command, const RenderQueue& queue,
                               SDL_Texture* texture);
     bool drawQuadAroundClearSpans(const Texture& picture, const int* quad, SDL_Texture* texture);
