@@ -26,15 +26,17 @@ import os
 import re
 import shutil
 import socketserver
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The art pipeline's PNG reader: shots are 8-bit RGB or RGBA, as SDL_image and Chromium write them.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "art", "lib"))
+import pngfile  # noqa: E402
+
 FRAMES_PER_SECOND = 30
 DESIGN_W, DESIGN_H = 960, 640
 SEED = 7
@@ -214,59 +216,16 @@ class Page:
             f.write(base64.b64decode(shot["data"]))
 
 
-def read_png(path):
-    """8-bit RGB or RGBA, not interlaced (what SDL_image and Chromium write): rows of RGB."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or colour not in (2, 6) or interlace:
-                raise RuntimeError("%s: unsupported PNG layout" % path)
-            channels = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for r in range(height):
-        kind = raw[r * (stride + 1)]
-        line = bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + ((left + up) >> 1)) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        previous = line
-        rows.append(bytes(line[c] for i in range(0, stride, channels) for c in range(i, i + 3)))
-    return width, height, rows
-
-
 def differing_share(a_path, b_path):
-    aw, ah, a = read_png(a_path)
-    bw, bh, b = read_png(b_path)
-    if (aw, ah) != (bw, bh):
+    a, b = pngfile.read(a_path), pngfile.read(b_path)
+    if (a.width, a.height) != (b.width, b.height):
         return 1.0
     differing = 0
-    for ra, rb in zip(a, b):
-        for i in range(0, len(ra), 3):
-            if max(abs(ra[i] - rb[i]), abs(ra[i + 1] - rb[i + 1]), abs(ra[i + 2] - rb[i + 2])) > CHANNEL_TOLERANCE:
+    for ra, rb in zip(a.rows, b.rows):
+        for i, j in zip(range(0, len(ra), a.channels), range(0, len(rb), b.channels)):
+            if max(abs(ra[i] - rb[j]), abs(ra[i + 1] - rb[j + 1]), abs(ra[i + 2] - rb[j + 2])) > CHANNEL_TOLERANCE:
                 differing += 1
-    return differing / float(aw * ah)
+    return differing / float(a.width * a.height)
 
 
 def desktop_run(desktop, script, out):

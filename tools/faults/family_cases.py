@@ -28,6 +28,8 @@ import sys
 import tempfile
 import time
 
+import kill_campaign
+
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts")
 DRESSUP = os.path.join(SCRIPTS, "play-dressup.txt")
 PHOTO = "GalleryImageName.png"
@@ -141,19 +143,9 @@ class Cases:
                     os.lchown(name, user, user)
 
 
-def pictures_whole(data):
-    """(whole, cut) PNGs under final names in data."""
-    whole, cut = 0, []
-    for folder, _, names in os.walk(data):
-        for name in names:
-            if name.endswith(".png") and not name.startswith("."):
-                with open(os.path.join(folder, name), "rb") as f:
-                    content = f.read()
-                if content.endswith(PNG_END):
-                    whole += 1
-                else:
-                    cut.append(f"{name} {len(content)} B")
-    return whole, cut
+def cut_names(cut):
+    """kill_campaign.pictures_in's pictures cut short, as "NAME SIZE B"."""
+    return [f"{os.path.basename(name)} {size} B" for name, size in cut]
 
 
 def store_rows(path):
@@ -174,7 +166,7 @@ def photo_full_disk(c):
     for free in (100, 200, 400, 1024):
         data = c.small_disk(f"full-{free}", free)
         run = c.run(data, script=DRESSUP, until=60)
-        whole, cut = pictures_whole(data)
+        cut = cut_names(kill_campaign.pictures_in(data)[1])
         said = bool(run.logged("the photo could not be saved"))
         rows.append((free, run.capture(), said, cut, run.logged("photo kept")))
     ok = all(not cut and (capture is False) == said and not (capture is False and kept)
@@ -202,11 +194,10 @@ def killed_while_writing(c, kills=12):
         game.kill()
         game.wait()
         game.stdout.close()
-        whole, bad = pictures_whole(data)
-        cut += bad
+        _, bad, temporary = kill_campaign.pictures_in(data)
+        cut += cut_names(bad)
         photos += os.path.exists(os.path.join(data, PHOTO))
-        temporaries += sum(1 for _, _, names in os.walk(data) for name in names
-                           if ".part-" in name)
+        temporaries += temporary
     return not cut, (f"{kills} kills: {photos} left a photo under its name, {temporaries} a "
                      f"hidden temporary file, {len(cut)} a picture cut short"
                      f"{': ' + ', '.join(cut) if cut else ''}")

@@ -60,10 +60,11 @@ class CampaignError(Exception):
     pass
 
 
-def check_pictures(data_dir):
-    """(whole pictures under final names, hidden temporary files); a picture cut
-    short under its final name is a CampaignError."""
-    whole, temporary = 0, 0
+def pictures_in(data_dir):
+    """(whole, cut, temporary) under data_dir: the number of whole PNGs under final
+    names, (path relative to data_dir, size) of each cut short, and the number of
+    hidden temporary files a writer left."""
+    whole, cut, temporary = 0, [], 0
     for folder, _, names in os.walk(data_dir):
         for name in names:
             if name.startswith(".") and ".part-" in name:
@@ -74,10 +75,20 @@ def check_pictures(data_dir):
             path = os.path.join(folder, name)
             with open(path, "rb") as f:
                 data = f.read()
-            if not (data.startswith(PNG_SIGNATURE) and data.endswith(PNG_END)):
-                raise CampaignError(f"{os.path.relpath(path, data_dir)} is cut short "
-                                    f"({len(data)} bytes, no end chunk)")
-            whole += 1
+            if data.startswith(PNG_SIGNATURE) and data.endswith(PNG_END):
+                whole += 1
+            else:
+                cut.append((os.path.relpath(path, data_dir), len(data)))
+    return whole, cut, temporary
+
+
+def check_pictures(data_dir):
+    """(whole pictures under final names, hidden temporary files); a picture cut
+    short under its final name is a CampaignError."""
+    whole, cut, temporary = pictures_in(data_dir)
+    if cut:
+        name, size = cut[0]
+        raise CampaignError(f"{name} is cut short ({size} bytes, no end chunk)")
     return whole, temporary
 
 

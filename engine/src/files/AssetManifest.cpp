@@ -64,6 +64,15 @@ std::string bytes(std::uint64_t n) {
     return std::to_string(n) + (n == 1 ? " byte" : " bytes");
 }
 
+// A file of `size` bytes against its entry's size; empty when they match.
+std::string sizeProblem(const AssetManifest::Entry& entry, std::uint64_t size) {
+    if (size < entry.size)
+        return "is cut short (" + std::to_string(size) + " of " + bytes(entry.size) + ")";
+    if (size > entry.size)
+        return "is too long (" + std::to_string(size) + " instead of " + bytes(entry.size) + ")";
+    return {};
+}
+
 // What is wrong with one listed file; empty when it matches.
 std::string problemOf(const fs::path& root, const AssetManifest::Entry& entry,
                       std::vector<std::uint8_t>& buffer) {
@@ -72,10 +81,8 @@ std::string problemOf(const fs::path& root, const AssetManifest::Entry& entry,
     const Opened opened = openRegular(root / entry.path, file, size);
     if (opened != Opened::Ok)
         return opened == Opened::Missing ? "is missing" : "cannot be read";
-    if (size < entry.size)
-        return "is cut short (" + std::to_string(size) + " of " + bytes(entry.size) + ")";
-    if (size > entry.size)
-        return "is too long (" + std::to_string(size) + " instead of " + bytes(entry.size) + ")";
+    if (std::string problem = sizeProblem(entry, size); !problem.empty())
+        return problem;
     const auto read = readExactly(file.get(), size, buffer);
     if (!read)
         return "cannot be read";
@@ -205,11 +212,8 @@ AssetManifest::Check AssetManifest::check(const std::string& root) const {
 }
 
 std::string AssetManifest::problemOfContent(const Entry& entry, std::string_view content) {
-    if (content.size() < entry.size)
-        return "is cut short (" + std::to_string(content.size()) + " of " + bytes(entry.size) + ")";
-    if (content.size() > entry.size)
-        return "is too long (" + std::to_string(content.size()) + " instead of " +
-               bytes(entry.size) + ")";
+    if (std::string problem = sizeProblem(entry, content.size()); !problem.empty())
+        return problem;
     const auto* data = reinterpret_cast<const std::uint8_t*>(content.data());
     if (AssetChecksum::of({data, content.size()}) != entry.checksum)
         return "has changed since it was installed";

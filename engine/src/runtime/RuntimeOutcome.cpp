@@ -22,6 +22,12 @@ bool Runtime::lockDataDirectory() {
     return false;
 }
 
+// A run that was asked for something (a script, a headless run) says in its status
+// whether it did all of it; a windowed game played by a child ends as it is closed.
+bool Runtime::askedForARun() const {
+    return hasScript_ || options_.headless;
+}
+
 // A SIGTERM or SIGINT ends the run between frames, as the end of a script would: every
 // set has been committed by the time it returned, so the store is consistent, and the
 // end record says whether it holds everything.
@@ -31,17 +37,16 @@ bool Runtime::stopOnSignal() {
         return false;
     signalled_ = true;
     // A windowed game stopped from outside ends like a closed window; a run that was
-    // asked for something (a script, a headless run) did not finish it.
-    const bool askedForARun = hasScript_ || options_.headless;
-    if (askedForARun)
+    // asked for something did not finish it.
+    if (askedForARun())
         error_ =
             std::string("stopped by ") + ProcessSignals::name(signal) + " before the run was over";
-    finish(askedForARun ? kExitSignalBase + signal : kExitOk, ProcessSignals::name(signal));
+    finish(askedForARun() ? kExitSignalBase + signal : kExitOk, ProcessSignals::name(signal));
     return true;
 }
 
 int Runtime::failedRunStatus(int status) const {
-    if (status != kExitOk || !(hasScript_ || options_.headless))
+    if (status != kExitOk || !askedForARun())
         return status;
     // The trace file was opened by this run's boot, which cleared any earlier failure.
     if (!options_.traceFile.empty() && Trace::instance().writeFailed())
@@ -67,7 +72,7 @@ void Runtime::endTrace() {
     if (options_.traceFile.empty() || !trace.writeFailed())
         return;
     Log::write("runtime", "the trace could not be written in full (" + trace.writeError() + ")");
-    if (exitStatus_ == kExitOk && (hasScript_ || options_.headless))
+    if (exitStatus_ == kExitOk && askedForARun())
         exitStatus_ = kExitTraceFailed;
 }
 

@@ -14,12 +14,11 @@ namespace engine {
 namespace {
 
 constexpr const char* kCheckSuffix = ".check";
-constexpr const char* kSides[] = {"-wal", "-shm"};
 
 void removeCheckCopies(const std::string& copy) {
     std::error_code ignored;
     fs::remove(copy, ignored);
-    for (const char* side : kSides)
+    for (const char* side : StoreSideFiles::kSuffixes)
         fs::remove(copy + side, ignored);
 }
 
@@ -67,7 +66,7 @@ void StoreSideFiles::matchPermissions(const std::string& path) {
     struct stat file {};
     if (::stat(path.c_str(), &file) != 0 || ::access(path.c_str(), W_OK) != 0)
         return;
-    for (const char* side : kSides) {
+    for (const char* side : kSuffixes) {
         const std::string name = path + side;
         struct stat info {};
         if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||

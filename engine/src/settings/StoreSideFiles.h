@@ -17,6 +17,9 @@ public:
         FileNotOurs, // the file itself is damaged or foreign, with or without the WAL
         Unknown,     // could not tell (no room for the check, no permission)
     };
+    // The files SQLite keeps beside "<file>": its WAL and the WAL's shared-memory index.
+    static constexpr const char* kSuffixes[] = {"-wal", "-shm"};
+
     struct Verdict {
         Wal wal = Wal::None;
         std::string reason; // why Foreign or FileNotOurs

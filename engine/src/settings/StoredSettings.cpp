@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kTag = "settings";
 constexpr const char* kAsideSuffix = ".corrupt";
 constexpr const char* kForeignSuffix = ".foreign";
-constexpr const char* kSideFiles[] = {"-wal", "-shm"};
 constexpr const char* kTracedDirectory = "<data>/";
 
 // Log lines name the file only: on desktop the full path holds the user's name.
@@ -35,7 +34,7 @@ std::string fileName(const std::string& path) {
 bool moveAside(const std::string& path) {
     const std::string target = path + kAsideSuffix;
     std::error_code ignored;
-    for (const char* side : kSideFiles) {
+    for (const char* side : StoreSideFiles::kSuffixes) {
         fs::remove(target + side, ignored);
         if (!fs::exists(path + side, ignored))
             continue;
@@ -53,7 +52,7 @@ bool moveAside(const std::string& path) {
 // path-shm.foreign, and the file opens without it. False when it is still in place.
 bool moveForeignWal(const std::string& path) {
     std::error_code ignored;
-    for (const char* side : kSideFiles) {
+    for (const char* side : StoreSideFiles::kSuffixes) {
         const std::string name = path + side;
         if (!fs::exists(name, ignored))
             continue;

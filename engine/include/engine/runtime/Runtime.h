@@ -129,6 +129,7 @@ private:
     void finish(int status, const char* reason);
     // RuntimeOutcome.cpp: how a run ends and what its status says.
     bool lockDataDirectory();
+    bool askedForARun() const;
     bool stopOnSignal();
     int failedRunStatus(int status) const;
     const char* settingsState() const;
