@@ -11,8 +11,8 @@ bool hitsRound(const engine::Node* node, engine::Vec2 point) {
         return false;
     const engine::Rect box = node->boundingBox();
     const float radius = std::min(box.size.width, box.size.height) / 2;
-    const float dx = point.x - (box.origin.x + box.size.width / 2);
-    const float dy = point.y - (box.origin.y + box.size.height / 2);
+    const float dx = point.x - box.midX();
+    const float dy = point.y - box.midY();
     return dx * dx + dy * dy <= radius * radius;
 }
 

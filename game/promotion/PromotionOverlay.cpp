@@ -5,7 +5,7 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
-#include "engine/director/SceneManager.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchAllAtOnceListener.h"
 #include "engine/nodetree/RequiredTree.h"
@@ -31,8 +31,7 @@ void PromotionOverlay::listenToTouches() {
     listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event*) { rememberTouch(t); };
     listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event*) { rememberTouch(t); };
     listener->onTouchesCancelled = listener->onTouchesEnded;
-    SceneManager::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener,
-                                                                                      this);
+    dispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 void PromotionOverlay::loadTree(const char* file, const char* entrance) {

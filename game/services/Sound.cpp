@@ -86,18 +86,13 @@ void Sound::toggle() {
     Log::format(kLogTag, "is touch :: %d", gateOpen ? 1 : 0);
     if (!gateOpen)
         return;
-    if (on_) {
-        write(keys::soundState, false);
-        on_ = false;
-        setMusicVolume(musicVolume()); // the music keeps running, silently
-        Log::write(kLogTag, "sound off call");
-    } else {
-        write(keys::soundState, true);
-        on_ = true;
-        setMusicVolume(musicVolume()); // under the dance tune, still lowered
-        Log::write(kLogTag, "sound on call");
+    on_ = !on_;
+    write(keys::soundState, on_);
+    // Off, the music keeps running silently; on, it stays lowered under the dance tune.
+    setMusicVolume(musicVolume());
+    Log::write(kLogTag, on_ ? "sound on call" : "sound off call");
+    if (on_)
         playMusic(kBackgroundMusic);
-    }
     item_->setNormalImage(picture(on_));
     item_->setSelectedImage(picture(on_));
 }

@@ -40,7 +40,6 @@ constexpr float kWallBorder = 3;
 constexpr double kBarStep = 0.004;
 constexpr int kReactionSounds = 9;
 const char* const kStarBurstFile = "particles/expN3.plist";
-const char* const kHandPicture = "hand-XS.png";
 const char* const kFinaleSparkle = "sounds/star-particles-2.mp3";
 const char* const kFinaleFanfare = "sounds/congratulation.mp3";
 
@@ -157,7 +156,7 @@ void ActivityFrame::makeButtons() {
 }
 
 void ActivityFrame::makeHand() {
-    hand_ = frameSprite(kHandPicture, "hand", row_->handAt);
+    hand_ = frameSprite(PointerHand::kPicture, "hand", row_->handAt);
     // The finger touches the point the scene gives; the hand sits beside what it shows.
     PointerHand::anchorAtFingertip(hand_);
     const HandWiggle& w = row_->handWiggle;

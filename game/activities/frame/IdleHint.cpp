@@ -148,7 +148,7 @@ void IdleHint::hide() {
 Vec2 IdleHint::centreOf(const char* path) const {
     const Node* node = frame_.node(path);
     const Rect box = node->boundingBox();
-    const Vec2 centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    const Vec2 centre{box.midX(), box.midY()};
     const Vec2 world = node->parent() ? node->parent()->convertToWorldSpace(centre) : centre;
     return frame_.convertToNodeSpace(world);
 }
