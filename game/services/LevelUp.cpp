@@ -17,7 +17,6 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 
-#include <array>
 #include <optional>
 
 namespace snugglevale {
@@ -37,39 +36,22 @@ constexpr double kStarBurstDelay = 0.33;
 constexpr double kFanfareDelay = 0.15;
 constexpr double kButtonsDelay = 1.0;
 
-// Each finished activity has its own reward on the card: the cup with that activity's emblem.
-struct RewardRow {
-    int activityNumber;
-    const char* picture;
-};
-constexpr std::array<RewardRow, 3> kRewards{{
-    {1, "levelup/reward1.png"},
-    {2, "levelup/reward2.png"},
-    {3, "levelup/reward3.png"},
-}};
-
-const char* rewardPicture(int activityNumber) {
-    for (const RewardRow& row : kRewards)
-        if (row.activityNumber == activityNumber)
-            return row.picture;
-    return nullptr; // the tree's own trophy
-}
-
 ParticleSystem* findParticles(const RequiredTree& tree, const char* name) {
     return dynamic_cast<ParticleSystem*>(tree.require(name));
 }
 } // namespace
 
-LevelUp* LevelUp::createLevelUp(Menu* menu, Layer* layer, int activityNumber) {
-    return create(menu, layer, activityNumber);
+LevelUp* LevelUp::createLevelUp(Menu* menu, Layer* layer, int activityNumber,
+                                const char* rewardPicture) {
+    return create(menu, layer, activityNumber, rewardPicture);
 }
 
-LevelUp* LevelUp::create(Menu* menu, Layer* layer, int activityNumber) {
-    return createObject<LevelUp>(menu, layer, activityNumber);
+LevelUp* LevelUp::create(Menu* menu, Layer* layer, int activityNumber, const char* rewardPicture) {
+    return createObject<LevelUp>(menu, layer, activityNumber, rewardPicture);
 }
 
 // The host layer is the scene that adds the popup; the popup needs nothing from it.
-bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
+bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber, const char* rewardPicture) {
     // The layer, the activity, the touch listener; nothing takes taps yet.
     if (!Layer::init())
         return false;
@@ -85,11 +67,12 @@ bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
         menu->setEnabled(false);
         menu->setVisible(false);
     }
-    loadPopup();
+    loadPopup(rewardPicture);
     return true;
 }
 
-void LevelUp::loadPopup() {
+// Each finished activity has its own reward on the card: the cup with its emblem.
+void LevelUp::loadPopup(const char* rewardPicture) {
     // The tree over the middle of the screen, drawn above the scene's own nodes.
     const RequiredTree tree = RequiredTree::load(kTreeFile);
     popupRoot_ = tree.root();
@@ -109,9 +92,9 @@ void LevelUp::loadPopup() {
     replay_ = tree.require("replay");
     capture_ = tree.require("capture");
     text_ = tree.require("popup/Text");
-    if (const char* picture = rewardPicture(activityNumber_))
+    if (rewardPicture)
         if (auto* reward = dynamic_cast<Sprite*>(tree.require("popup/reward")))
-            reward->setTexture(picture);
+            reward->setTexture(rewardPicture);
     heart0_ = findParticles(tree, "heart0");
     heart1_ = findParticles(tree, "heart1");
     star_ = findParticles(tree, "star");

@@ -4,6 +4,7 @@
 #include "activities/frame/ActivityFrame.h"
 
 #include "GameTestSupport.h"
+#include "activities/cleaning/CleaningLevel.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/frame/ActivityLevels.h"
@@ -51,7 +52,7 @@ constexpr Vec2 kItemHome{200, 150};
 // The fixture runs on level 1's row with its own node trees.
 const ActivityLevel& fixtureRow() {
     static const ActivityLevel row = [] {
-        ActivityLevel r = activityLevel(1);
+        ActivityLevel r = kCleaningLevel;
         r.treeFile = "FixtureLevel.csb";
         r.backgroundFile = "FixtureLevelBg.csb";
         return r;

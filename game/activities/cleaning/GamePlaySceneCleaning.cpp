@@ -1,6 +1,6 @@
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 
-#include "activities/frame/ActivityLevels.h"
+#include "activities/cleaning/CleaningLevel.h"
 #include "activities/frame/ChainSteps.h"
 #include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
@@ -22,7 +22,6 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-constexpr int kLevel = 1;
 
 using S = GamePlaySceneCleaning;
 using Group = GamePlaySceneCleaning::ItemGroup;
@@ -293,7 +292,7 @@ bool GamePlaySceneCleaning::init(PhysicsWorld* world) {
     // The fixed points and frames go in; the stages start with nothing offered.
     replaceItemFrames = kReplaceItemFrames;
     beltItemFrames = kBeltItemFrames;
-    return initFrame(activityLevel(kLevel), world);
+    return initFrame(kCleaningLevel, world);
 }
 
 // The scene's own set-up, once the frame has loaded "Level1.csb".

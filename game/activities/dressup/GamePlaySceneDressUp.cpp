@@ -1,7 +1,7 @@
 #include "activities/dressup/GamePlaySceneDressUp.h"
 
+#include "activities/dressup/DressUpLevel.h"
 #include "activities/dressup/PhotoAlbum.h"
-#include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
 #include "base/HostGallery.h"
 #include "base/RoundHit.h"
@@ -28,7 +28,6 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-constexpr int kLevel = 4;
 constexpr int kHandOnScene = 2;
 constexpr int kSelecItemZ = 1;
 constexpr int kThumbnailZ = 3;
@@ -73,7 +72,7 @@ GamePlaySceneDressUp* GamePlaySceneDressUp::create() {
 }
 
 bool GamePlaySceneDressUp::init() {
-    return initFrame(activityLevel(kLevel), nullptr);
+    return initFrame(kDressUpLevel, nullptr);
 }
 
 // The frame has done the layer, the backdrop, the listeners, the tree with its

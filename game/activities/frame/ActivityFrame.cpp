@@ -154,7 +154,8 @@ void ActivityFrame::makeButtons() {
         addChild(camera_, kFrameSpriteZ);
     }
     next_ = frameSprite("next.png", "next", row_->next);
-    next_->setScale(row_->nextScale);
+    // After the last activity nothing scales it up, so it stays invisible.
+    next_->setScale(activityScene(row_->level + 1) ? 1.0f : 0.0f);
     addChild(next_, kFrameSpriteZ);
 }
 
@@ -267,7 +268,9 @@ void ActivityFrame::leave(const SceneExit& exit) {
     dispatcher().removeAllEventListeners();
     if (exit.handPointerPosition != SceneExit::kNoHandPointer)
         write(keys::HandPointerPosition, exit.handPointerPosition);
-    (music_.*exit.transition)(makeScene(exit.scene));
+    const SceneId to =
+        exit.scene.value_or(activityScene(row_->level + 1).value_or(*activityScene(row_->level)));
+    (music_.*exit.transition)(makeScene(to));
 }
 
 void ActivityFrame::onTouchMoved(Touch* touch, Event*) {
@@ -373,7 +376,7 @@ void ActivityFrame::resetBar() {
 void ActivityFrame::finale() {
     music_.playEffect(kFinaleSparkle, false);
     music_.playEffect(kFinaleFanfare, false);
-    if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, row_->levelUp)) {
+    if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, row_->levelUp, row_->reward)) {
         addChild(popup, kLevelUpZ);
         popup->showLevel();
     }

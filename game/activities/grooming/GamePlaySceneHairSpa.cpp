@@ -1,7 +1,7 @@
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 
-#include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
+#include "activities/grooming/GroomingLevel.h"
 #include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -23,7 +23,6 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-constexpr int kLevel = 2;
 
 // The node-tree files of the scene besides its root tree and background.
 const char* const kDogFile = "Level2Dog.csb";
@@ -312,7 +311,7 @@ GamePlaySceneHairSpa* GamePlaySceneHairSpa::create(PhysicsWorld* world) {
 // The frame makes the buttons, the hand, the star burst and the trail from the
 // level's row; the rest is the scene's own.
 bool GamePlaySceneHairSpa::init(PhysicsWorld* world) {
-    return initFrame(activityLevel(kLevel), world);
+    return initFrame(kGroomingLevel, world);
 }
 
 bool GamePlaySceneHairSpa::setUpScene() {

@@ -1,8 +1,8 @@
 #include "activities/playground/GamePlayScenePlay.h"
 
-#include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
 #include "activities/playground/PlayStations.h"
+#include "activities/playground/PlaygroundLevel.h"
 #include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -21,7 +21,6 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-constexpr int kLevel = 3;
 
 // The main timeline: its rest frame for the grid (the end of "gridIn") and its animations.
 constexpr int kGridRestFrame = 90;
@@ -79,7 +78,7 @@ GamePlayScenePlay* GamePlayScenePlay::create(PhysicsWorld* world) {
 }
 
 bool GamePlayScenePlay::init(PhysicsWorld* world) {
-    return initFrame(activityLevel(kLevel), world);
+    return initFrame(kPlaygroundLevel, world);
 }
 
 bool GamePlayScenePlay::setUpScene() {
