@@ -22,7 +22,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-    // "MainMenu", "GamePlaySceneSelection" and the four activity scenes.
+    // "MainMenu", "GamePlaySceneSelection" and the activity scenes.
     std::vector<std::string> startSceneNames() const override;
     // "Snugglevale VERSION (commit HASH)".
     std::string versionText() const override;

@@ -36,7 +36,7 @@ enum class TouchAnswer {
     Decline,  // refused: no moves or end follow
 };
 
-// The one frame the four activity scenes stand on: set-up and entering, the
+// The one frame the activity scenes stand on: set-up and entering, the
 // promotion polls, the home / next / sound buttons, the way touches are taken,
 // the pointer hand, the star burst, the touch trail, the progress bar and the
 // finale. What differs between the scenes is their ActivityLevel row; a scene
