@@ -413,6 +413,10 @@ void GamePlaySceneCleaning::makeItem(const Stage& stage, int k) {
     const int n = stage.chain.index;
     switch (stage.chain.group) {
     case ItemGroup::Bin:
+        hooks.onPick = [this, k] {
+            binItemNodes_[k]->stopAllActions(); // its pulse
+            currentBinItem = k;
+        };
         hooks.onDrop = [this, k] {
             music().disableSceneTouch();
             ++binnedCount;
@@ -422,6 +426,7 @@ void GamePlaySceneCleaning::makeItem(const Stage& stage, int k) {
         break;
     case ItemGroup::Shelf:
         hooks.onPick = [this, n] {
+            currentReplaceItem = n;
             mainTimeline()->gotoFrameAndPause(replaceItemFrames[n]);
             itemShadows_[n]->setVisible(true);
         };
@@ -433,6 +438,7 @@ void GamePlaySceneCleaning::makeItem(const Stage& stage, int k) {
         break;
     case ItemGroup::Table:
         hooks.onPick = [this, n] {
+            currentBeltItem = n;
             workingTimeline_->gotoFrameAndPause(beltItemFrames[n]);
             beltShadows_[n]->setVisible(true);
         };
@@ -724,27 +730,11 @@ TouchAnswer GamePlaySceneCleaning::takeTool(const Stage& s, Vec2 point) {
 
 // The first offered item of the stage under the finger is picked up and follows it.
 TouchAnswer GamePlaySceneCleaning::pickItem(const Stage& s, Vec2 point) {
-    const int i = stages_.indexOf(s);
-    for (int k = 0; k < static_cast<int>(s.items.size()); ++k) {
-        DraggedItem& item = *items_[i][k];
-        if (!item.canPick(point))
+    for (auto& item : items_[stages_.indexOf(s)]) {
+        if (!item || !item->canPick(point))
             continue;
         tapSound();
-        switch (s.chain.group) {
-        case ItemGroup::Bin:
-            item.itemNode()->stopAllActions();
-            currentBinItem = k;
-            break;
-        case ItemGroup::Shelf:
-            currentReplaceItem = s.chain.index;
-            break;
-        case ItemGroup::Table:
-            currentBeltItem = s.chain.index;
-            break;
-        case ItemGroup::None:
-            break;
-        }
-        item.pick();
+        item->pick();
         return TouchAnswer::Claim;
     }
     return TouchAnswer::Continue;
