@@ -408,8 +408,8 @@ void GamePlaySceneHairSpa::makeDragTools() {
         ScrubToolHooks hooks;
         if (row.dogReacts)
             hooks.onFirstContact = [this] { dogTimeline_->play("ani2", true); };
-        if (&row == &kDragTools[0]) { // the shampoo pours while it touches the dog, and stands up
-                                      // when let go
+        // The shampoo pours while it touches the dog, and stands up when let go.
+        if (&row == &kDragTools[0]) {
             hooks.onContact = [this] {
                 shampo2_->setVisible(true);
                 shampo1_->setVisible(false);
@@ -548,8 +548,8 @@ TouchAnswer GamePlaySceneHairSpa::takeTool(const Stage& s, Vec2 point) {
     music_.playEffect(row.pickUpSound, false);
     node(row.icon)->setVisible(false);
     tool.toolNode()->setVisible(true);
-    if (&row ==
-        &kDragTools[0]) { // the shampoo is in the hand at once; the others follow at the first move
+    // The shampoo is in the hand at once; the others follow at the first move.
+    if (&row == &kDragTools[0]) {
         shampo1_->setPosition(point);
         shampo2_->setPosition(point);
     }
