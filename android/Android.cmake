@@ -20,6 +20,10 @@ endforeach()
 
 set(BUILD_SHARED_LIBS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Play takes native libraries for Android 15 and later only if their segments are
+# aligned for 16 KB pages. Gradle asks the NDK for it too
+# (ANDROID_SUPPORT_FLEXIBLE_PAGE_SIZES); set here, it holds for any NDK.
+add_link_options(-Wl,-z,max-page-size=16384)
 # The libraries declare old CMake minimums, under which option() and set(... CACHE)
 # would discard the values set() below on the first configure (and keep them on
 # the second): the result would depend on the cache. With CMP0077 and CMP0126 NEW
@@ -157,6 +161,9 @@ set(BUILD_LIBCURL_DOCS OFF)
 set(BUILD_MISC_DOCS OFF)
 set(ENABLE_CURL_MANUAL OFF)
 set(CURL_DISABLE_INSTALL ON)
+# No CA file or folder of the build machine's: the bundle is the package's asset.
+set(CURL_CA_BUNDLE none)
+set(CURL_CA_PATH none)
 snuggle_source(CURL curl)
 FetchContent_MakeAvailable(CURL)
 

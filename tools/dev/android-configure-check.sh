@@ -49,24 +49,35 @@ make_sqlite_amalgamation() {
     cp "$1/sqlite3.c" "$1/sqlite3.h" "$1/sqlite3ext.h" "$2/"
 }
 
+# Unpacked beside the final folder and renamed into place: a check running at the
+# same time (another worktree) never sees half a tree.
 prepare_tree() {
     echo "android-configure-check: unpacking the libraries' sources into $tree"
     # shellcheck disable=SC2086
     snuggle_fetch_sources $(for s in $specs; do echo "${s#*:}"; done)
-    rm -rf "$tree"
-    mkdir -p "$tree"
+    next="$tree.$$"
+    rm -rf "$next"
+    mkdir -p "$next"
     for s in $specs; do
         folder=${s%%:*}
         if [ "$folder" = sqlite ]; then
-            snuggle_unpack_source "${s#*:}" "$tree/.sqlite-full"
-            make_sqlite_amalgamation "$tree/.sqlite-full" "$tree/sqlite"
-            rm -rf "$tree/.sqlite-full"
+            snuggle_unpack_source "${s#*:}" "$next/.sqlite-full"
+            make_sqlite_amalgamation "$next/.sqlite-full" "$next/sqlite"
+            rm -rf "$next/.sqlite-full"
         else
-            snuggle_unpack_source "${s#*:}" "$tree/$folder"
+            snuggle_unpack_source "${s#*:}" "$next/$folder"
         fi
     done
-    for s in $specs; do echo "$s"; done >"$tree/versions.txt"
-    touch "$tree/ready"
+    # dpkg-source leaves the upstream tarballs beside what it unpacked.
+    find "$next" -maxdepth 1 -name '*.tar.*' -delete
+    for s in $specs; do echo "$s"; done >"$next/versions.txt"
+    touch "$next/ready"
+    if [ -f "$tree/ready" ]; then
+        rm -rf "$next"
+    else
+        rm -rf "$tree"
+        mv "$next" "$tree"
+    fi
 }
 [ -f "$tree/ready" ] || prepare_tree
 
@@ -80,8 +91,17 @@ mkdir -p "$work/ndk/sources/android/cpufeatures" "$work/build/.cmake/api/v1/quer
 : >"$work/build/.cmake/api/v1/query/codemodel-v2"
 : >"$work/build/.cmake/api/v1/query/cache-v2"
 
+# The libraries' compiler checks (SDL's and curl's, some 340 small compiles) describe
+# the host compiler, not Android, and are the same on every run: their results
+# (HAVE_*, SIZEOF_*; no option is among them) are kept beside the sources after
+# the first run and handed to the later ones.
+checks="$tree/checks-$(cc --version | head -n 1 | sha256sum | cut -c1-16).cmake"
+seed=""
+[ -f "$checks" ] && seed="-C$checks"
+
 # A first configure, from an empty cache, as Gradle's first build runs it.
-if ! cmake -S "$root" -B "$work/build" -G Ninja -DANDROID=ON -DANDROID_NDK="$work/ndk" \
+# shellcheck disable=SC2086
+if ! cmake $seed -S "$root" -B "$work/build" -G Ninja -DANDROID=ON -DANDROID_NDK="$work/ndk" \
     -DSNUGGLE_ANDROID_SOURCES="$tree" -DSNUGGLE_BUILD_TESTS=OFF -DSNUGGLE_BUILD_BENCH=OFF \
     >"$work/configure.log" 2>&1; then
     grep -A8 'CMake Error' "$work/configure.log" >&2 || tail -n 40 "$work/configure.log" >&2
@@ -89,4 +109,9 @@ if ! cmake -S "$root" -B "$work/build" -G Ninja -DANDROID=ON -DANDROID_NDK="$wor
     exit 1
 fi
 python3 "$root/tools/dev/android-targets.py" "$work/build"
+if [ -z "$seed" ]; then
+    grep -E '^(HAVE|SIZEOF)_[A-Za-z0-9_]*:INTERNAL=' "$work/build/CMakeCache.txt" |
+        sed -E 's/^([^:]*):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/' >"$checks.$$"
+    mv "$checks.$$" "$checks"
+fi
 echo "android-configure-check: configured and generated against$(sed 's/^[^:]*:/ /; s/=/ /' "$tree/versions.txt" | tr '\n' ',' | sed 's/,$//')"

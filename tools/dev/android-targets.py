@@ -8,7 +8,8 @@ BUILD_DIR) and checks what the app needs of it:
   testbed (X11, GLFW), the libraries' tests and sample programs;
 - libmain.so links every library the engine and game use, each one a library
   built here (so none is a host library that happened to be found), plus only
-  system libraries the NDK has.
+  system libraries the NDK has;
+- libmain.so and libSDL2.so are linked for 16 KB pages.
 
     android-targets.py BUILD_DIR
 """
@@ -65,8 +66,19 @@ def artifacts(target):
     return [pathlib.PurePath(a["path"]).name for a in target.get("artifacts", [])]
 
 
+PAGE_SIZE_FLAG = "-Wl,-z,max-page-size=16384"
+
+
+def link_flags(target):
+    return " ".join(f["fragment"] for f in target.get("link", {}).get("commandFragments", [])
+                    if f["role"] == "flags")
+
+
 def check(targets):
     faults = []
+    for name in ("main", "SDL2"):
+        if name in targets and PAGE_SIZE_FLAG not in link_flags(targets[name]):
+            faults.append(f"{name} is not linked for 16 KB pages ({PAGE_SIZE_FLAG})")
     sdl = targets.get("SDL2")
     if not sdl:
         faults.append("there is no SDL2 target")
@@ -114,8 +126,8 @@ def main():
         print(f"android-targets: {fault}", file=sys.stderr)
     if faults:
         sys.exit(1)
-    print("android-targets: SDL2 shared; no testbed, tests or samples; libmain.so links "
-          + ", ".join(REQUIRED_LINKS.values()))
+    print("android-targets: SDL2 shared; no testbed, tests or samples; 16 KB pages; "
+          "libmain.so links " + ", ".join(REQUIRED_LINKS.values()))
 
 
 if __name__ == "__main__":
