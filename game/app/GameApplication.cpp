@@ -3,11 +3,13 @@
 #include "SnugglevaleVersion.h"
 #include "app/SceneRegistry.h"
 #include "base/GameConfig.h"
+#include "base/Root.h"
 #include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/JavaHost.h"
 #include "promotion/Promotion.h"
 #include "services/Music.h"
 
@@ -41,6 +43,17 @@ GameApplication* nativeInit() {
 
 GameApplication* currentApplication() {
     return heldApplication().get();
+}
+
+void libraryLoaded(void* javaVM) {
+    Root::setJavaVM(javaVM);
+    JavaHost(javaVM).preload(GameConfig{}.hostActivityClass);
+}
+
+void GameApplication::applicationAssetsReady() {
+    GameConfig::load();
+    // A host class of game.conf's own; the built-in one was found at library load.
+    JavaHost::process().preload(GameConfig::instance().hostActivityClass);
 }
 
 void GameApplication::initGLContextAttrs() {
