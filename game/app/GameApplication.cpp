@@ -12,6 +12,7 @@
 #include "engine/runtime/JavaHost.h"
 #include "promotion/Promotion.h"
 #include "services/Music.h"
+#include "services/ParentalGate.h"
 
 #include <memory>
 
@@ -37,6 +38,13 @@ const char* const kSearchPaths[] = {"Armatures", "misc",     "scenes",
 GameApplication* nativeInit() {
     Log::write("main", "native init: creating the application");
     heldApplication().reset(); // the earlier object goes first: there is only ever one
+    // On Android main() runs again when SDL's activity is started anew in a process
+    // that lives on: this run starts as the first did, with nothing of the last
+    // run's in the game's own singletons (the engine's are reset by the runtime's
+    // shutdown). The ads bridge lives as long as the process, as the host may call.
+    GameConfig::instance() = GameConfig{};
+    Promotion::startRun();
+    ParentalGate::forgetLastQuestion();
     heldApplication() = std::make_unique<GameApplication>();
     return heldApplication().get();
 }
