@@ -2,7 +2,9 @@
 # tools/android/fetch-sources.sh unpacks into android/third_party (pinned in
 # android/third-party.txt): Debian's packages are for the host only. Each is made
 # available under the name the root CMakeLists.txt asks find_package for, so the
-# rest of the build reads the same on both platforms.
+# rest of the build reads the same on both platforms. The CI's configure check
+# (tools/dev/android-configure-check.sh) runs this against Debian's older source
+# releases of the same libraries, so what follows holds for both sets of versions.
 #
 # SDL2 is a shared library (SDL's Java side loads libSDL2.so and binds to it); the
 # rest is linked statically into libmain.so, the game.
