@@ -109,6 +109,10 @@ if ! cmake $seed -S "$root" -B "$work/build" -G Ninja -DANDROID=ON -DANDROID_NDK
     exit 1
 fi
 python3 "$root/tools/dev/android-targets.py" "$work/build"
+# A second configure over that cache, as Gradle's next build runs it, gives the same.
+cmake "$work/build" >"$work/reconfigure.log" 2>&1 ||
+    { tail -n 40 "$work/reconfigure.log" >&2; exit 1; }
+python3 "$root/tools/dev/android-targets.py" "$work/build" >/dev/null
 if [ -z "$seed" ]; then
     grep -E '^(HAVE|SIZEOF)_[A-Za-z0-9_]*:INTERNAL=' "$work/build/CMakeCache.txt" |
         sed -E 's/^([^:]*):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/' >"$checks.$$"
