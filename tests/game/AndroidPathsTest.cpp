@@ -8,6 +8,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/runtime/Harness.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -98,9 +99,11 @@ TEST_F(AndroidPathsTest, ThePackagesGameConfIsReadOnceItIsInstalled) {
     std::string error;
     ASSERT_TRUE(engine::AssetManifest::parse(
         readBytes(package.path() / engine::AssetManifest::kFileName), manifest, error));
-    std::vector<std::string> files{"game.conf"};
+    std::vector<std::string> files;
     for (const engine::AssetManifest::Entry& entry : manifest.entries())
         files.push_back(entry.path);
+    if (std::find(files.begin(), files.end(), "game.conf") == files.end())
+        files.push_back("game.conf"); // the assets may ship one of their own
     ASSERT_TRUE(engine::AssetManifest::describe(package.string(), files, manifest, error)) << error;
     std::ofstream(package.path() / engine::AssetManifest::kFileName, std::ios::trunc)
         << manifest.text();
