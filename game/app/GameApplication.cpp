@@ -3,13 +3,16 @@
 #include "SnugglevaleVersion.h"
 #include "app/SceneRegistry.h"
 #include "base/GameConfig.h"
+#include "base/Root.h"
 #include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/JavaHost.h"
 #include "promotion/Promotion.h"
 #include "services/Music.h"
+#include "services/ParentalGate.h"
 
 #include <memory>
 
@@ -35,12 +38,30 @@ const char* const kSearchPaths[] = {"Armatures", "misc",     "scenes",
 GameApplication* nativeInit() {
     Log::write("main", "native init: creating the application");
     heldApplication().reset(); // the earlier object goes first: there is only ever one
+    // On Android main() runs again when SDL's activity is started anew in a process
+    // that lives on: this run starts as the first did, with nothing of the last
+    // run's in the game's own singletons (the engine's are reset by the runtime's
+    // shutdown). The ads bridge lives as long as the process, as the host may call.
+    GameConfig::instance() = GameConfig{};
+    Promotion::startRun();
+    ParentalGate::forgetLastQuestion();
     heldApplication() = std::make_unique<GameApplication>();
     return heldApplication().get();
 }
 
 GameApplication* currentApplication() {
     return heldApplication().get();
+}
+
+void libraryLoaded(void* javaVM) {
+    Root::setJavaVM(javaVM);
+    JavaHost(javaVM).preload(GameConfig{}.hostActivityClass);
+}
+
+void GameApplication::applicationAssetsReady() {
+    GameConfig::load();
+    // A host class of game.conf's own; the built-in one was found at library load.
+    JavaHost::process().preload(GameConfig::instance().hostActivityClass);
 }
 
 void GameApplication::initGLContextAttrs() {

@@ -34,14 +34,16 @@ void setSwitch(const std::string& value, bool& field) {
 } // namespace
 
 GameConfig& GameConfig::instance() {
-    static GameConfig config = [] {
-        GameConfig c;
-        if (auto text = engine::FileSystem::instance().readFile("game.conf"))
-            c.apply(*text);
-        c.applyEnvironment();
-        return c;
-    }();
+    static GameConfig config;
     return config;
+}
+
+void GameConfig::load() {
+    GameConfig fresh;
+    if (auto text = engine::FileSystem::instance().readFile("game.conf"))
+        fresh.apply(*text);
+    fresh.applyEnvironment();
+    instance() = fresh;
 }
 
 void GameConfig::apply(const std::string& confText) {

@@ -10,6 +10,9 @@ namespace snugglevale {
 // asset root, then environment variables (SNUGGLE_FEED_HOST, SNUGGLE_PRIVACY_URL,
 // SNUGGLE_HOST_ACTIVITY, SNUGGLE_KEEP_PHOTOS,
 // SNUGGLE_PARENTAL_GATE, SNUGGLE_FULLSCREEN, SNUGGLE_IDLE_HINTS), override them.
+// They are read at one point of each run, load(), once the asset source is
+// chosen: asked earlier (the Android library is loaded before SDL_main picks
+// its assets), the settings are only the defaults.
 struct GameConfig {
     // Scheme and host of the promotion feeds, without a trailing slash.
     std::string promotionFeedHost = "http://promo.pebbleloom.com";
@@ -27,7 +30,13 @@ struct GameConfig {
     // ("idle_hints = off" turns it off).
     bool idleHints = true;
 
+    // This run's settings: the built-in defaults until load() has read them.
     static GameConfig& instance();
+    // Reads this run's settings afresh: the defaults, then game.conf from the asset
+    // root, then the environment; nothing of an earlier run's stays. The application
+    // calls it when the runtime has chosen the asset source, before anything reads a
+    // setting (GameApplication::applicationAssetsReady).
+    static void load();
     // Reads game.conf text (key = value lines, # comments) over the current values.
     void apply(const std::string& confText);
     void applyEnvironment();

@@ -57,9 +57,34 @@ std::string forLog(const std::string& path) {
 
 } // namespace
 
-Promotion* Promotion::instance() {
-    static Promotion* promotion = new Promotion(HttpClient::instance());
+namespace {
+
+// Made on first use and never destroyed: download completions may still name it
+// while the runtime shuts down.
+Promotion*& heldPromotion() {
+    static Promotion* promotion = nullptr;
     return promotion;
+}
+
+} // namespace
+
+Promotion* Promotion::instance() {
+    if (!heldPromotion())
+        heldPromotion() = new Promotion(HttpClient::instance());
+    return heldPromotion();
+}
+
+void Promotion::startRun() {
+    if (Promotion* promotion = heldPromotion())
+        promotion->forgetRun();
+}
+
+void Promotion::forgetRun() {
+    callbackCount_ = 0;
+    downloader_ = std::make_shared<Downloader>(client_);
+    for (auto* field : {&bannerNames_, &bannerPortraits_, &bannerLandscapes_, &bannerLinks_,
+                        &moreNames_, &moreImages_, &moreLinks_})
+        field->clear();
 }
 
 Promotion::Promotion(HttpClient& client)

@@ -26,6 +26,13 @@ using namespace engine;
 
 namespace {
 
+// The question asked last, which the next one must differ from.
+struct AskedQuestion {
+    int first = 0;
+    int second = 0;
+};
+AskedQuestion gLastQuestion;
+
 ParentalGate* gShown = nullptr;
 
 // Above everything a scene lays over itself (overlays 3, the exit dialog 10), so the card is
@@ -192,16 +199,18 @@ void ParentalGate::listen() {
     dispatcher.addEventListenerWithSceneGraphPriority(back, this);
 }
 
+void ParentalGate::forgetLastQuestion() {
+    gLastQuestion = {};
+}
+
 void ParentalGate::askNewQuestion() {
-    static int lastFirst = 0, lastSecond = 0;
     int first = 0, second = 0;
     do {
         first = kSmallestTerm + std::rand() % (kLargestTerm - kSmallestTerm + 1);
         const int lowest = std::max(kSmallestTerm, kSmallestAnswer - first);
         second = lowest + std::rand() % (kLargestTerm - lowest + 1);
-    } while (first == lastFirst && second == lastSecond);
-    lastFirst = first;
-    lastSecond = second;
+    } while (first == gLastQuestion.first && second == gLastQuestion.second);
+    gLastQuestion = {.first = first, .second = second};
     answer_ = first + second;
     question_ =
         std::string("What is ") + kNumberWords[first] + " plus " + kNumberWords[second] + "?";

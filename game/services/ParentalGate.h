@@ -40,6 +40,8 @@ public:
     static bool isOn();
     // The card up in the running scene, or null.
     static ParentalGate* shown();
+    // A new run's first question may be any: the last run's is forgotten.
+    static void forgetLastQuestion();
 
     // The question as the card shows it.
     const std::string& question() const { return question_; }

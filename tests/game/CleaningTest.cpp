@@ -538,13 +538,14 @@ TEST_F(CleaningIdleHintTest, TheHandCarriesTheItemToItsPlaceAndRubsTheToolOnItsT
 // idle_hints = off: no hand and no record, however long the child waits.
 TEST_F(CleaningIdleHintTest, TurnedOffItNeverShows) {
     harness.shutdown();
-    GameConfig::instance().idleHints = false;
+    // The game reads its settings afresh when it starts: the environment over game.conf.
+    ::setenv("SNUGGLE_IDLE_HINTS", "off", 1);
     SetUp();
+    ::unsetenv("SNUGGLE_IDLE_HINTS");
     waitUntilOffered();
     harness.advance(20);
     EXPECT_FALSE(hint().showing());
     EXPECT_TRUE(hintRecords().empty());
-    GameConfig::instance().idleHints = true;
 }
 
 // On by default; "idle_hints = off" in game.conf, and SNUGGLE_IDLE_HINTS over it.

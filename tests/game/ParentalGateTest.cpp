@@ -56,10 +56,16 @@ void PrintTo(const GateCase& c, std::ostream* os) {
 
 class ParentalGateTest : public OverlayFixture {
 protected:
-    void SetUp() override { GameConfig::instance().parentalGate = true; }
+    // On for the stand-in hosts, and for the real game, which reads its settings
+    // afresh when it starts (the environment over game.conf).
+    void SetUp() override {
+        GameConfig::instance().parentalGate = true;
+        ::setenv("SNUGGLE_PARENTAL_GATE", "on", 1);
+    }
     void TearDown() override {
         OverlayFixture::TearDown();
         GameConfig::instance().parentalGate = false;
+        ::unsetenv("SNUGGLE_PARENTAL_GATE");
     }
 
     // The stand-in scene with the banner or the more-apps page and this launch's pictures.

@@ -395,6 +395,7 @@ bool Runtime::boot(Application& app) {
         finish(kExitBootFailed, "assets");
         return false;
     }
+    app.applicationAssetsReady();
     chooseWritablePath();
     if (!lockDataDirectory())
         return false;

@@ -29,6 +29,11 @@ public:
 
     static Application* instance();
 
+    // Called first, once the runtime has chosen where the assets come from and
+    // checked them (the folder, or the package installed into storage), before the
+    // window and every other hook: the one place to read configuration kept with
+    // the assets. Every platform calls it at this point of each run.
+    virtual void applicationAssetsReady() {}
     // Called before the window exists; an override calls setGLContextAttrs.
     virtual void initGLContextAttrs() {}
     // Called once the window, the view and the services are up. False ends the run.
