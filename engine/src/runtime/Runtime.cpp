@@ -373,6 +373,7 @@ void Runtime::scheduleServices() {
     scheduler.schedule(kServiceTimer, this, 0, [](float) {
         HttpClient::instance().poll();
         AddressOpener::instance().poll();
+        StoredSettings::instance().retryPending();
     });
 }
 

@@ -13,6 +13,7 @@
 namespace engine {
 
 class SettingsDatabase;
+struct SettingsDatabaseOpened;
 
 // The game's persistent key-value store: bools, signed 32-bit ints and strings
 // under case-sensitive keys, kept in one SQLite file in the writable directory.
@@ -46,8 +47,13 @@ public:
     bool open(const std::string& path);
     // Closes the file; the next get or set opens the same path again.
     void close();
-    // True while the store has its file (sets reach it unless the disk refuses them).
-    bool isPersistent() const { return db_ != nullptr; }
+    // True while the store has its file (sets reach it unless the disk refuses them),
+    // or will have it once another program lets it go.
+    bool isPersistent() const { return db_ != nullptr || waitingForFile_; }
+    // Tries again, at most once a second of game time, what is kept in memory only: a
+    // file another program held locked, writes that failed. The runtime calls it
+    // every frame; it never waits.
+    void retryPending();
     // Some set since the file stopped taking writes is only in memory.
     bool hasUnsaved() const { return !unsaved_.empty(); }
     // The file in use, or the one the next use will open (empty before any use).
@@ -72,6 +78,11 @@ private:
 
     void ensureOpen();
     void load(const std::string& path);
+    bool judgeWalBeside(const std::string& path, SettingsDatabaseOpened& opened);
+    bool replaceDamaged(const std::string& path, SettingsDatabaseOpened& opened);
+    void readWhileLocked(const std::string& path);
+    void take(SettingsDatabaseOpened opened);
+    void saveWhatWaits();
     template <class T> const T* find(std::string_view key);
     // Both return true when the value reached the file.
     bool store(std::string_view key, Value value);
@@ -87,6 +98,10 @@ private:
     std::unique_ptr<SettingsDatabase> db_;
     // Writes are failing (the file is read-only, the disk is full); logged once.
     bool failing_ = false;
+    // Another program held the file locked at open; every set waits in unsaved_.
+    bool waitingForFile_ = false;
+    static constexpr double kRetrySeconds = 1.0;
+    double lastRetry_ = 0;
 };
 
 } // namespace engine
