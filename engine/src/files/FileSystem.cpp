@@ -74,7 +74,8 @@ const std::string& FileSystem::writablePath() {
         // No home: no folder of this user's to guess at. A shared one (/tmp) would
         // hand one user's settings and photos to the next; the game runs from memory.
         if (!xdg.empty() || (home && *home)) {
-            const fs::path base = !xdg.empty() ? fs::path(xdg) : fs::path(home) / ".local" / "share";
+            const fs::path base =
+                !xdg.empty() ? fs::path(xdg) : fs::path(home) / ".local" / "share";
             setWritablePath((base / "snugglevale").string());
         } else {
             noWritablePath_ = true;

@@ -161,8 +161,8 @@ SettingsDatabase::Opened SettingsDatabase::openReadOnly(const std::string& path)
 }
 
 SettingsDatabase::Opened SettingsDatabase::finishOpen(std::unique_ptr<SettingsDatabase> db,
-                                                      bool ready, Content content,
-                                                      Failure problem, std::vector<Row> rows) {
+                                                      bool ready, Content content, Failure problem,
+                                                      std::vector<Row> rows) {
     Opened opened;
     if (!ready) {
         opened.status = problem.status;
@@ -207,10 +207,9 @@ SettingsDatabase::Failure SettingsDatabase::failure(int rc) const {
 
 bool SettingsDatabase::connect(const std::string& path, Failure& out) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_NOMUTEX | kNoFollow,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | kNoFollow, nullptr);
     db_.reset(raw); // a handle comes back even on failure and must be closed
     if (rc != SQLITE_OK) {
         out = failure(rc);
@@ -314,7 +313,8 @@ bool SettingsDatabase::checkObjects(Failure& out) {
         return false;
     }
     std::string type(columnText(statement.get(), 0));
-    if (type.size() > 16 || type.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+    if (type.size() > 16 ||
+        type.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
         type = "object";
     out = {Status::NotOurs, "holds a " + type + " the game did not make"};
     return false;

@@ -27,7 +27,8 @@ void removeCheckCopies(const std::string& copy) {
 
 // Opens a copy of the file with the side files named in `sides` (those that exist);
 // the copy may be changed freely.
-SettingsDatabase::Opened openCopy(const std::string& path, std::initializer_list<const char*> sides) {
+SettingsDatabase::Opened openCopy(const std::string& path,
+                                  std::initializer_list<const char*> sides) {
     const std::string copy = path + kCheckSuffix;
     removeCheckCopies(copy);
     std::error_code error;

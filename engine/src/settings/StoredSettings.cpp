@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 

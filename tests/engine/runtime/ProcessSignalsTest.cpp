@@ -1,7 +1,8 @@
 // The signals a family's machine sends a desktop run: a closed terminal ends it as a
 // polite stop does, and a file-size limit fails a write instead of killing the game.
-#include "engine/files/AtomicFile.h"
 #include "runtime/ProcessSignals.h"
+
+#include "engine/files/AtomicFile.h"
 
 #include <csignal>
 #include <filesystem>

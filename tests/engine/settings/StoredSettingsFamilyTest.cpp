@@ -231,7 +231,7 @@ TEST_F(StoredSettingsFamilyTest, StoredValuesAreReadWhileAnotherProgramHoldsTheF
 TEST_F(StoredSettingsFamilyTest, AStoreIsNeverOpenedThroughALink) {
     struct Planted {
         const char* name;
-        const char* at;       // beside the store: "" is the store's own name
+        const char* at; // beside the store: "" is the store's own name
         bool targetExists;
     };
     const Planted cases[] = {
@@ -285,8 +285,8 @@ TEST_F(StoredSettingsFamilyTest, OnAReadOnlyFileSystemTheStoredValuesAreHonoured
     ASSERT_GE(child, 0);
     if (child == 0) {
         const char* dir = dir_.c_str();
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE,
-                                               nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount(dir, dir, nullptr, MS_BIND, nullptr) != 0 ||
             mount(nullptr, dir, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             _exit(kNoMount);
