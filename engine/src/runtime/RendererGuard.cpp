@@ -5,6 +5,13 @@
 
 namespace engine {
 
+// A desktop run only: a page has no process to end, and Android ends and reports an
+// app whose driver crashed itself.
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+RendererGuard::RendererGuard(int, unsigned) {}
+RendererGuard::~RendererGuard() = default;
+#else
+
 namespace {
 
 volatile std::sig_atomic_t gExitStatus = 1;
@@ -28,12 +35,6 @@ void endTheRun(int signal) {
 
 } // namespace
 
-// A desktop run only: a page has no process to end, and Android ends and reports an
-// app whose driver crashed itself.
-#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
-RendererGuard::RendererGuard(int, unsigned) {}
-RendererGuard::~RendererGuard() = default;
-#else
 RendererGuard::RendererGuard(int exitStatus, unsigned seconds) {
     gExitStatus = exitStatus;
     struct sigaction end {};
