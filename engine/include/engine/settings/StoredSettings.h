@@ -18,10 +18,13 @@ struct SettingsDatabaseOpened;
 // The game's persistent key-value store: bools, signed 32-bit ints and strings
 // under case-sensitive keys, kept in one SQLite file in the writable directory.
 // Every value is loaded when the store opens and reads are served from memory;
-// every set is committed to the file before it returns. A file that is not a
-// readable store of ours is moved aside and the store starts empty. When the
-// file cannot be used at all, values live in memory only and the game goes on.
-// Main thread only, like the rest of the game.
+// every set is committed to the file before it returns, or, when the file does not
+// take it now (another program holds it locked, a full disk), kept in memory and
+// written later; no set ever waits. A file that is not a readable store of ours
+// (damaged, another program's, planted objects) is moved aside, never over an
+// earlier one, and the store starts empty; a store of a newer version, a link or a
+// path SQLite cannot take is left alone and values live in memory only. Main
+// thread only, like the rest of the game.
 class StoredSettings {
 public:
     // What a key holds; the type is stored with the value, so a read with
