@@ -1,6 +1,7 @@
 #include "base/GameConfig.h"
 
 #include "engine/files/FileSystem.h"
+#include "engine/net/AddressOpener.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -31,6 +32,17 @@ void setSwitch(const std::string& value, bool& field) {
         field = false;
 }
 
+// Host names separated by commas or spaces.
+std::vector<std::string> hostList(const std::string& value) {
+    std::vector<std::string> hosts;
+    std::string host;
+    std::istringstream words(value);
+    while (std::getline(words, host, ','))
+        for (std::istringstream parts(host); parts >> host;)
+            hosts.push_back(host);
+    return hosts;
+}
+
 } // namespace
 
 GameConfig& GameConfig::instance() {
@@ -43,6 +55,8 @@ void GameConfig::load() {
     if (auto text = engine::FileSystem::instance().readFile("game.conf"))
         fresh.apply(*text);
     fresh.applyEnvironment();
+    // The opener holds the list every address leaving the game is checked against.
+    engine::AddressOpener::setAllowedHosts(fresh.allowedHosts);
     instance() = fresh;
 }
 
@@ -72,6 +86,8 @@ void GameConfig::apply(const std::string& confText) {
             setSwitch(value, parentalGate);
         else if (key == "fullscreen")
             setSwitch(value, fullscreen);
+        else if (key == "allowed_hosts")
+            allowedHosts = hostList(value);
     }
 }
 
@@ -87,6 +103,8 @@ void GameConfig::applyEnvironment() {
         setSwitch(value, parentalGate);
     if (const char* value = std::getenv("SNUGGLE_FULLSCREEN"))
         setSwitch(value, fullscreen);
+    if (const char* value = std::getenv("SNUGGLE_ALLOWED_HOSTS"))
+        allowedHosts = hostList(value);
 }
 
 } // namespace snugglevale

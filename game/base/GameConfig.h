@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace snugglevale {
 
@@ -9,7 +10,8 @@ namespace snugglevale {
 // methods. Defaults are built in; a "game.conf" of `key = value` lines in the
 // asset root, then environment variables (SNUGGLE_FEED_HOST, SNUGGLE_PRIVACY_URL,
 // SNUGGLE_HOST_ACTIVITY, SNUGGLE_KEEP_PHOTOS,
-// SNUGGLE_PARENTAL_GATE, SNUGGLE_FULLSCREEN, SNUGGLE_IDLE_HINTS), override them.
+// SNUGGLE_PARENTAL_GATE, SNUGGLE_FULLSCREEN, SNUGGLE_IDLE_HINTS,
+// SNUGGLE_ALLOWED_HOSTS), override them.
 // They are read at one point of each run, load(), once the asset source is
 // chosen: asked earlier (the Android library is loaded before SDL_main picks
 // its assets), the settings are only the defaults.
@@ -17,6 +19,10 @@ struct GameConfig {
     // Scheme and host of the promotion feeds, without a trailing slash.
     std::string promotionFeedHost = "http://promo.pebbleloom.com";
     std::string privacyPageAddress = "https://www.pebbleloom.com/privacy-mobile.html";
+    // The only hosts a web address leaving the game may name: the app stores and the
+    // studio's site ("allowed_hosts = a, b"; the whole list, replacing this one).
+    std::vector<std::string> allowedHosts = {"play.google.com", "apps.apple.com",
+                                             "www.pebbleloom.com", "pebbleloom.com"};
     // JNI class path of the host activity.
     std::string hostActivityClass = "com/pebbleloom/snugglevale/AppActivity";
     // The dress-up photo is also copied into the pictures folder ("keep_photos").

@@ -74,6 +74,10 @@ private:
                                               bool& more);
     static void logCut(const char* feed);
     void forgetRun();
+    // A link the opener would refuse (a host not on the allowed list, too long, not a
+    // web or store address) is emptied where it stands, so game k keeps link k, with
+    // one log line each: a tap on that game then opens nothing.
+    static void dropRefusedLinks(std::vector<std::string>& links, const char* feed);
     static void forgetOldPicture(const std::string& storagePath);
 
     engine::HttpClient& client_;

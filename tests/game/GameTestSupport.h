@@ -3,9 +3,11 @@
 // What the game's harness tests share: a data directory holding the stored
 // settings of "earlier runs", and a small application that starts on one layer.
 
+#include "base/GameConfig.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/files/FileSystem.h"
+#include "engine/net/AddressOpener.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Harness.h"
 #include "engine/scene/Scene.h"
@@ -74,6 +76,11 @@ public:
         engine::SceneManager::instance().setAnimationInterval(1.0f / 30);
         engine::SceneManager::instance().runWithScene(make_());
         return true;
+    }
+    // The game hands the opener its allowed hosts when it reads game.conf; a test keeps
+    // the configuration it set up and hands over the same list.
+    void applicationAssetsReady() override {
+        engine::AddressOpener::setAllowedHosts(snugglevale::GameConfig::instance().allowedHosts);
     }
 
 private:

@@ -27,6 +27,7 @@
 #include "runtime/InputPlayer.h"
 #include "runtime/NodeFinder.h"
 #include "runtime/ProcessSignals.h"
+#include "runtime/RendererGuard.h"
 #include "runtime/SceneTracer.h"
 #include "runtime/ScriptFile.h"
 #include "runtime/SdlInput.h"
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace engine {
@@ -297,7 +299,11 @@ bool Runtime::makeRenderer() {
     if (allowGL_)
         pinGlDriver();
     std::string error;
-    auto renderer = SdlRenderer::create(window_, allowGL_, *fonts_, error);
+    std::unique_ptr<SdlRenderer> renderer;
+    {
+        const RendererGuard guard(kExitBootFailed);
+        renderer = SdlRenderer::create(window_, allowGL_, *fonts_, error);
+    }
     if (!renderer) {
         error_ = error;
         return false;
@@ -373,6 +379,7 @@ void Runtime::scheduleServices() {
     scheduler.schedule(kServiceTimer, this, 0, [](float) {
         HttpClient::instance().poll();
         AddressOpener::instance().poll();
+        StoredSettings::instance().retryPending();
     });
 }
 
@@ -733,11 +740,17 @@ void Runtime::renderFrame(Scene* scene) {
         return;
     // A kept frame shows every picture, however long one takes to decode.
     renderer_->setDrawsEveryPicture(!shots_.empty() || ScreenCapture::hasPending());
+    // The driver may also fail on its first frame (reading it back under a low memory
+    // limit): that frame is watched as the making of the renderer was.
+    std::optional<RendererGuard> firstFrame;
+    if (!drewAFrame_)
+        firstFrame.emplace(kExitBootFailed);
     View* view = SceneManager::instance().view();
     renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize);
     writeShots();
     ScreenCapture::writePending(*renderer_);
     renderer_->present();
+    drewAFrame_ = true;
 }
 
 void Runtime::writeShots() {

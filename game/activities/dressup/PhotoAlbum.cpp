@@ -35,9 +35,9 @@ fs::path fromUserDirs(const std::string& value, const std::string& home) {
 }
 
 fs::path fromUserDirsFile(const std::string& home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = engine::FileSystem::xdgFolder("XDG_CONFIG_HOME");
     const fs::path file =
-        (config && *config ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs";
+        (!config.empty() ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs";
     std::ifstream in(file);
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=";
@@ -101,7 +101,7 @@ bool copyToNew(const fs::path& from, const fs::path& folder, fs::path& copy) {
 } // namespace
 
 fs::path PhotoAlbum::picturesFolder() {
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg)
+    if (const std::string xdg = engine::FileSystem::xdgFolder("XDG_PICTURES_DIR"); !xdg.empty())
         return fs::path(xdg);
     const char* home = std::getenv("HOME");
     if (!home || !*home)

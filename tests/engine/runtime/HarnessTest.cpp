@@ -5,6 +5,7 @@
 #include "engine/base/FrameClock.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
+#include "engine/net/AddressOpener.h"
 #include "engine/runtime/Renderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/ScreenCapture.h"
@@ -338,6 +339,7 @@ TEST(ScreenCaptureWithoutRuntime, FailsAtTheNextFrame) {
 TEST_F(HarnessTest, TheWebViewStandInShowsThePanelAndOpensTheAddressOnATap) {
     ASSERT_TRUE(boot());
     const std::string address = "https://example.org/privacy-mobile.html";
+    AddressOpener::setAllowedHosts({"example.org"});
     WebView* web = WebView::create();
     web->setPosition(480, 320);
     web->setContentSize({400, 200});

@@ -149,6 +149,8 @@ private:
     std::unique_ptr<DataDirectoryLock> dataLock_;
     bool lastShotOk_ = false;
     bool shotFailed_ = false;
+    // The first frame drawn, read back and shown: the driver's first real work.
+    bool drewAFrame_ = false;
     bool signalled_ = false;
     bool sdlStarted_ = false;
     bool allowGL_ = true;
