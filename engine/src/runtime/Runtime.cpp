@@ -733,7 +733,8 @@ void Runtime::renderFrame(Scene* scene) {
     // A kept frame shows every picture, however long one takes to decode.
     renderer_->setDrawsEveryPicture(!shots_.empty() || ScreenCapture::hasPending());
     View* view = SceneManager::instance().view();
-    renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize);
+    renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize,
+                      view ? view->resolutionPolicy() : ResolutionPolicy::ExactFit);
     writeShots();
     ScreenCapture::writePending(*renderer_);
     renderer_->present();

@@ -166,21 +166,33 @@ void SdlRenderer::uploadDecodedAhead() {
         upload(*texture);
 }
 
-void SdlRenderer::render(Scene& scene, Size designSize) {
+void SdlRenderer::render(Scene& scene, Size designSize, ResolutionPolicy policy) {
     uploadDecodedAhead();
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();
-    drawQueue(queue_, designSize);
+    const DesignFit fit = fitFor(designSize, policy);
+    if (fit.hasMargins()) {
+        margins_.extend(queue_, fit, drawsEveryPicture_, extended_);
+        drawQueue(extended_, designSize, policy);
+    } else {
+        drawQueue(queue_, designSize, policy);
+    }
     text_->endFrame();
 }
 
-void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
+DesignFit SdlRenderer::fitFor(Size designSize, ResolutionPolicy policy) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // Exact fit: each axis scales on its own; y flips because design y points up.
-    sx_ = designSize.width > 0 ? static_cast<float>(w) / designSize.width : 1.0f;
-    sy_ = designSize.height > 0 ? static_cast<float>(h) / designSize.height : 1.0f;
+    return DesignFit::compute(designSize, {float(w), float(h)}, policy);
+}
+
+void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize, ResolutionPolicy policy) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // The view's fit for this output's size: where the design area lands, y flipped
+    // because design y points up.
+    fit_ = DesignFit::compute(designSize, {float(w), float(h)}, policy);
     outHeight_ = static_cast<float>(h);
     outWidth_ = static_cast<float>(w);
     stats_ = {};
@@ -399,7 +411,7 @@ void SdlRenderer::drawText(const DrawCommand& command) {
     if (size.width <= 0 || size.height <= 0)
         return;
     // Rasterise at the size the text covers on screen, so scaled windows stay sharp.
-    const int pixels = FontLibrary::pointSizeFor(label.fontSize() * sy_);
+    const int pixels = FontLibrary::pointSizeFor(label.fontSize() * fit_.scaleY);
     const TextCache::Entry* entry = text_->get(label.text(), fonts_.pathFor(label.font()), pixels);
     if (!entry)
         return;
