@@ -62,8 +62,7 @@ bool GameApplication::applicationDidFinishLaunching() {
         manager.setView(View::create("thisGame"));
     manager.setDisplayStats(false);
     manager.setAnimationInterval(kFrameInterval);
-    manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                            ResolutionPolicy::ShowAll);
+    manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ShowAll);
     // Where assets are looked for when a name is not found directly.
     for (const char* folder : kSearchPaths)
         FileSystem::instance().addSearchPath(folder);

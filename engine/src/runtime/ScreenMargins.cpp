@@ -27,8 +27,8 @@ bool coversDesign(const Vertex (&c)[4], Size design) {
 }
 
 bool showsWholePicture(const Vertex (&c)[4]) {
-    return c[0].u == 0 && c[0].v == 1 && c[1].u == 1 && c[1].v == 1 && c[2].u == 1 &&
-           c[2].v == 0 && c[3].u == 0 && c[3].v == 0;
+    return c[0].u == 0 && c[0].v == 1 && c[1].u == 1 && c[1].v == 1 && c[2].u == 1 && c[2].v == 0 &&
+           c[3].u == 0 && c[3].v == 0;
 }
 
 // A rectangle of the design plane and the part of a picture drawn over it.
@@ -117,16 +117,28 @@ void ScreenMargins::extendQuad(float globalZ, const Texture* picture, const Vert
     const float vTop = middle.v0 + dv, vBottom = middle.v1 - dv;
     addPatch(out, globalZ, drawn, c,
              {.area = {visible.minX(), m.minY(), m.minX() - visible.minX(), m.size.height},
-              .u0 = uLeft, .v0 = middle.v0, .u1 = uLeft, .v1 = middle.v1});
+              .u0 = uLeft,
+              .v0 = middle.v0,
+              .u1 = uLeft,
+              .v1 = middle.v1});
     addPatch(out, globalZ, drawn, c,
              {.area = {m.maxX(), m.minY(), visible.maxX() - m.maxX(), m.size.height},
-              .u0 = uRight, .v0 = middle.v0, .u1 = uRight, .v1 = middle.v1});
+              .u0 = uRight,
+              .v0 = middle.v0,
+              .u1 = uRight,
+              .v1 = middle.v1});
     addPatch(out, globalZ, drawn, c,
              {.area = {m.minX(), m.maxY(), m.size.width, visible.maxY() - m.maxY()},
-              .u0 = middle.u0, .v0 = vTop, .u1 = middle.u1, .v1 = vTop});
+              .u0 = middle.u0,
+              .v0 = vTop,
+              .u1 = middle.u1,
+              .v1 = vTop});
     addPatch(out, globalZ, drawn, c,
              {.area = {m.minX(), visible.minY(), m.size.width, m.minY() - visible.minY()},
-              .u0 = middle.u0, .v0 = vBottom, .u1 = middle.u1, .v1 = vBottom});
+              .u0 = middle.u0,
+              .v0 = vBottom,
+              .u1 = middle.u1,
+              .v1 = vBottom});
 }
 
 // "wide/NAME" beside the picture NAME, looked for once per name. A frame that does not

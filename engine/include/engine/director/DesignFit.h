@@ -30,7 +30,9 @@ struct DesignFit {
 
     // Design coordinates (y up) → surface pixels (y down), and back. Without margins
     // these are the plain products of exact fit, to the last bit.
-    Vec2 toSurface(Vec2 p) const { return {left + p.x * scaleX, surface.height - bottom - p.y * scaleY}; }
+    Vec2 toSurface(Vec2 p) const {
+        return {left + p.x * scaleX, surface.height - bottom - p.y * scaleY};
+    }
     Vec2 toDesign(Vec2 p) const {
         return {(p.x - left) / scaleX, (surface.height - bottom - p.y) / scaleY};
     }
