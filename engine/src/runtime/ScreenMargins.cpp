@@ -47,7 +47,7 @@ void addPatch(RenderQueue& out, float globalZ, const Texture* picture, const Ver
         {{p.area.maxX(), p.area.maxY()}, c[2].color, p.u1, p.v0},
         {{p.area.minX(), p.area.maxY()}, c[3].color, p.u0, p.v0},
     };
-    out.addQuad(globalZ, picture, corners);
+    out.addQuad(globalZ, picture, corners, true);
 }
 
 Rect intersection(const Rect& a, const Rect& b) {

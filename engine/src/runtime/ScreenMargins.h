@@ -21,7 +21,9 @@ class Texture;
 // - Beyond that, or for a picture without wider art, the picture's outermost pixels
 //   are drawn on outwards: bands in the scene's own colours.
 //
-// Only queues drawn with margins come here; a 3:2 screen draws the queue as it is.
+// Everything else shows only inside the design area, as on a 3:2 screen: a tool
+// waiting beyond the edge stays out of sight. Only queues drawn with margins come
+// here; a 3:2 screen draws the queue as it is.
 class ScreenMargins {
 public:
     // `out` gets `in`'s commands in their order, those covering the design area

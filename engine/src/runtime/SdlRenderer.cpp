@@ -212,11 +212,30 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize, Resolutio
         SDL_RenderClear(renderer_);
     }
     for (std::size_t i = first; i < commands.size(); ++i) {
+        clipFor(commands[i]);
         if (commands[i].kind == DrawCommand::Kind::Triangles)
             drawTriangles(commands[i], queue);
         else
             drawText(commands[i]);
     }
+    if (fit_.hasMargins())
+        SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// With margins, only what carries a background on into them is drawn there; the rest
+// shows inside the design area alone, as it would on a 3:2 screen.
+void SdlRenderer::clipFor(const DrawCommand& command) {
+    bounds_ = {0, 0, int(outWidth_), int(outHeight_)};
+    if (!fit_.hasMargins())
+        return;
+    if (!command.overMargins) {
+        const SDL_FPoint topLeft = toPixels({0, fit_.design.height});
+        const SDL_FPoint bottomRight = toPixels({fit_.design.width, 0});
+        const int left = int(std::lround(topLeft.x)), top = int(std::lround(topLeft.y));
+        bounds_ = {left, top, int(std::lround(bottomRight.x)) - left,
+                   int(std::lround(bottomRight.y)) - top};
+    }
+    SDL_RenderSetClipRect(renderer_, &bounds_);
 }
 
 // The last command that paints the whole output with an opaque picture hides every
@@ -374,8 +393,7 @@ bool SdlRenderer::drawQuadAroundClearSpans(const Texture& picture, const int* in
     double drawn = 0;
     const auto drawPart = [&](int left, int top, int right, int bottom) {
         SDL_Rect clip{left, top, right - left, bottom - top};
-        SDL_Rect output{0, 0, int(outWidth_), int(outHeight_)};
-        if (!SDL_IntersectRect(&clip, &output, &clip))
+        if (!SDL_IntersectRect(&clip, &bounds_, &clip))
             return;
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_RenderGeometry(renderer_, texture, pixels_.data() + first, vertices, indices_.data(),
@@ -400,7 +418,7 @@ bool SdlRenderer::drawQuadAroundClearSpans(const Texture& picture, const int* in
         from = bottom;
     }
     drawPart(left, row(from), right, row(picture.pixelsHigh()));
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, fit_.hasMargins() ? &bounds_ : nullptr);
     countFill(drawn, true);
     return true;
 }

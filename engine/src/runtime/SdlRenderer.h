@@ -61,6 +61,7 @@ private:
                               SDL_Texture* texture);
     bool drawQuadAroundClearSpans(const Texture& picture, const int* quad, SDL_Texture* texture);
     void drawText(const DrawCommand& command);
+    void clipFor(const DrawCommand& command);
     DesignFit fitFor(Size designSize, ResolutionPolicy policy) const;
     SDL_FPoint toPixels(Vec2 p) const {
         const Vec2 pixel = fit_.toSurface(p);
@@ -79,6 +80,7 @@ private:
     std::unordered_set<std::string> failedUploads_;
     bool drawsEveryPicture_ = true;
     DesignFit fit_;
+    SDL_Rect bounds_{}; // where the command being drawn may draw, in output pixels
     float outHeight_ = 0.0f;
     float outWidth_ = 0.0f;
     RenderStats stats_;
