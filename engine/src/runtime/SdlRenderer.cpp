@@ -171,14 +171,19 @@ void SdlRenderer::render(Scene& scene, Size designSize, ResolutionPolicy policy)
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();
-    const DesignFit fit = fitFor(designSize, policy);
-    if (fit.hasMargins()) {
-        margins_.extend(queue_, fit, drawsEveryPicture_, extended_);
-        drawQueue(extended_, designSize, policy);
-    } else {
-        drawQueue(queue_, designSize, policy);
-    }
+    drawQueue(forOutput(queue_, designSize, policy), designSize, policy);
     text_->endFrame();
+}
+
+// The queue as this output shows it: on an output of another shape than the design, what
+// covers the design area carried on into the margins; else the queue as it is.
+const RenderQueue& SdlRenderer::forOutput(const RenderQueue& queue, Size designSize,
+                                          ResolutionPolicy policy) {
+    const DesignFit fit = fitFor(designSize, policy);
+    if (!fit.hasMargins())
+        return queue;
+    margins_.extend(queue, fit, drawsEveryPicture_, extended_);
+    return extended_;
 }
 
 DesignFit SdlRenderer::fitFor(Size designSize, ResolutionPolicy policy) const {

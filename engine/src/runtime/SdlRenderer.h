@@ -63,6 +63,8 @@ private:
     void drawText(const DrawCommand& command);
     void clipFor(const DrawCommand& command);
     DesignFit fitFor(Size designSize, ResolutionPolicy policy) const;
+    const RenderQueue& forOutput(const RenderQueue& queue, Size designSize,
+                                 ResolutionPolicy policy);
     SDL_FPoint toPixels(Vec2 p) const {
         const Vec2 pixel = fit_.toSurface(p);
         return {pixel.x, pixel.y};
