@@ -76,13 +76,14 @@ void GameApplication::initGLContextAttrs() {
 
 bool GameApplication::applicationDidFinishLaunching() {
     SceneManager& manager = SceneManager::instance();
-    // The view, the frame rate, the design space.
+    // The view, the frame rate, the design space. The design area keeps its shape on
+    // every screen (a round sun stays round); where the screen is wider or taller, the
+    // scene's background goes on beside it, and nothing there takes a touch.
     if (!manager.view())
         manager.setView(View::create("thisGame"));
     manager.setDisplayStats(false);
     manager.setAnimationInterval(kFrameInterval);
-    manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                            ResolutionPolicy::ExactFit);
+    manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ShowAll);
     // Where assets are looked for when a name is not found directly.
     for (const char* folder : kSearchPaths)
         FileSystem::instance().addSearchPath(folder);

@@ -12,7 +12,8 @@ The rate-us panel's yes must open the store page in a new tab, and the
 dress-up's camera must offer the photo as a PNG download.
 The reloaded page is then driven by the mouse for its first tap. A last,
 free-running load in a window of another shape measures the time to the first
-frame and checks that the 960 x 640 design is fitted to the window.
+frame and checks that the canvas fills the window: the 960 x 640 design in the
+middle in its own shape, the scene's background carried on beside it, not black.
 
 Chromium is driven over the DevTools protocol on a pipe (--remote-debugging-pipe):
 no browser download, no extra packages.
@@ -403,8 +404,23 @@ def main():
         size = devtools.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
         print("first frame %.0f ms after navigation; free-running page reached frame 120; "
               "canvas %dx%d in a 1280x720 window" % (first, size[0], size[1]))
-        if size != [1080, 720]:
-            failures.append("the canvas should fill 1080x720 of a 1280x720 window, not %r" % size)
+        if size != [1280, 720]:
+            failures.append("the canvas should fill the 1280x720 window, not %r" % size)
+        # The main menu, past the splash and its fade: the 100 pixels on each side of the
+        # 1080 x 720 design area show the garden going on, not black bands.
+        devtools.wait_for("Module._snuggle_frames_run() >= 165", 30, "the main menu")
+        import base64
+        whole = os.path.join(options.out, "web-free-running.png")
+        with open(whole, "wb") as f:
+            f.write(base64.b64decode(devtools.call("Page.captureScreenshot", {"format": "png"})["data"]))
+        image = pngfile.read(whole)
+        beside = [row[i:i + 3] for row in image.rows
+                  for x in list(range(0, 100)) + list(range(image.width - 100, image.width))
+                  for i in [x * image.channels]]
+        black = sum(1 for p in beside if max(p) < 8) / float(len(beside))
+        print("beside the design area: %.1f%% black" % (100 * black))
+        if black > 0.01:
+            failures.append("%.0f%% of the margins beside the design area are black" % (100 * black))
     except Exception as error:  # a page that hangs or aborts: say where, with its console
         failures.append("the test stopped: %s" % error)
     finally:

@@ -746,7 +746,8 @@ void Runtime::renderFrame(Scene* scene) {
     if (!drewAFrame_)
         firstFrame.emplace(kExitBootFailed);
     View* view = SceneManager::instance().view();
-    renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize);
+    renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize,
+                      view ? view->resolutionPolicy() : ResolutionPolicy::ExactFit);
     writeShots();
     ScreenCapture::writePending(*renderer_);
     renderer_->present();
