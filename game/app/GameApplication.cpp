@@ -3,12 +3,14 @@
 #include "SnugglevaleVersion.h"
 #include "app/SceneRegistry.h"
 #include "base/GameConfig.h"
+#include "base/GrownUpSettings.h"
 #include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"
 #include "engine/files/FileSystem.h"
 #include "promotion/Promotion.h"
+#include "services/Bedtime.h"
 #include "services/Music.h"
 
 #include <memory>
@@ -102,11 +104,17 @@ Scene* GameApplication::createStartScene(const std::string& name) {
 }
 
 void GameApplication::applicationDidEnterBackground() {
+    Bedtime::instance().setInBackground(true);
     SceneManager::instance().stopAnimation();
 }
 
 void GameApplication::applicationWillEnterForeground() {
+    Bedtime::instance().setInBackground(false);
     SceneManager::instance().startAnimation();
+}
+
+void GameApplication::applicationTimePassed(double seconds) {
+    Bedtime::instance().timePassed(seconds);
 }
 
 std::string GameApplication::versionText() const {
@@ -115,7 +123,7 @@ std::string GameApplication::versionText() const {
 }
 
 bool GameApplication::prefersFullscreen() const {
-    return GameConfig::instance().fullscreen;
+    return GrownUpSettings::fullscreen();
 }
 
 } // namespace snugglevale

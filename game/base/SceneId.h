@@ -18,11 +18,13 @@ enum class SceneId {
     Cleaning,
     Grooming,
     Playground,
-    DressUp, // the last: a new scene goes after it, and kSceneIds follows
+    DressUp,
+    GrownUpCorner, // past the grown-up gate only
+    Goodnight,     // the last: a new scene goes after it, and kSceneIds follows
 };
 
 // How many ids there are: the scene registry has a row for each.
-inline constexpr int kSceneIds = static_cast<int>(SceneId::DressUp) + 1;
+inline constexpr int kSceneIds = static_cast<int>(SceneId::Goodnight) + 1;
 
 // Both are defined by the scene registry at the top of the game
 // (app/SceneRegistry.cpp), the one file that knows every scene's class.

@@ -41,6 +41,7 @@ HEADER = """\
 # ctest-until: {until}
 # ctest-expect: "kind":"end","reason":"ended","status":0
 # ctest-golden: play-all.jsonl
+# ctest-env: SNUGGLE_PARENTAL_GATE=0
 """
 
 # Seconds since start, as the new player's visit has them, but without the

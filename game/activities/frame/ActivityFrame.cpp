@@ -22,6 +22,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
 #include "menus/exitMenu.h"
+#include "services/Bedtime.h"
 #include "services/LevelUp.h"
 #include "services/Vignette.h"
 
@@ -190,6 +191,7 @@ void ActivityFrame::onEnter() {
 void ActivityFrame::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     idleHint_.attach();
+    Bedtime::countPlayOn(this);
     startOpening();
 }
 

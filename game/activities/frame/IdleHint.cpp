@@ -2,7 +2,7 @@
 
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/PointerHand.h"
-#include "base/GameConfig.h"
+#include "base/GrownUpSettings.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -76,8 +76,6 @@ void IdleHint::attach() {
     // chains) leaves the hint's clock alone.
     watch_ = Node::create();
     frame_.addChild(watch_);
-    if (!GameConfig::instance().idleHints)
-        return;
     watch_->runAction(RepeatForever::create(Sequence::create({
         DelayTime::create(kCheckInterval),
         CallFunc::create([this] { check(); }),
@@ -94,7 +92,9 @@ void IdleHint::check() {
     const StepHint step = frame_.currentStep();
     // Only a step the child can take now counts: not while a chain runs, the gate is
     // closed, or a promotion overlay is up.
-    const bool waiting = step.offered && step.gesture != Gesture::Timed && step.targets[0] &&
+    // The corner's switch counts at once, even with a hint on the screen.
+    const bool waiting = GrownUpSettings::idleHints() && step.offered &&
+                         step.gesture != Gesture::Timed && step.targets[0] &&
                          frame_.music().isSceneTouchEnable() && !frame_.isPromoOverlayOpen();
     if (!waiting) {
         quiet_ = 0;
