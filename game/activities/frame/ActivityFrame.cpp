@@ -225,6 +225,9 @@ bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
             return false;
     if (row_->trailAfterButtons)
         restartTrailAt(point);
+    // Easy touch: a tool or item taken by an earlier tap goes where this one is.
+    if (easyHold_.tapped(point))
+        return true;
     // The scene's own targets; a touch nothing took still drags the trail along.
     switch (touchBeganOnTargets(point)) {
     case TouchAnswer::Claim:

@@ -111,6 +111,12 @@ void IdleHint::show(const StepHint& step) {
     const char* from =
         step.gesture == Gesture::DraggedItem ? firstVisibleItem(step) : step.targets[0];
     const char* to = lastTarget(step);
+    // Easy touch has no drag and no rub: a tap on what to take, a tap where it goes, and
+    // once it is taken only the second tap.
+    const bool taps = EasyHold::on() &&
+                      (step.gesture == Gesture::DraggedItem || step.gesture == Gesture::ToolScrub);
+    if (taps && frame_.easyHold().holding())
+        from = to;
     const Vec2 start = centreOf(from);
     const Vec2 end = centreOf(to);
     hand_->stopAllActions();
@@ -119,11 +125,24 @@ void IdleHint::show(const StepHint& step) {
     turnHandFor(start);
     hand_->setVisible(true);
     showing_ = true;
-    traceHint("shown", gestureName(step.gesture), from);
+    traceHint("shown", taps ? "tap-tap" : gestureName(step.gesture), from);
 
     std::vector<Action*> motion;
     if (step.gesture == Gesture::Tap || from == to) {
         motion = {press(), DelayTime::create(kBetweenTaps)};
+    } else if (taps) {
+        motion = {CallFunc::create([this, start] {
+                      hand_->setPosition(start);
+                      turnHandFor(start);
+                  }),
+                  press(),
+                  DelayTime::create(kRestOnItem),
+                  CallFunc::create([this, end] {
+                      hand_->setPosition(end);
+                      turnHandFor(end);
+                  }),
+                  press(),
+                  DelayTime::create(kRestAtPlace + kRestOnItem)};
     } else {
         motion = {CallFunc::create([this, start] {
                       hand_->setPosition(start);
