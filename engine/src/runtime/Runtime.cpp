@@ -572,6 +572,7 @@ void Runtime::enterBackground() {
         return;
     background_ = true;
     backgroundSince_ = stoppedSeconds_;
+    backgroundTicks_ = SDL_GetPerformanceCounter();
     sdlInput_->reset();
     Trace::instance().emit("app", {{"state", "background"}});
     if (app_)
@@ -588,8 +589,14 @@ void Runtime::enterForeground() {
     background_ = false;
     Trace::instance().emit("app", {{"state", "foreground"}});
     AudioEngine::instance().resume();
-    // The loop kept stepping while the frame clock stood still: that is the time away.
-    const double away = stoppedSeconds_ - backgroundSince_;
+    // The time away: in a headless run the steps the loop made while the frame clock stood
+    // still; in a real one the wall clock's, since a phone may hold the loop itself then
+    // (SDL blocks in its event pump while an Android activity is paused).
+    const double away =
+        options_.headless
+            ? stoppedSeconds_ - backgroundSince_
+            : static_cast<double>(SDL_GetPerformanceCounter() - backgroundTicks_) /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
     if (app_ && away > 0)
         app_->applicationTimePassed(away);
     if (app_)

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/runtime/RuntimeOptions.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,7 @@ private:
     double stoppedSeconds_ = 0.0; // simulated time spent with the frame loop stopped
     bool fullscreen_ = false;
     double backgroundSince_ = 0.0; // stoppedSeconds_ when the application last left
+    std::uint64_t backgroundTicks_ = 0; // the performance counter then (a real run)
     unsigned long long stoppedFrames_ = 0;
 };
 
