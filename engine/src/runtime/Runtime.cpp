@@ -592,11 +592,10 @@ void Runtime::enterForeground() {
     // The time away: in a headless run the steps the loop made while the frame clock stood
     // still; in a real one the wall clock's, since a phone may hold the loop itself then
     // (SDL blocks in its event pump while an Android activity is paused).
-    const double away =
-        options_.headless
-            ? stoppedSeconds_ - backgroundSince_
-            : static_cast<double>(SDL_GetPerformanceCounter() - backgroundTicks_) /
-                  static_cast<double>(SDL_GetPerformanceFrequency());
+    const double away = options_.headless
+                            ? stoppedSeconds_ - backgroundSince_
+                            : static_cast<double>(SDL_GetPerformanceCounter() - backgroundTicks_) /
+                                  static_cast<double>(SDL_GetPerformanceFrequency());
     if (app_ && away > 0)
         app_->applicationTimePassed(away);
     if (app_)

@@ -170,7 +170,7 @@ private:
     unsigned long long nextFrameTicks_ = 0;
     double stoppedSeconds_ = 0.0; // simulated time spent with the frame loop stopped
     bool fullscreen_ = false;
-    double backgroundSince_ = 0.0; // stoppedSeconds_ when the application last left
+    double backgroundSince_ = 0.0;      // stoppedSeconds_ when the application last left
     std::uint64_t backgroundTicks_ = 0; // the performance counter then (a real run)
     unsigned long long stoppedFrames_ = 0;
 };
