@@ -38,7 +38,7 @@ const char* const kWakeSound = "sounds/bedtime/wake.mp3";
 const Vec2 kBasketPosition{480, 175};
 const Vec2 kPuppyPosition{480, 285};
 const Vec2 kDreamStart{560, 360};
-const Vec2 kGrownUpButton{906, 160};
+const Vec2 kGrownUpButton{150, 596};
 constexpr int kRoomZ = 0;
 constexpr int kBasketZ = 1;
 constexpr int kPuppyZ = 2;

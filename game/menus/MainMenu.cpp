@@ -74,7 +74,7 @@ constexpr int kCookiesBarZ = 2;
 const Vec2 kCookiesOkPosition{891.96f, 74.31f};
 constexpr int kCookiesOkZ = 3;
 const Vec2 kSoundButton{760, 35};
-const Vec2 kGrownUpButton{906, 160};
+const Vec2 kGrownUpButton{150, 596};
 const Vec2 kTouchParticlePosition{480, 320};
 constexpr int kTouchParticleZ = 6;
 constexpr int kMenuRootZ = 0;
