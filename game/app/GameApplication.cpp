@@ -4,6 +4,7 @@
 #include "app/SceneRegistry.h"
 #include "base/GameConfig.h"
 #include "base/Root.h"
+#include "base/GrownUpSettings.h"
 #include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
@@ -11,6 +12,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/runtime/JavaHost.h"
 #include "promotion/Promotion.h"
+#include "services/Bedtime.h"
 #include "services/Music.h"
 #include "services/ParentalGate.h"
 
@@ -124,11 +126,17 @@ Scene* GameApplication::createStartScene(const std::string& name) {
 }
 
 void GameApplication::applicationDidEnterBackground() {
+    Bedtime::instance().setInBackground(true);
     SceneManager::instance().stopAnimation();
 }
 
 void GameApplication::applicationWillEnterForeground() {
+    Bedtime::instance().setInBackground(false);
     SceneManager::instance().startAnimation();
+}
+
+void GameApplication::applicationTimePassed(double seconds) {
+    Bedtime::instance().timePassed(seconds);
 }
 
 std::string GameApplication::versionText() const {
@@ -137,7 +145,7 @@ std::string GameApplication::versionText() const {
 }
 
 bool GameApplication::prefersFullscreen() const {
-    return GameConfig::instance().fullscreen;
+    return GrownUpSettings::fullscreen();
 }
 
 } // namespace snugglevale

@@ -24,6 +24,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Bedtime's clock hears of time that went by without frames.
+    void applicationTimePassed(double seconds) override;
     // "MainMenu", "GamePlaySceneSelection" and the activity scenes.
     std::vector<std::string> startSceneNames() const override;
     // "Snugglevale VERSION (commit HASH)".

@@ -10,8 +10,11 @@
 #include "activities/playground/GamePlayScenePlay.h"
 #include "activities/playground/PlaygroundLevel.h"
 #include "menus/GamePlaySceneSelection.h"
+#include "menus/Goodnight.h"
+#include "menus/GrownUpCorner.h"
 #include "menus/MainMenu.h"
 #include "menus/Splash.h"
+#include "services/Bedtime.h"
 
 #include <cassert>
 #include <cstddef>
@@ -56,6 +59,16 @@ constexpr SceneRow kScenes[] = {
      .name = "GamePlaySceneDressUp",
      .create = &GamePlaySceneDressUp::createScene,
      .level = &kDressUpLevel},
+    // Reached only through their own ways in: the corner past the grown-up gate, the
+    // goodnight scene when bedtime has come.
+    {.id = SceneId::GrownUpCorner,
+     .name = "GrownUpCorner",
+     .create = &GrownUpCorner::createScene,
+     .startsRun = false},
+    {.id = SceneId::Goodnight,
+     .name = "Goodnight",
+     .create = &Goodnight::createScene,
+     .startsRun = false},
 };
 
 // Row k is the row of the k-th id, so an id finds its row without a search.
@@ -99,6 +112,10 @@ const SceneRow* activityRow(int number) {
 } // namespace
 
 Scene* makeScene(SceneId id) {
+    // Once bedtime has come, the way to the selection screen leads to bed instead: the
+    // one place every return to the choice of activities passes.
+    if (id == SceneId::Selection && Bedtime::instance().bedtimeNow())
+        id = SceneId::Goodnight;
     return row(id).create();
 }
 

@@ -18,7 +18,9 @@ enum class SceneId {
     Cleaning,
     Grooming,
     Playground,
-    DressUp, // a new scene goes after the last, with its row in the registry's table
+    DressUp,
+    GrownUpCorner, // past the grown-up gate only
+    Goodnight,     // a new scene goes after the last, with its row in the registry's table
 };
 
 // All three are defined by the scene registry at the top of the game

@@ -16,6 +16,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "services/Bedtime.h"
 
 #include <optional>
 
@@ -35,6 +36,8 @@ constexpr float kPopupGlobalZ = 10;
 constexpr double kStarBurstDelay = 0.33;
 constexpr double kFanfareDelay = 0.15;
 constexpr double kButtonsDelay = 1.0;
+// How long the reward stays before a puppy whose bedtime has come goes to bed.
+constexpr double kBedtimeDelay = 2.0;
 
 ParticleSystem* findParticles(const RequiredTree& tree, const char* name) {
     return dynamic_cast<ParticleSystem*>(tree.require(name));
@@ -120,7 +123,22 @@ void LevelUp::showLevel() {
         DelayTime::create(kButtonsDelay),
         CallFunc::create([this] {
             popupTimeline_->play(kCaptionAnimation, true);
-            buttonsReady = true;
+            if (Bedtime::instance().due())
+                goToBed();
+            else
+                buttonsReady = true;
+        }),
+    }));
+}
+
+// Bedtime came during the activity: the reward is shown, and then, with no button to
+// press, the puppy goes to bed.
+void LevelUp::goToBed() {
+    runAction(Sequence::create({
+        DelayTime::create(kBedtimeDelay),
+        CallFunc::create([this] {
+            dispatcher().removeAllEventListeners();
+            music_.runScene(makeScene(SceneId::Goodnight));
         }),
     }));
 }

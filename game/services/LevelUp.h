@@ -39,6 +39,7 @@ public:
     bool buttonsReady = false;
 
 private:
+    void goToBed();
     // Made only through its own initialiser: the plain one stays out of reach.
     using engine::Layer::init;
 

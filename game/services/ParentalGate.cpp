@@ -1,6 +1,6 @@
 #include "services/ParentalGate.h"
 
-#include "base/GameConfig.h"
+#include "base/GrownUpSettings.h"
 #include "base/SceneHelpers.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
@@ -118,7 +118,7 @@ Label* makeLabel(const std::string& text, float size, Color4B colour) {
 } // namespace
 
 bool ParentalGate::isOn() {
-    return GameConfig::instance().parentalGate;
+    return GrownUpSettings::parentalGate();
 }
 
 ParentalGate* ParentalGate::shown() {
@@ -143,6 +143,14 @@ void ParentalGate::openAddress(const std::string& address, std::function<void()>
     if (!scene || gShown)
         return;
     if (ParentalGate* gate = createObject<ParentalGate>(address, std::move(opened)))
+        scene->addChild(gate, kGateZ);
+}
+
+void ParentalGate::askGrownUp(std::function<void()> passed) {
+    Scene* scene = SceneManager::instance().runningScene();
+    if (!scene || gShown)
+        return;
+    if (ParentalGate* gate = createObject<ParentalGate>(std::string(), std::move(passed)))
         scene->addChild(gate, kGateZ);
 }
 
@@ -309,7 +317,8 @@ void ParentalGate::pass() {
     const std::string address = address_;
     const std::function<void()> opened = std::move(opened_);
     close();
-    AddressOpener::instance().open(address);
+    if (!address.empty())
+        AddressOpener::instance().open(address);
     if (opened)
         opened();
 }

@@ -19,9 +19,9 @@ namespace snugglevale {
 
 // A check that a grown-up passes and a small child does not, before an address
 // leaves the game: the rate panel's store page, the big banner's link, a
-// more-apps tile's link, the privacy page handed to a browser. Switched on by
-// "parental_gate = on" in game.conf or SNUGGLE_PARENTAL_GATE=1; off, every
-// address goes straight to the opener as it always has.
+// more-apps tile's link, the privacy page handed to a browser. On unless a
+// grown-up switched it off in the corner, or "parental_gate = off" in game.conf
+// or SNUGGLE_PARENTAL_GATE=0 says so; off, every address goes straight to the opener.
 //
 // On, a card over the running scene asks a sum written in words ("What is
 // forty-seven plus thirty-eight?", GateQuestion), a new one each time from the
@@ -39,6 +39,10 @@ public:
     // `opened` runs right after the address was handed to the opener: at once
     // with the gate off, after the right answer with it on, never on a refusal.
     static void openAddress(const std::string& address, std::function<void()> opened = {});
+    // The same card before a place of the game itself that only a grown-up may enter (the
+    // grown-ups' corner), whatever the setting for addresses says; `passed` runs after the
+    // right answer, never on a refusal.
+    static void askGrownUp(std::function<void()> passed);
     static bool isOn();
     // The card up in the running scene, or null.
     static ParentalGate* shown();

@@ -19,6 +19,22 @@
 #include <string>
 #include <unistd.h>
 
+// The grown-up gate before links out is on in a shipped game; the tests of what a
+// tap opens hold one of these to take addresses straight to the opener, and the
+// gate's own tests switch it on again.
+class AddressesOpenAtTheTap {
+public:
+    AddressesOpenAtTheTap() : was_(snugglevale::GameConfig::instance().parentalGate) {
+        snugglevale::GameConfig::instance().parentalGate = false;
+    }
+    ~AddressesOpenAtTheTap() { snugglevale::GameConfig::instance().parentalGate = was_; }
+    AddressesOpenAtTheTap(const AddressesOpenAtTheTap&) = delete;
+    AddressesOpenAtTheTap& operator=(const AddressesOpenAtTheTap&) = delete;
+
+private:
+    bool was_;
+};
+
 // A fresh data directory, removed again when the test ends.
 class TestDataDir {
 public:

@@ -6,8 +6,10 @@
 #include "activities/cleaning/CleaningLevel.h"
 #include "activities/grooming/GroomingLevel.h"
 #include "activities/playground/PlaygroundLevel.h"
+#include "base/GameConfig.h"
 #include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Calendar.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/input/TouchOneByOneListener.h"
@@ -15,6 +17,7 @@
 #include "engine/runtime/Harness.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "menus/Goodnight.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -270,3 +273,29 @@ TEST_F(LevelUpTest, RunSceneNumberOutsideOneToFourDoesNothing) {
 }
 
 } // namespace
+
+// Bedtime came while the child played: the reward plays out in full, no button wakes,
+// and then the puppy goes to bed.
+TEST(LevelUpBedtimeTest, WhenBedtimeHasComeTheRewardLeadsToBedInsteadOfItsButtons) {
+    GameConfig& config = GameConfig::instance();
+    const GameConfig saved = config;
+    config.bedtimeMinutes = 10;
+    TestDataDir data{"levelup-bedtime"};
+    data.remember([] {
+        write(keys::bedtimeDay, engine::Calendar::kHeadlessDay);
+        write(keys::bedtimePlayed, 600);
+    });
+    OneLayerApp<HostLayer> app;
+    engine::Harness harness;
+    engine::HarnessOptions options;
+    options.dataDir = data.string();
+    ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
+    harness.advance(kReward + 0.1);
+    ASSERT_TRUE(harness.tap("next_btn"));
+    harness.advance(1.0 / 30);
+    EXPECT_EQ(harness.recorder()->effectsPlayed(kTapSound).size(), 0u) << "no button is ready";
+    harness.advance(2.0 + kFade + 0.1);
+    EXPECT_NE(dynamic_cast<Goodnight*>(harness.runningLayer()), nullptr);
+    harness.shutdown();
+    config = saved;
+}

@@ -414,14 +414,14 @@ struct ConfigCase {
 
 TEST(ParentalGateConfigTest, GameConfAndTheEnvironmentSwitchTheGate) {
     const ConfigCase cases[] = {
-        {"", nullptr, false},
+        {"", nullptr, true}, // on unless someone says off
         {"parental_gate = on\n", nullptr, true},
-        {"  parental_gate=on  \n", nullptr, true},
         {"parental_gate = off\n", nullptr, false},
-        {"parental_gate = maybe\n", nullptr, false},
-        {"# parental_gate = on\n", nullptr, false},
-        {"", "1", true},
-        {"parental_gate = on\n", "0", false},
+        {"  parental_gate=off  \n", nullptr, false},
+        {"parental_gate = maybe\n", nullptr, true},
+        {"# parental_gate = off\n", nullptr, true},
+        {"", "0", false},
+        {"parental_gate = off\n", "1", true},
     };
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(std::string(c.conf) + " / " + (c.environment ? c.environment : "unset"));

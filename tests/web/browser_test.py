@@ -373,6 +373,8 @@ def main():
         opened = devtools.evaluate("window.snuggleOpened")
         store = [web_address(u) for u in rate_opened]
         print("opened in a new tab: %r" % opened)
+        if not store:
+            failures.append("the desktop run opened no store page (was the grown-up gate answered?)")
         if opened != [[u, "_blank", "noopener,noreferrer"] for u in store]:
             failures.append("the store page should open once in a new tab: %r" % opened)
 

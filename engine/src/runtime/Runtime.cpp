@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Calendar.h"
 #include "engine/base/FrameClock.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
@@ -162,11 +163,13 @@ Runtime::Runtime(RuntimeOptions options)
     input_->setResolver([](const std::string& path) { return NodeFinder::centreOf(path); });
     input_->setShotHandler(
         [this](const std::string& name) { requestShot(shotFile(options_.shotsDir, name), name); });
-    input_->setLifecycleHandler([this](ScriptCommand::Kind kind) {
-        if (kind == ScriptCommand::Kind::Background)
+    input_->setLifecycleHandler([this](const ScriptCommand& command) {
+        if (command.kind == ScriptCommand::Kind::Background)
             enterBackground();
-        else if (kind == ScriptCommand::Kind::Foreground)
+        else if (command.kind == ScriptCommand::Kind::Foreground)
             enterForeground();
+        else if (command.kind == ScriptCommand::Kind::Later)
+            passTime(command.later);
         else
             resetRenderDevice();
     });
@@ -254,7 +257,8 @@ bool Runtime::createWindow() {
     // The whole screen, the system bars hidden (SDL's immersive mode).
     flags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
-    if (wantsFullscreen())
+    fullscreen_ = wantsFullscreen();
+    if (fullscreen_)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 #endif
     const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -346,9 +350,16 @@ bool Runtime::handleWindowKey(const SDL_Event& event) {
     if (!window_ || options_.headless)
         return true;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        Log::format("runtime", "cannot switch full screen: %s", SDL_GetError());
+    setFullscreen(!full);
     return true;
+}
+
+void Runtime::setFullscreen(bool full) {
+    fullscreen_ = full;
+    if (!window_ || options_.headless)
+        return;
+    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::format("runtime", "cannot switch full screen: %s", SDL_GetError());
 }
 
 bool Runtime::startServices() {
@@ -407,6 +418,7 @@ bool Runtime::boot(Application& app) {
     if (!lockDataDirectory())
         return false;
     StoredSettings::instance().open(StoredSettings::defaultPath());
+    startCalendar();
 
     if (!startSdl() || !createWindow()) {
         finish(kExitBootFailed, "boot");
@@ -567,6 +579,8 @@ void Runtime::enterBackground() {
     if (background_)
         return;
     background_ = true;
+    backgroundSince_ = stoppedSeconds_;
+    backgroundTicks_ = SDL_GetPerformanceCounter();
     sdlInput_->reset();
     Trace::instance().emit("app", {{"state", "background"}});
     if (app_)
@@ -583,9 +597,25 @@ void Runtime::enterForeground() {
     background_ = false;
     Trace::instance().emit("app", {{"state", "foreground"}});
     AudioEngine::instance().resume();
+    // The time away: in a headless run the steps the loop made while the frame clock stood
+    // still; in a real one the wall clock's, since a phone may hold the loop itself then
+    // (SDL blocks in its event pump while an Android activity is paused).
+    const double away = options_.headless
+                            ? stoppedSeconds_ - backgroundSince_
+                            : static_cast<double>(SDL_GetPerformanceCounter() - backgroundTicks_) /
+                                  static_cast<double>(SDL_GetPerformanceFrequency());
+    if (app_ && away > 0)
+        app_->applicationTimePassed(away);
     if (app_)
         app_->applicationWillEnterForeground();
     nextFrameTicks_ = SDL_GetPerformanceCounter();
+}
+
+void Runtime::passTime(double seconds) {
+    Trace::instance().emit("later", {{"seconds", seconds}});
+    Calendar::instance().moveOn(seconds);
+    if (app_)
+        app_->applicationTimePassed(seconds);
 }
 
 void Runtime::resetRenderDevice() {
@@ -634,6 +664,7 @@ bool Runtime::step() {
         stoppedSeconds_ += manager.animationInterval();
         ++stoppedFrames_;
     }
+    keepCalendar(manager.animationInterval());
     if (stopOnAssetFault())
         return false;
     if (!running) {
@@ -643,6 +674,22 @@ bool Runtime::step() {
     }
     afterFrame();
     return !finished_;
+}
+
+void Runtime::startCalendar() {
+    if (options_.headless)
+        Calendar::instance().set(Calendar::kHeadlessDay, Calendar::kHeadlessSecondsIntoDay);
+    else
+        Calendar::instance().readWallClock();
+}
+
+// A real run reads the date from the wall clock; a headless one moves its fixed evening
+// on by the frame, so it repeats itself.
+void Runtime::keepCalendar(double frameSeconds) {
+    if (options_.headless)
+        Calendar::instance().moveOn(frameSeconds);
+    else
+        Calendar::instance().readWallClock();
 }
 
 void Runtime::afterFrame() {

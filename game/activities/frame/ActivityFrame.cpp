@@ -22,6 +22,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
 #include "menus/exitMenu.h"
+#include "services/Bedtime.h"
 #include "services/LevelUp.h"
 #include "services/Vignette.h"
 
@@ -194,6 +195,7 @@ void ActivityFrame::onEnter() {
 void ActivityFrame::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     idleHint_.attach();
+    Bedtime::countPlayOn(this);
     startOpening();
 }
 
@@ -224,6 +226,9 @@ bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
             return false;
     if (row_->trailAfterButtons)
         restartTrailAt(point);
+    // Easy touch: a tool or item taken by an earlier tap goes where this one is.
+    if (easyHold_.tapped(point))
+        return true;
     // The scene's own targets; a touch nothing took still drags the trail along.
     switch (touchBeganOnTargets(point)) {
     case TouchAnswer::Claim:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activities/frame/ActivityLevel.h"
+#include "activities/frame/EasyHold.h"
 #include "activities/frame/IdleHint.h"
 #include "activities/frame/StageRow.h"
 #include "activities/frame/StepHint.h"
@@ -113,6 +114,8 @@ public:
     // The activity's current step: what the child touches and how (Timed when there is none).
     virtual StepHint currentStep() const { return {}; }
     const IdleHint& idleHint() const { return idleHint_; }
+    // Easy touch's tool or item that stays taken between taps.
+    EasyHold& easyHold() { return easyHold_; }
 
 protected:
     // Set-up of the frame from the scene's row; `world` is null on a plain scene.
@@ -174,6 +177,7 @@ private:
     exitMenu* exitMenu_ = nullptr;
     // Shows a stuck child the current step's touch after a quiet while.
     IdleHint idleHint_{*this};
+    EasyHold easyHold_{*this};
 };
 
 } // namespace snugglevale

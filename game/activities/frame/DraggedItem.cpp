@@ -39,6 +39,16 @@ void DraggedItem::pick() {
     stages_.hold(index_);
     frame_.showHandAt(row_.handAt);
     callHook(hooks_.onPick);
+    // Easy touch: the item stays taken between taps, and a tap on its place puts it there.
+    if (EasyHold::on())
+        frame_.easyHold().hold({.tap =
+                                    [this](Vec2 point) {
+                                        if (!held())
+                                            return false;
+                                        drag(point);
+                                        return true;
+                                    },
+                                .eachFrame = {}});
 }
 
 bool DraggedItem::drag(Vec2 point) {
@@ -51,6 +61,7 @@ bool DraggedItem::drag(Vec2 point) {
         frame_.stopTouchTrail();
     if (!arrived(point))
         return false;
+    frame_.easyHold().letGo();
     frame_.hideHand();
     stages_.place(index_);
     callHook(hooks_.onDrop);
@@ -64,7 +75,8 @@ bool DraggedItem::arrived(Vec2 point) const {
 }
 
 void DraggedItem::release() {
-    if (!held())
+    // With easy touch the item stays taken where the finger left it.
+    if (!held() || EasyHold::on())
         return;
     frame_.music().stopAllEffect();
     stages_.letGo();

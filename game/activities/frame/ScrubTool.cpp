@@ -60,6 +60,27 @@ void ScrubTool::take() {
     // contact tool needs only a touch.
     frame_.showHandAt(row_.handAt, row_.completesOnContact ? ActivityFrame::HandMotion::Still
                                                            : ActivityFrame::HandMotion::Rub);
+    if (EasyHold::on())
+        holdEasily();
+}
+
+// Easy touch: the tool stays taken between taps, a tap puts it there, and over its
+// target it works on its own at the pace of rubbing.
+void ScrubTool::holdEasily() {
+    frame_.easyHold().hold({
+        .tap =
+            [this](Vec2 point) {
+                if (!held())
+                    return false;
+                drag(point);
+                return true;
+            },
+        .eachFrame =
+            [this] {
+                if (held() && ActivityFrame::touches(contact_, target_))
+                    workOnTarget();
+            },
+    });
 }
 
 void ScrubTool::drag(Vec2 point) {
@@ -70,8 +91,12 @@ void ScrubTool::drag(Vec2 point) {
         follower_->setPosition(point);
     if (!row_.keepsTouchTrail)
         frame_.stopTouchTrail();
-    if (!ActivityFrame::touches(contact_, target_))
-        return;
+    frame_.easyHold().moved();
+    if (ActivityFrame::touches(contact_, target_))
+        workOnTarget();
+}
+
+void ScrubTool::workOnTarget() {
     if (row_.completesOnContact)
         completeOnContact();
     else
@@ -81,6 +106,7 @@ void ScrubTool::drag(Vec2 point) {
 // A contact step is done the moment it touches: the tool stays where it is and the
 // scene's chain takes over.
 void ScrubTool::completeOnContact() {
+    frame_.easyHold().letGo();
     frame_.hideHand();
     stages_.done();
     if (row_.stopsSceneActionsOnContact)
@@ -113,6 +139,7 @@ void ScrubTool::scrub() {
 }
 
 void ScrubTool::complete() {
+    frame_.easyHold().letGo();
     frame_.music().stopAllEffect();
     frame_.resetBar();
     for (std::size_t i = 0; i < dirt_.size(); ++i)
@@ -129,7 +156,8 @@ void ScrubTool::complete() {
 }
 
 void ScrubTool::release() {
-    if (!held())
+    // With easy touch the tool stays taken where the finger left it.
+    if (!held() || EasyHold::on())
         return;
     stages_.letGo();
     frame_.hideHand();

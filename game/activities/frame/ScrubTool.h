@@ -88,6 +88,8 @@ public:
     void release();
 
 private:
+    void holdEasily();
+    void workOnTarget();
     void scrub();
     void complete();
     void completeOnContact();

@@ -574,7 +574,9 @@ void GamePlaySceneHairSpa::touchMovedOnTargets(Vec2 point) {
 
 // Every lift ends the tool's sound for this hold, whatever the stage.
 void GamePlaySceneHairSpa::touchEndedOnTargets(Vec2) {
-    toolSoundOn = false;
+    // A tool that easy touch keeps taken keeps its sound too.
+    if (!easyHold().holding())
+        toolSoundOn = false;
     if (ScrubTool* tool = currentTool())
         tool->release();
     else if (DraggedItem* dish = currentDish())

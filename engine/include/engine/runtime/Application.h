@@ -43,6 +43,10 @@ public:
     virtual void applicationDidEnterBackground();
     // Back from the background. By default the frame loop restarts.
     virtual void applicationWillEnterForeground();
+    // Time went by without the frame clock: a script's "later S" line (the game as
+    // it is, for S seconds in an instant), or, just before
+    // applicationWillEnterForeground, the time the application spent in the background.
+    virtual void applicationTimePassed(double /*seconds*/) {}
 
     // The scenes a run can start at instead of the usual first one (--scene
     // NAME, HarnessOptions::scene). The runtime refuses any other name before
