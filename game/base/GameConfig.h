@@ -27,6 +27,8 @@ struct GameConfig {
     // ("idle_hints = off" turns it off).
     bool idleHints = true;
 
+    bool operator==(const GameConfig&) const = default;
+
     static GameConfig& instance();
     // Reads game.conf text (key = value lines, # comments) over the current values.
     void apply(const std::string& confText);
