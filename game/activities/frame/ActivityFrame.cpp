@@ -39,6 +39,9 @@ constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
 constexpr float kWallBorder = 3;
 constexpr double kBarStep = 0.004;
 constexpr int kReactionSounds = 9;
+constexpr float kPulseSeconds = 0.3f;
+constexpr float kPulseBig = 1.1f;
+constexpr float kPulseRest = 1.0f;
 const char* const kStarBurstFile = "particles/expN3.plist";
 const char* const kFinaleSparkle = "sounds/star-particles-2.mp3";
 const char* const kFinaleFanfare = "sounds/congratulation.mp3";
@@ -315,6 +318,29 @@ void ActivityFrame::showHandAt(Vec2 point, HandMotion motion) {
 void ActivityFrame::hideHand() {
     PointerHand::stopRubbing(hand_);
     hand_->setVisible(false);
+}
+
+void ActivityFrame::pulse(Node* node) {
+    music_.scaleUpDown(node, kPulseSeconds, kPulseBig, kPulseRest);
+}
+
+void ActivityFrame::showOffer(const StageOffer& offer, std::span<const DraggedItemRow> items,
+                              Timeline* side) {
+    if (offer.mainLoop)
+        mainTimeline_->play(offer.mainLoop, true);
+    if (offer.mainOnce)
+        mainTimeline_->play(offer.mainOnce, false);
+    if (offer.sideLoop)
+        side->play(offer.sideLoop, true);
+    if (offer.pulse)
+        pulse(node(offer.pulse));
+    if (offer.pulsesItems)
+        for (const DraggedItemRow& item : items)
+            pulse(node(item.item));
+    if (offer.shows)
+        node(offer.shows)->setVisible(true);
+    if (offer.hand)
+        showHandAt(*offer.hand);
 }
 
 void ActivityFrame::restartStarBurst() {

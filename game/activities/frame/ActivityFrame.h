@@ -2,6 +2,7 @@
 
 #include "activities/frame/ActivityLevel.h"
 #include "activities/frame/IdleHint.h"
+#include "activities/frame/StageRow.h"
 #include "activities/frame/StepHint.h"
 #include "base/loadAd.h"
 #include "engine/base/Geometry.h"
@@ -9,6 +10,7 @@
 #include "promotion/PromotionGate.h"
 #include "services/Music.h"
 
+#include <span>
 #include <string_view>
 
 namespace engine {
@@ -80,6 +82,12 @@ public:
     enum class HandMotion { Still, Rub };
     void showHandAt(engine::Vec2 point, HandMotion motion = HandMotion::Still);
     void hideHand();
+    // The pulse that offers a button or an item: scaleUpDown(node, 0.3, 1.1, 1.0).
+    void pulse(engine::Node* node);
+    // Shows what offers a stage; `items` are the stage's items, `side` the scene's
+    // second timeline (null when it has none).
+    void showOffer(const StageOffer& offer, std::span<const DraggedItemRow> items = {},
+                   engine::Timeline* side = nullptr);
     engine::ParticleSystem* starBurst() const { return starBurst_; }
     engine::ParticleSystem* touchTrail() const { return touchTrail_; }
     void restartStarBurst();

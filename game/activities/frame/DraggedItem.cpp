@@ -2,6 +2,7 @@
 
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/ChainSteps.h"
+#include "activities/frame/StageProgress.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -11,9 +12,18 @@ namespace snugglevale {
 
 using namespace engine;
 
-DraggedItem::DraggedItem(const DraggedItemRow& row, ActivityFrame& frame, bool& ready, bool& held,
-                         DraggedItemHooks hooks)
-    : row_(row), frame_(frame), ready_(ready), held_(held), hooks_(std::move(hooks)) {}
+DraggedItem::DraggedItem(const DraggedItemRow& row, ActivityFrame& frame, StageProgress& stages,
+                         int stage, int item, DraggedItemHooks hooks)
+    : row_(row), frame_(frame), stages_(stages), stage_(stage), index_(item),
+      hooks_(std::move(hooks)) {}
+
+bool DraggedItem::ready() const {
+    return stages_.itemOnOffer(stage_, index_);
+}
+
+bool DraggedItem::held() const {
+    return stages_.holding(stage_, index_);
+}
 
 void DraggedItem::bind() {
     item_ = frame_.node(row_.item);
@@ -22,17 +32,17 @@ void DraggedItem::bind() {
 }
 
 bool DraggedItem::canPick(Vec2 point) const {
-    return ready_ && item_->boundingBox().containsPoint(point);
+    return ready() && item_->boundingBox().containsPoint(point);
 }
 
 void DraggedItem::pick() {
-    held_ = true;
+    stages_.hold(index_);
     frame_.showHandAt(row_.handAt);
     callHook(hooks_.onPick);
 }
 
 bool DraggedItem::drag(Vec2 point) {
-    if (!ready_ || !held_)
+    if (!held())
         return false;
     item_->setPosition(point);
     if (row_.raisedZ != DraggedItemRow::kNoRaise)
@@ -42,8 +52,7 @@ bool DraggedItem::drag(Vec2 point) {
     if (!arrived(point))
         return false;
     frame_.hideHand();
-    ready_ = false;
-    held_ = false;
+    stages_.place(index_);
     callHook(hooks_.onDrop);
     return true;
 }
@@ -55,10 +64,10 @@ bool DraggedItem::arrived(Vec2 point) const {
 }
 
 void DraggedItem::release() {
-    if (!held_)
+    if (!held())
         return;
     frame_.music().stopAllEffect();
-    held_ = false;
+    stages_.letGo();
     frame_.hideHand();
     frame_.music().disableSceneTouch();
     item_->runAction(MoveTo::create(kReturnSeconds, home_));

@@ -2,6 +2,7 @@
 
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/ChainSteps.h"
+#include "activities/frame/StageProgress.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -24,10 +25,18 @@ void stepOpacity(Node* node, int delta) {
 }
 } // namespace
 
-ScrubTool::ScrubTool(const ScrubToolRow& row, ActivityFrame& frame, bool& ready, bool& held,
-                     bool& toolSoundOn, ScrubToolHooks hooks)
-    : row_(row), frame_(frame), ready_(ready), held_(held), toolSoundOn_(toolSoundOn),
+ScrubTool::ScrubTool(const ScrubToolRow& row, ActivityFrame& frame, StageProgress& stages,
+                     int stage, bool& toolSoundOn, ScrubToolHooks hooks)
+    : row_(row), frame_(frame), stages_(stages), stage_(stage), toolSoundOn_(toolSoundOn),
       hooks_(std::move(hooks)) {}
+
+bool ScrubTool::ready() const {
+    return stages_.onOffer(stage_);
+}
+
+bool ScrubTool::held() const {
+    return stages_.holding(stage_);
+}
 
 void ScrubTool::bind() {
     tool_ = frame_.node(row_.tool);
@@ -44,7 +53,7 @@ void ScrubTool::bind() {
 }
 
 void ScrubTool::take() {
-    held_ = true;
+    stages_.hold();
     if (row_.pauseFrame != ScrubToolRow::kNoPause)
         frame_.mainTimeline()->gotoFrameAndPause(row_.pauseFrame);
     // A tool that fills the bar is rubbed on its target, and the hand shows it so; a
@@ -54,7 +63,7 @@ void ScrubTool::take() {
 }
 
 void ScrubTool::drag(Vec2 point) {
-    if (!ready_ || !held_)
+    if (!held())
         return;
     tool_->setPosition(point);
     if (follower_)
@@ -73,8 +82,7 @@ void ScrubTool::drag(Vec2 point) {
 // scene's chain takes over.
 void ScrubTool::completeOnContact() {
     frame_.hideHand();
-    ready_ = false;
-    held_ = false;
+    stages_.done();
     if (row_.stopsSceneActionsOnContact)
         frame_.stopAllActions();
     callHook(hooks_.onComplete);
@@ -114,17 +122,16 @@ void ScrubTool::complete() {
     stopParticles();
     frame_.music().playEffect(ActivityFrame::kCompletionSound, false);
     frame_.restartStarBurst();
-    ready_ = false;
-    held_ = false;
+    stages_.done();
     if (row_.extraSound)
         frame_.music().playEffect(row_.extraSound, false);
     callHook(hooks_.onComplete);
 }
 
 void ScrubTool::release() {
-    if (!held_)
+    if (!held())
         return;
-    held_ = false;
+    stages_.letGo();
     frame_.hideHand();
     frame_.music().stopAllEffect();
     if (row_.releaseStopsParticles)
