@@ -3,6 +3,7 @@
 // plays the real level up to the stage it looks at.
 #include "StageQueries.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
+#include "activities/frame/PointerHand.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "app/GameApplication.h"
 #include "base/GameConfig.h"
@@ -436,6 +437,18 @@ protected:
         return scene()->convertToNodeSpace(n->parent()->convertToWorldSpace(
             {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2}));
     }
+    // Where the hand points at a node: the middle of its bottom edge (of its top edge
+    // near the foot of the screen), so the hand hides none of it.
+    engine::Vec2 edge(const std::string& path) const {
+        const engine::Node* n = node(path);
+        const engine::Rect box = n->boundingBox();
+        const engine::Vec2 bottom =
+            scene()->convertToNodeSpace(n->parent()->convertToWorldSpace({box.midX(), box.minY()}));
+        if (bottom.y - PointerHand::kReachDown >= 0)
+            return bottom;
+        return scene()->convertToNodeSpace(
+            n->parent()->convertToWorldSpace({box.midX(), box.maxY()}));
+    }
     std::vector<std::string> hintRecords() const {
         std::vector<std::string> found;
         for (const std::string& line : harness.trace())
@@ -464,7 +477,7 @@ TEST_F(CleaningIdleHintTest, AfterSixQuietSecondsTheHandShowsTheTapAndTheNextTou
     harness.advance(0.75);
     ASSERT_TRUE(hint().showing());
     EXPECT_TRUE(hint().hand()->isVisible());
-    EXPECT_LT(distance(handAt(), centre("btn1")), 1.0f);
+    EXPECT_LT(distance(handAt(), edge("btn1")), 1.0f);
     ASSERT_EQ(hintRecords().size(), 1u);
     EXPECT_NE(hintRecords()[0].find(R"("event":"shown","gesture":"tap","target":"btn1")"),
               std::string::npos);
@@ -501,11 +514,11 @@ TEST_F(CleaningIdleHintTest, TheHandCarriesTheItemToItsPlaceAndRubsTheToolOnItsT
     ASSERT_TRUE(hint().showing());
     EXPECT_NE(hintRecords().back().find(R"("gesture":"drag","target":"item2")"), std::string::npos)
         << hintRecords().back();
-    EXPECT_LT(distance(handAt(), centre("item2")), 1.0f);
+    EXPECT_LT(distance(handAt(), edge("item2")), 5.0f); // the item pulses
     float nearest = 1e9f; // over one round of the motion: a press, a rest, the carry
     for (int i = 0; i < 50; ++i) {
         harness.advance(0.05);
-        nearest = std::min(nearest, distance(handAt(), centre("binBack")));
+        nearest = std::min(nearest, distance(handAt(), edge("binBack")));
     }
     EXPECT_LT(nearest, 2.0f);
     EXPECT_TRUE(itemOffered(*scene(), "item2")); // nothing was picked up or dropped
@@ -533,6 +546,28 @@ TEST_F(CleaningIdleHintTest, TheHandCarriesTheItemToItsPlaceAndRubsTheToolOnItsT
     EXPECT_GT(right, rug.x + 15);
     EXPECT_EQ(node("florDust")->opacity(), 255); // showing is not rubbing
     EXPECT_TRUE(offers(*scene(), "brush"));
+}
+
+// A busy child is never idle: with the brush held still, then rubbed slowly across the
+// rug for longer than the quiet time, no hint shows and none is traced. The quiet time
+// starts when the finger lifts.
+TEST_F(CleaningIdleHintTest, NoHintWhileAFingerIsDownStillOrMoving) {
+    playTo(Stage::Brush);
+    tap("btn2", kButtonChain);
+    waitUntilOffered();
+    const std::size_t before = hintRecords().size();
+    ASSERT_TRUE(harness.press("brush")) << harness.lastError();
+    harness.advance(8);
+    EXPECT_FALSE(hint().showing()) << "held still";
+    ASSERT_TRUE(harness.rub("dummyCarpet", 80, 10.0)) << harness.lastError();
+    EXPECT_FALSE(hint().showing()) << "rubbing";
+    EXPECT_EQ(hintRecords().size(), before);
+    ASSERT_TRUE(harness.release());
+    waitUntilOffered();
+    harness.advance(5.5);
+    EXPECT_FALSE(hint().showing());
+    harness.advance(1.0);
+    EXPECT_TRUE(hint().showing());
 }
 
 // idle_hints = off: no hand and no record, however long the child waits.

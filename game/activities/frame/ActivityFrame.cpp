@@ -209,8 +209,15 @@ bool ActivityFrame::touches(const Node* a, const Node* b) {
 }
 
 bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
-    // Any touch, taken or refused, ends a shown hint and starts the quiet time again.
-    idleHint_.touched();
+    // Any touch ends a shown hint; a claimed one keeps it away until the finger lifts.
+    idleHint_.touchBegan();
+    const bool claimed = takeTouch(touch);
+    if (!claimed)
+        idleHint_.touchEnded();
+    return claimed;
+}
+
+bool ActivityFrame::takeTouch(Touch* touch) {
     // A closed gate or an open overlay refuses every touch, home and next too.
     if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
@@ -271,12 +278,14 @@ void ActivityFrame::leave(const SceneExit& exit) {
 }
 
 void ActivityFrame::onTouchMoved(Touch* touch, Event*) {
+    idleHint_.touchMoved();
     const Vec2 point = touchPoint(touch);
     touchTrail_->setPosition(point);
     touchMovedOnTargets(point);
 }
 
 void ActivityFrame::onTouchEnded(Touch* touch, Event*) {
+    idleHint_.touchEnded();
     touchTrail_->stopSystem();
     touchEndedOnTargets(touchPoint(touch));
 }
@@ -306,13 +315,30 @@ Node* ActivityFrame::node(std::string_view path) const {
     return RequiredTree(root_, row_->treeFile).require(path);
 }
 
-void ActivityFrame::showHandAt(Vec2 point, HandMotion motion) {
+void ActivityFrame::showHandAt(Vec2 point, HandMotion motion, const char* target) {
     PointerHand::stopRubbing(hand_);
-    hand_->setPosition(point);
-    PointerHand::turnFor(hand_, point);
+    PointerHand::pointAt(hand_, aimAt(point, target));
     hand_->setVisible(true);
     if (motion == HandMotion::Rub)
         PointerHand::startRubbing(hand_);
+}
+
+// A point inside what the child must see moves to the edge of its box, straight below
+// (or above, near the foot of the screen): the hand points at the thing, not over it.
+PointerHand::Aim ActivityFrame::aimAt(Vec2 point, const char* target) const {
+    if (!target)
+        return {.fingertip = point};
+    const Node* thing = node(target);
+    const Rect box = thing->boundingBox();
+    auto toFrame = [&](Vec2 p) {
+        return convertToNodeSpace(thing->parent() ? thing->parent()->convertToWorldSpace(p) : p);
+    };
+    const Vec2 low = toFrame({box.minX(), box.minY()});
+    const Vec2 high = toFrame({box.maxX(), box.maxY()});
+    const Rect onScreen{low.x, low.y, high.x - low.x, high.y - low.y};
+    if (!onScreen.containsPoint(point))
+        return {.fingertip = point};
+    return PointerHand::edgeOf({point.x, onScreen.minY()}, {point.x, onScreen.maxY()});
 }
 
 void ActivityFrame::hideHand() {
@@ -325,7 +351,7 @@ void ActivityFrame::pulse(Node* node) {
 }
 
 void ActivityFrame::showOffer(const StageOffer& offer, std::span<const DraggedItemRow> items,
-                              Timeline* side) {
+                              Timeline* side, const char* target) {
     if (offer.mainLoop)
         mainTimeline_->play(offer.mainLoop, true);
     if (offer.mainOnce)
@@ -340,7 +366,7 @@ void ActivityFrame::showOffer(const StageOffer& offer, std::span<const DraggedIt
     if (offer.shows)
         node(offer.shows)->setVisible(true);
     if (offer.hand)
-        showHandAt(*offer.hand);
+        showHandAt(*offer.hand, HandMotion::Still, target);
 }
 
 void ActivityFrame::restartStarBurst() {

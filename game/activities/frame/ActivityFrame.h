@@ -2,6 +2,7 @@
 
 #include "activities/frame/ActivityLevel.h"
 #include "activities/frame/IdleHint.h"
+#include "activities/frame/PointerHand.h"
 #include "activities/frame/StageRow.h"
 #include "activities/frame/StepHint.h"
 #include "base/loadAd.h"
@@ -80,14 +81,17 @@ public:
     // How the pointer hand moves where it is shown: still (its wiggle), or rubbing
     // back and forth where the step asks the child to rub.
     enum class HandMotion { Still, Rub };
-    void showHandAt(engine::Vec2 point, HandMotion motion = HandMotion::Still);
+    // With `target` (a slash path), a point inside that node's box moves to the box's
+    // edge, so the hand points at the thing without covering it.
+    void showHandAt(engine::Vec2 point, HandMotion motion = HandMotion::Still,
+                    const char* target = nullptr);
     void hideHand();
     // The pulse that offers a button or an item: scaleUpDown(node, 0.3, 1.1, 1.0).
     void pulse(engine::Node* node);
     // Shows what offers a stage; `items` are the stage's items, `side` the scene's
-    // second timeline (null when it has none).
+    // second timeline (null when it has none), `target` what its hand points at.
     void showOffer(const StageOffer& offer, std::span<const DraggedItemRow> items = {},
-                   engine::Timeline* side = nullptr);
+                   engine::Timeline* side = nullptr, const char* target = nullptr);
     engine::ParticleSystem* starBurst() const { return starBurst_; }
     engine::ParticleSystem* touchTrail() const { return touchTrail_; }
     void restartStarBurst();
@@ -147,6 +151,9 @@ private:
     void makeButtons();
     void makeHand();
     void restartTrailAt(engine::Vec2 point);
+    // The touch-began hook's work; false declines the touch.
+    bool takeTouch(engine::Touch* touch);
+    PointerHand::Aim aimAt(engine::Vec2 point, const char* target) const;
     // False when the touch must be declined here.
     bool testFrameButton(FrameButton button, engine::Vec2 point);
     void leave(const SceneExit& exit);

@@ -84,18 +84,29 @@ void IdleHint::attach() {
     })));
 }
 
-void IdleHint::touched() {
+void IdleHint::touchBegan() {
+    fingerDown_ = true;
     quiet_ = 0;
     if (showing_)
         hide();
+}
+
+void IdleHint::touchMoved() {
+    quiet_ = 0;
+}
+
+void IdleHint::touchEnded() {
+    fingerDown_ = false;
+    quiet_ = 0;
 }
 
 void IdleHint::check() {
     const StepHint step = frame_.currentStep();
     // Only a step the child can take now counts: not while a chain runs, the gate is
     // closed, or a promotion overlay is up.
-    const bool waiting = step.offered && step.gesture != Gesture::Timed && step.targets[0] &&
-                         frame_.music().isSceneTouchEnable() && !frame_.isPromoOverlayOpen();
+    const bool waiting = !fingerDown_ && step.offered && step.gesture != Gesture::Timed &&
+                         step.targets[0] && frame_.music().isSceneTouchEnable() &&
+                         !frame_.isPromoOverlayOpen();
     if (!waiting) {
         quiet_ = 0;
         if (showing_)
@@ -111,12 +122,17 @@ void IdleHint::show(const StepHint& step) {
     const char* from =
         step.gesture == Gesture::DraggedItem ? firstVisibleItem(step) : step.targets[0];
     const char* to = lastTarget(step);
-    const Vec2 start = centreOf(from);
-    const Vec2 end = centreOf(to);
+    // The hand points at the edge of what to touch; a rub rubs on the middle of its place.
+    const PointerHand::Aim start = edgeOf(from);
+    const PointerHand::Aim end = step.gesture == Gesture::ToolScrub
+                                     ? PointerHand::Aim{.fingertip = centreOf(to)}
+                                     : edgeOf(to);
+    frameHandWasShown_ = frame_.hand() && frame_.hand()->isVisible();
+    if (frameHandWasShown_)
+        frame_.hand()->setVisible(false);
     hand_->stopAllActions();
     hand_->setScale(1.0f);
-    hand_->setPosition(start);
-    turnHandFor(start);
+    PointerHand::pointAt(hand_, start);
     hand_->setVisible(true);
     showing_ = true;
     traceHint("shown", gestureName(step.gesture), from);
@@ -125,12 +141,9 @@ void IdleHint::show(const StepHint& step) {
     if (step.gesture == Gesture::Tap || from == to) {
         motion = {press(), DelayTime::create(kBetweenTaps)};
     } else {
-        motion = {CallFunc::create([this, start] {
-                      hand_->setPosition(start);
-                      turnHandFor(start);
-                  }),
-                  press(), DelayTime::create(kRestOnItem), MoveTo::create(kCarry, end),
-                  CallFunc::create([this, end] { turnHandFor(end); })};
+        motion = {CallFunc::create([this, start] { PointerHand::pointAt(hand_, start); }), press(),
+                  DelayTime::create(kRestOnItem), MoveTo::create(kCarry, end.fingertip),
+                  CallFunc::create([this, end] { PointerHand::pointAt(hand_, end); })};
         if (step.gesture == Gesture::ToolScrub)
             motion.push_back(rubStrokes());
         motion.push_back(DelayTime::create(kRestAtPlace));
@@ -141,6 +154,9 @@ void IdleHint::show(const StepHint& step) {
 void IdleHint::hide() {
     hand_->stopAllActions();
     hand_->setVisible(false);
+    if (frameHandWasShown_)
+        frame_.hand()->setVisible(true);
+    frameHandWasShown_ = false;
     showing_ = false;
     traceHint("hidden", "none", "");
 }
@@ -151,6 +167,18 @@ Vec2 IdleHint::centreOf(const char* path) const {
     const Vec2 centre{box.midX(), box.midY()};
     const Vec2 world = node->parent() ? node->parent()->convertToWorldSpace(centre) : centre;
     return frame_.convertToNodeSpace(world);
+}
+
+PointerHand::Aim IdleHint::edgeOf(const char* path) const {
+    const Node* node = frame_.node(path);
+    const Rect box = node->boundingBox();
+    const Vec2 bottom{box.midX(), box.minY()};
+    const Vec2 top{box.midX(), box.maxY()};
+    auto toFrame = [&](Vec2 p) {
+        return frame_.convertToNodeSpace(node->parent() ? node->parent()->convertToWorldSpace(p)
+                                                        : p);
+    };
+    return PointerHand::edgeOf(toFrame(bottom), toFrame(top));
 }
 
 const char* IdleHint::firstVisibleItem(const StepHint& step) const {
@@ -167,10 +195,6 @@ const char* IdleHint::lastTarget(const StepHint& step) {
         if (path)
             last = path;
     return last;
-}
-
-void IdleHint::turnHandFor(Vec2 point) {
-    PointerHand::turnFor(hand_, point);
 }
 
 } // namespace snugglevale

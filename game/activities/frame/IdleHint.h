@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activities/frame/PointerHand.h"
 #include "activities/frame/StepHint.h"
 #include "engine/base/Geometry.h"
 
@@ -15,9 +16,13 @@ class ActivityFrame;
 // Help for a child who is stuck: once the activity has offered a step and nobody has
 // touched the screen for kQuietSeconds, a second pointer hand shows the step's touch
 // (a tap on what to touch, a drag to where it goes, rubbing where the step asks to
-// rub), over and over, until the next touch hides it. It reads the current step and
-// moves only its own hand: no flag, timeline or node of the scene changes. Each
-// showing and hiding is traced as a "hint" record. `idle_hints = off` turns it off.
+// rub), over and over, until the next touch hides it. A finger that is down is never
+// idle: while it stays down, still or moving, no hint shows, and the quiet time starts
+// when it lifts. The hint's hand is the only pointer hand while it shows (the scene's
+// own steps aside until it goes), and its fingertip rests at the edge of what it points
+// at, so the hand never hides it. It reads the current step and moves only the hands:
+// no flag, timeline or other node of the scene changes. Each showing and hiding is
+// traced as a "hint" record. `idle_hints = off` turns it off.
 class IdleHint {
 public:
     static constexpr double kQuietSeconds = 6.0;
@@ -28,8 +33,12 @@ public:
 
     // Adds the hint's hand and its watch to the frame (once, while it enters).
     void attach();
-    // A touch began: a shown hint goes away and the quiet time starts again.
-    void touched();
+    // A touch began: a shown hint goes away, and nothing shows until it ends.
+    void touchBegan();
+    // The finger moved: the quiet time starts again.
+    void touchMoved();
+    // The finger lifted (or its touch was declined or cancelled): the quiet time starts.
+    void touchEnded();
 
     bool showing() const { return showing_; }
     engine::Sprite* hand() const { return hand_; }
@@ -40,16 +49,20 @@ private:
     void hide();
     // The centre of the node at `path`, in the frame's space.
     engine::Vec2 centreOf(const char* path) const;
+    // Where the fingertip points at the node at `path`: the edge of its box.
+    PointerHand::Aim edgeOf(const char* path) const;
     // The first of what the child touches that can be seen, and where it goes.
     const char* firstVisibleItem(const StepHint& step) const;
     static const char* lastTarget(const StepHint& step);
-    void turnHandFor(engine::Vec2 point);
 
     ActivityFrame& frame_;
     engine::Sprite* hand_ = nullptr;
     engine::Node* watch_ = nullptr;
     double quiet_ = 0;
     bool showing_ = false;
+    bool fingerDown_ = false;
+    // The scene's own hand was up when the hint came, and comes back when it goes.
+    bool frameHandWasShown_ = false;
 };
 
 } // namespace snugglevale

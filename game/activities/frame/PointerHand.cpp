@@ -21,6 +21,18 @@ void PointerHand::turnFor(Sprite* hand, Vec2 point) {
     hand->setScaleY(point.y - kReachDown < 0 ? -1.0f : 1.0f);
 }
 
+PointerHand::Aim PointerHand::edgeOf(Vec2 bottom, Vec2 top) {
+    if (bottom.y - kReachDown >= 0)
+        return {.fingertip = bottom};
+    return {.fingertip = top, .above = true};
+}
+
+void PointerHand::pointAt(Sprite* hand, Aim aim) {
+    hand->setPosition(aim.fingertip);
+    turnFor(hand, aim.fingertip);
+    hand->setScaleY(aim.above ? -1.0f : 1.0f);
+}
+
 Action* PointerHand::rubStroke() {
     return Sequence::create({
         MoveBy::create(kRubStroke, {kRubHalfWidth, 0}),

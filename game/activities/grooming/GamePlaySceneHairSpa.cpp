@@ -424,7 +424,7 @@ void GamePlaySceneHairSpa::makeDragTools() {
             node(row.icon)->setVisible(true);
             node(row.tool.tool)->setVisible(false);
         };
-        hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer, {}, nullptr, stage.target); };
         hooks.onComplete = [this, &row] { (this->*row.done)(row); };
         const int i = stages_.indexOf(stage);
         tools_[i] =
@@ -444,7 +444,9 @@ void GamePlaySceneHairSpa::makeFoodItems() {
             currentItem = k;
         };
         hooks.onDrop = [this, &stage] { dishEaten(stage); };
-        hooks.reoffer = [this, &stage] { showOffer(stage.offer, {}, workingTimeline_); };
+        hooks.reoffer = [this, &stage] {
+            showOffer(stage.offer, {}, workingTimeline_, stage.target);
+        };
         const int i = stages_.indexOf(stage);
         food_[i] =
             std::make_unique<DraggedItem>(stage.items[0], *this, stages_, i, 0, std::move(hooks));
@@ -467,7 +469,7 @@ void GamePlaySceneHairSpa::requireStageNodes() {
 // --- the stage sequence ----------------------------------------------------------------------
 
 void GamePlaySceneHairSpa::showStage(const Stage& stage) {
-    showOffer(stage.offer, stage.items, workingTimeline_);
+    showOffer(stage.offer, stage.items, workingTimeline_, stage.target);
 }
 
 ScrubTool* GamePlaySceneHairSpa::currentTool() {
