@@ -241,9 +241,19 @@ TEST_F(CleaningTest, ReleasedBrushKeepsItsProgressAndThe251stMoveOverAllHoldsCom
     ASSERT_TRUE(harness.rub("dummyCarpet", 150, 5.0));
     EXPECT_EQ(node("florDust")->opacity(), 5);
     EXPECT_TRUE(holds(*scene(), "brush"));
+    // 250 moves: the bar is at its full count, and its drawn fill still short of the end.
+    EXPECT_GE(node("bar/inner")->scaleX(), 1.0f);
+    const engine::Node* bar = node("bar");
+    const engine::Node* fill = node("bar/inner");
+    const float wellEnd = bar->contentSize().width - fill->position().x;
+    EXPECT_LT(fill->boundingBox().maxX(), wellEnd - 0.05f * (wellEnd - fill->position().x));
     const std::size_t completions = played(kCompletion);
     ASSERT_TRUE(harness.rub("dummyCarpet", 1, 0.04));
     EXPECT_EQ(node("florDust")->opacity(), 0);
+    // The finishing move fills it to the end; a moment later it goes.
+    EXPECT_NEAR(fill->boundingBox().maxX(), wellEnd, 0.5f);
+    EXPECT_TRUE(bar->isVisible());
+    harness.advance(0.45);
     EXPECT_EQ(node("bar/inner")->scaleX(), 0);
     EXPECT_FALSE(node("bar")->isVisible());
     EXPECT_TRUE(isDone(*scene(), "brush"));

@@ -38,6 +38,8 @@ constexpr int kLevelUpZ = 20;
 constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
 constexpr float kWallBorder = 3;
 constexpr double kBarStep = 0.004;
+// How long the bar stays full once the step is done, before it goes.
+constexpr double kBarEndShown = 0.4;
 constexpr int kReactionSounds = 9;
 constexpr float kPulseSeconds = 0.3f;
 constexpr float kPulseBig = 1.1f;
@@ -389,6 +391,18 @@ bool ActivityFrame::barFull() const {
 void ActivityFrame::advanceBar() {
     barInner_->setScaleX(static_cast<float>(static_cast<double>(barInner_->scaleX()) + kBarStep));
     bar_->setVisible(true);
+}
+
+// A full count of moves fills "inner" to its own width, short of the well's end; the
+// move that finishes the step fills the rest, so the bar reaches its end only then.
+void ActivityFrame::finishBar() {
+    const float well = bar_->contentSize().width - 2 * barInner_->position().x;
+    barInner_->setScaleX(well / barInner_->contentSize().width);
+    bar_->setVisible(true);
+    bar_->runAction(Sequence::create({
+        DelayTime::create(kBarEndShown),
+        CallFunc::create([this] { resetBar(); }),
+    }));
 }
 
 void ActivityFrame::resetBar() {

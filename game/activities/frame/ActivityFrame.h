@@ -105,6 +105,8 @@ public:
     bool barFull() const;
     // One step of the bar: 0.004 more, formed in double precision and stored as a float.
     void advanceBar();
+    // The step is done: the bar fills to its end, shows so a moment, then goes (resetBar).
+    void finishBar();
     void resetBar();
 
     engine::Sprite* homeSprite() const { return home_; }

@@ -65,6 +65,8 @@ SHOWER_NOZZLE = (35, 24)
 # (to x 501) and the frame buttons (from x 764): at the top it covered the curtain rod,
 # and the room has no free band up there as wide as the bar.
 BAR, BAR_SCALE = (634, 34), 0.75
+# The fill at a full count of moves: 92 % of the 300-unit well (docs/art.md).
+BAR_FILL_WIDTH = 276
 PROMOTION = (780, 580)
 
 TABLE = (588, 315)
@@ -221,9 +223,11 @@ def main_tree():
         sprite("shower", pic("shower"), POT_BUTTONS[1][1], z=3, visible=False,
                children=[particle("showerParticles", SHOWER_NOZZLE)]),
         sprite("towel", pic("towel"), POT_BUTTONS[2][1], z=3, visible=False),
-        # the progress bar: "inner" grows from the frame's left inner edge
+        # the progress bar: "inner" grows from the frame's left inner edge; full, it leaves
+        # the end of the well empty, which the step's last move fills
         sprite("bar", "misc/progressBar.png", BAR, size=[320, 44], z=4, visible=False, scale=BAR_SCALE,
-               children=[sprite("inner", "misc/progressInner.png", (10, 22), size=[300, 28], anchor=[0, 0.5],
+               children=[sprite("inner", "misc/progressInner.png", (10, 22), size=[BAR_FILL_WIDTH, 28],
+                                anchor=[0, 0.5],
                                 scale=[0, 1])]),
         sprite("apppromotionbtn", "selection/moreGames.png", PROMOTION, z=4),
     ]

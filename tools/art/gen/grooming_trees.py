@@ -57,6 +57,9 @@ FRUIT_AT = [[590, 170], [665, 170], [740, 170], [815, 170], [890, 170]]
 CUP_AT = [440, 185]          # where the pot and the juice glass stand to be tapped
 CUP_AWAY = [-120, 185]
 SIP_AT = [512, 345]          # the pot and the glass at the puppy's mouth
+# The progress bar's fill at a full count of moves: 92 % of its 300-unit well, so the
+# bar reaches its end only with the move that finishes the step (docs/art.md).
+BAR_FILL_WIDTH = 276
 
 
 def sprite(name, picture, position, **more):
@@ -189,7 +192,7 @@ def level2_tree():
         *tools(),
         {"kind": "sprite", "name": "bar", "picture": "misc/progressBar.png", "size": [320, 44],
          "position": [370, 600], "visible": False, "children": [
-             {"kind": "sprite", "name": "inner", "picture": "misc/progressInner.png", "size": [300, 28],
+             {"kind": "sprite", "name": "inner", "picture": "misc/progressInner.png", "size": [BAR_FILL_WIDTH, 28],
               "anchor": [0, 0.5], "position": [10, 22], "scale": [0, 1]}]},
         {"kind": "sprite", "name": "tickBtn", "picture": "misc/btn-yes.png", "position": [700, 300], "visible": False},
         feeding(),
