@@ -4,6 +4,8 @@
 #include "base/loadAd.h"
 #include "engine/scene/Layer.h"
 #include "promotion/PromotionGate.h"
+#include "services/IdleHint.h"
+#include "services/IdleHintHost.h"
 #include "services/Music.h"
 
 #include <array>
@@ -28,7 +30,7 @@ class exitMenu;
 // lays the waiting overlay and the big banner over it; touches are refused
 // until the banner has been closed, and the choices wake up one second after
 // the fade-in with the intro sound and their blinking.
-class GamePlaySceneSelection : public engine::Layer {
+class GamePlaySceneSelection : public engine::Layer, public IdleHintHost {
 public:
     // "select1" to "select4": choice K opens activity K (activityScene(K)).
     static constexpr int kChoices = 4;
@@ -47,7 +49,15 @@ public:
     void onTouchCancelled(engine::Touch* touch, engine::Event* event);
     void onAcceleration(const engine::Acceleration& acceleration, engine::Event* event);
 
+    // A child who waits is shown the banner's cross while it is up, then a card: the
+    // activity after the one last played ("HandPointerPosition"), the first at the start.
+    StepHint hintedStep() const override;
+    bool takesTouchesNow() const override;
+    engine::Node* hintTarget(const char* path) const override;
+    const IdleHint& idleHint() const { return idleHint_; }
+
 private:
+    bool takeTouch(engine::Touch* touch);
     void goHome();
     void takeChoice(int k);
     // Every way out: listeners, chains and sounds go, then the fade to the new scene.
@@ -70,6 +80,7 @@ private:
     engine::ParticleSystem* touchTrail_ = nullptr;
 
     std::array<bool, kChoices> choiceReady{};
+    IdleHint idleHint_{*this, *this};
 };
 
 } // namespace snugglevale

@@ -3,7 +3,6 @@
 // plays the real level up to the stage it looks at.
 #include "StageQueries.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
-#include "activities/frame/PointerHand.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "app/GameApplication.h"
 #include "base/GameConfig.h"
@@ -14,6 +13,7 @@
 #include "engine/runtime/Harness.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "services/PointerHand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, NextTest,
 TEST_F(CleaningTest, StrayAndCancelledTouchesInEveryStageLeaveItPlayableToTheEnd) {
     for (int s = 0; s < static_cast<int>(Stage::Done) && !HasFatalFailure(); ++s) {
         // Where button 4, the shower's button, the juice box and the floor tools rest.
-        for (const Vec2 target : {Vec2{50, 162}, Vec2{655, 135}, Vec2{900, 215}, Vec2{560, 151}}) {
+        for (const Vec2 target : {Vec2{50, 162}, Vec2{655, 135}, Vec2{910, 250}, Vec2{560, 151}}) {
             ASSERT_TRUE(harness.press(target)) << harness.lastError();
             ASSERT_TRUE(harness.moveTo(Vec2{480, 560}, 4, 0.15)) << harness.lastError();
             ASSERT_TRUE(harness.cancel()) << harness.lastError();

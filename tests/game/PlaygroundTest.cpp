@@ -4,7 +4,6 @@
 #include "GameTestSupport.h"
 #include "StageQueries.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
-#include "activities/frame/PointerHand.h"
 #include "activities/playground/GamePlayScenePlay.h"
 #include "activities/playground/PlayStations.h"
 #include "base/StoredKeys.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "services/LevelUp.h"
+#include "services/PointerHand.h"
 #include "services/Sound.h"
 
 #include <functional>

@@ -288,7 +288,7 @@ Mixdown::Peak Mixdown::truePeak() const {
         render(first, static_cast<std::size_t>(count), block);
         limiter.process(block, static_cast<std::size_t>(count));
         auto at = [&](std::int64_t frame, int side) {
-            return window[2 * (frame - windowFirst) + side];
+            return window[static_cast<std::size_t>(2 * (frame - windowFirst) + side)];
         };
         // Frames whose neighbourhood is all in the window now.
         const std::int64_t from = std::max<std::int64_t>(windowFirst + kTaps - 1, 0);
@@ -315,8 +315,9 @@ Mixdown::Peak Mixdown::truePeak() const {
             }
         }
         // Keep the last `keep` frames for the next block's first reads.
-        std::copy(window.end() - 2 * keep - 2 * (kBlock - count),
-                  window.end() - 2 * (kBlock - count), window.begin());
+        const auto unused = static_cast<std::ptrdiff_t>(2 * (kBlock - count));
+        const auto kept = static_cast<std::ptrdiff_t>(2 * keep);
+        std::copy(window.end() - kept - unused, window.end() - unused, window.begin());
         windowFirst = first + count - keep;
     }
     if (loudest > 0.0f)

@@ -1,6 +1,5 @@
 #include "activities/frame/ActivityFrame.h"
 
-#include "activities/frame/PointerHand.h"
 #include "base/RoundHit.h"
 #include "base/SceneHelpers.h"
 #include "base/SceneId.h"
@@ -23,6 +22,7 @@
 #include "engine/textures/TextureCache.h"
 #include "menus/exitMenu.h"
 #include "services/LevelUp.h"
+#include "services/PointerHand.h"
 #include "services/Vignette.h"
 
 #include <cstdlib>
@@ -369,6 +369,25 @@ void ActivityFrame::showOffer(const StageOffer& offer, std::span<const DraggedIt
         node(offer.shows)->setVisible(true);
     if (offer.hand)
         showHandAt(*offer.hand, HandMotion::Still, target);
+}
+
+StepHint ActivityFrame::hintedStep() const {
+    if (promotion_.bannerWaiting())
+        return {.gesture = Gesture::Tap,
+                .targets = {PromotionGate::kBannerCrossTarget},
+                .offered = true};
+    return currentStep();
+}
+
+bool ActivityFrame::takesTouchesNow() const {
+    return music_.isSceneTouchEnable() && (promotion_.bannerWaiting() || !promotion_.isOpen());
+}
+
+Node* ActivityFrame::hintTarget(const char* path) const {
+    if (std::string_view(path) == PromotionGate::kBannerCrossTarget)
+        if (Node* cross = promotion_.bannerCross())
+            return cross;
+    return node(path);
 }
 
 void ActivityFrame::restartStarBurst() {

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "activities/frame/ActivityLevel.h"
-#include "activities/frame/IdleHint.h"
-#include "activities/frame/PointerHand.h"
 #include "activities/frame/StageRow.h"
-#include "activities/frame/StepHint.h"
 #include "base/loadAd.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "promotion/PromotionGate.h"
+#include "services/IdleHint.h"
 #include "services/Music.h"
+#include "services/PointerHand.h"
+#include "services/StepHint.h"
 
 #include <span>
 #include <string_view>
@@ -42,7 +42,7 @@ enum class TouchAnswer {
 // the pointer hand, the star burst, the touch trail, the progress bar and the
 // finale. What differs between the scenes is their ActivityLevel row; a scene
 // adds its own members, set-up and chains through the virtuals below.
-class ActivityFrame : public engine::Layer {
+class ActivityFrame : public engine::Layer, public IdleHintHost {
 public:
     static constexpr const char* kTapSound = "sounds/selection.mp3";
     static constexpr const char* kCompletionSound = "sounds/completion.mp3";
@@ -120,6 +120,13 @@ public:
     virtual StepHint currentStep() const { return {}; }
     const IdleHint& idleHint() const { return idleHint_; }
 
+    // What the idle hint shows: the big banner's cross while the banner waits, then
+    // the current step.
+    StepHint hintedStep() const override;
+    bool takesTouchesNow() const override;
+    engine::Node* hintTarget(const char* path) const override;
+    engine::Sprite* ownPointerHand() const override { return hand_; }
+
 protected:
     // Set-up of the frame from the scene's row; `world` is null on a plain scene.
     // Calls setUpScene() once the tree is loaded; fails when the layer does.
@@ -182,7 +189,7 @@ private:
     engine::ParticleSystem* touchTrail_ = nullptr;
     exitMenu* exitMenu_ = nullptr;
     // Shows a stuck child the current step's touch after a quiet while.
-    IdleHint idleHint_{*this};
+    IdleHint idleHint_{*this, *this};
 };
 
 } // namespace snugglevale

@@ -37,11 +37,12 @@ BUTTON_ICONS = ["icon-bin", "icon-brush", "icon-mop", "icon-duster", "icon-pot"]
 
 BIN_IN, BIN_OFF, BIN_OUT = (530, 130), (530, -160), (530, -200)
 ITEM_DROP_FROM, ITEM_DROP_REST = (75, 340), (75, 162)  # in the bin's picture
-BIN_ITEMS = [("trash1", (270, 40)), ("trash2", (720, 55)), ("trash3", (900, 215)), ("trash4", (760, 110))]
+# The floor's right side keeps clear of the frame's button row (y up to 89 from x 701).
+BIN_ITEMS = [("trash1", (270, 40)), ("trash2", (690, 120)), ("trash3", (910, 250)), ("trash4", (840, 130))]
 
 # (picture, home on the floor, shadow picture, place on its shelf)
 REPLACE_ITEMS = [("plant", (770, 190), "shadow-plant", (645, 533)),
-                 ("teddy", (860, 100), "shadow-teddy", (888, 528)),
+                 ("teddy", (910, 160), "shadow-teddy", (888, 528)),
                  ("books", (455, 40), "shadow-books", (145, 533))]
 GERMS = [(455, 495), (359, 555), (365, 485)]
 WINDOW = ((410, 520), (200, 170))  # "germDummy": the window the germs sit on

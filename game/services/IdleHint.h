@@ -1,17 +1,17 @@
 #pragma once
 
-#include "activities/frame/PointerHand.h"
-#include "activities/frame/StepHint.h"
 #include "engine/base/Geometry.h"
+#include "services/IdleHintHost.h"
+#include "services/PointerHand.h"
+#include "services/StepHint.h"
 
 namespace engine {
+class Layer;
 class Node;
 class Sprite;
 } // namespace engine
 
 namespace snugglevale {
-
-class ActivityFrame;
 
 // Help for a child who is stuck: once the activity has offered a step and nobody has
 // touched the screen for kQuietSeconds, a second pointer hand shows the step's touch
@@ -29,9 +29,10 @@ public:
     static constexpr double kCheckInterval = 0.25;
     static constexpr const char* kHandName = "idleHand";
 
-    explicit IdleHint(ActivityFrame& frame) : frame_(frame) {}
+    // `layer` holds the hint's hand; `host` says what to show.
+    IdleHint(engine::Layer& layer, IdleHintHost& host) : layer_(layer), host_(host) {}
 
-    // Adds the hint's hand and its watch to the frame (once, while it enters).
+    // Adds the hint's hand and its watch to the layer (once, while it enters).
     void attach();
     // A touch began: a shown hint goes away, and nothing shows until it ends.
     void touchBegan();
@@ -47,7 +48,7 @@ private:
     void check();
     void show(const StepHint& step);
     void hide();
-    // The centre of the node at `path`, in the frame's space.
+    // The centre of the node at `path`, in the layer's space.
     engine::Vec2 centreOf(const char* path) const;
     // Where the fingertip points at the node at `path`: the edge of its box.
     PointerHand::Aim edgeOf(const char* path) const;
@@ -55,7 +56,8 @@ private:
     const char* firstVisibleItem(const StepHint& step) const;
     static const char* lastTarget(const StepHint& step);
 
-    ActivityFrame& frame_;
+    engine::Layer& layer_;
+    IdleHintHost& host_;
     engine::Sprite* hand_ = nullptr;
     engine::Node* watch_ = nullptr;
     double quiet_ = 0;

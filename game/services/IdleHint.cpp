@@ -1,13 +1,13 @@
-#include "activities/frame/IdleHint.h"
+#include "services/IdleHint.h"
 
-#include "activities/frame/ActivityFrame.h"
-#include "activities/frame/PointerHand.h"
 #include "base/GameConfig.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Trace.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "services/PointerHand.h"
 
 #include <vector>
 
@@ -16,8 +16,9 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-// Above the scene and its own pointer hand, under the vignette (20) and the overlays.
-constexpr int kHandZ = 19;
+// Above the scene, its own pointer hand and its overlays (the big banner is 31), so it
+// can point at the banner's cross too; nothing shows while a dialog closes the gate.
+constexpr int kHandZ = 32;
 // The motions, in seconds: a tap is a press and a pause; a drag or a rub first rests
 // on what to take, then carries it to where it goes.
 constexpr double kPress = 0.15;
@@ -71,11 +72,11 @@ void IdleHint::attach() {
     hand_->setName(kHandName);
     PointerHand::anchorAtFingertip(hand_);
     hand_->setVisible(false);
-    frame_.addChild(hand_, kHandZ);
+    layer_.addChild(hand_, kHandZ);
     // The watch is a node of its own, so the scene stopping its layer's actions (its
     // chains) leaves the hint's clock alone.
     watch_ = Node::create();
-    frame_.addChild(watch_);
+    layer_.addChild(watch_);
     if (!GameConfig::instance().idleHints)
         return;
     watch_->runAction(RepeatForever::create(Sequence::create({
@@ -101,12 +102,11 @@ void IdleHint::touchEnded() {
 }
 
 void IdleHint::check() {
-    const StepHint step = frame_.currentStep();
+    const StepHint step = host_.hintedStep();
     // Only a step the child can take now counts: not while a chain runs, the gate is
-    // closed, or a promotion overlay is up.
+    // closed, or an overlay refuses touches.
     const bool waiting = !fingerDown_ && step.offered && step.gesture != Gesture::Timed &&
-                         step.targets[0] && frame_.music().isSceneTouchEnable() &&
-                         !frame_.isPromoOverlayOpen();
+                         step.targets[0] && host_.takesTouchesNow();
     if (!waiting) {
         quiet_ = 0;
         if (showing_)
@@ -127,9 +127,10 @@ void IdleHint::show(const StepHint& step) {
     const PointerHand::Aim end = step.gesture == Gesture::ToolScrub
                                      ? PointerHand::Aim{.fingertip = centreOf(to)}
                                      : edgeOf(to);
-    frameHandWasShown_ = frame_.hand() && frame_.hand()->isVisible();
+    Sprite* own = host_.ownPointerHand();
+    frameHandWasShown_ = own && own->isVisible();
     if (frameHandWasShown_)
-        frame_.hand()->setVisible(false);
+        own->setVisible(false);
     hand_->stopAllActions();
     hand_->setScale(1.0f);
     PointerHand::pointAt(hand_, start);
@@ -155,27 +156,27 @@ void IdleHint::hide() {
     hand_->stopAllActions();
     hand_->setVisible(false);
     if (frameHandWasShown_)
-        frame_.hand()->setVisible(true);
+        host_.ownPointerHand()->setVisible(true);
     frameHandWasShown_ = false;
     showing_ = false;
     traceHint("hidden", "none", "");
 }
 
 Vec2 IdleHint::centreOf(const char* path) const {
-    const Node* node = frame_.node(path);
+    const Node* node = host_.hintTarget(path);
     const Rect box = node->boundingBox();
     const Vec2 centre{box.midX(), box.midY()};
     const Vec2 world = node->parent() ? node->parent()->convertToWorldSpace(centre) : centre;
-    return frame_.convertToNodeSpace(world);
+    return layer_.convertToNodeSpace(world);
 }
 
 PointerHand::Aim IdleHint::edgeOf(const char* path) const {
-    const Node* node = frame_.node(path);
+    const Node* node = host_.hintTarget(path);
     const Rect box = node->boundingBox();
     const Vec2 bottom{box.midX(), box.minY()};
     const Vec2 top{box.midX(), box.maxY()};
     auto toFrame = [&](Vec2 p) {
-        return frame_.convertToNodeSpace(node->parent() ? node->parent()->convertToWorldSpace(p)
+        return layer_.convertToNodeSpace(node->parent() ? node->parent()->convertToWorldSpace(p)
                                                         : p);
     };
     return PointerHand::edgeOf(toFrame(bottom), toFrame(top));
@@ -184,7 +185,7 @@ PointerHand::Aim IdleHint::edgeOf(const char* path) const {
 const char* IdleHint::firstVisibleItem(const StepHint& step) const {
     const char* place = lastTarget(step);
     for (const char* path : step.targets)
-        if (path && path != place && canBeSeen(frame_.node(path)))
+        if (path && path != place && canBeSeen(host_.hintTarget(path)))
             return path;
     return step.targets[0];
 }

@@ -1,4 +1,4 @@
-#include "activities/frame/PointerHand.h"
+#include "services/PointerHand.h"
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
