@@ -47,7 +47,7 @@ const char* const kGlowPicture = "DressUp/scene/glow.png";
 constexpr int kGlowZ = 1;
 constexpr float kDropMargin = 40;
 constexpr double kGlowBreath = 0.6;
-constexpr std::uint8_t kGlowBright = 230, kGlowDim = 130;
+constexpr std::uint8_t kGlowBright = 255, kGlowDim = 170;
 // The photo: a white flash over everything, then a look at what was kept, which
 // flies off into the camera button.
 constexpr int kFlashZ = 25;

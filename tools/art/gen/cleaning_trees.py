@@ -62,10 +62,10 @@ POT_BUTTONS = [("soap", (535, 165)), ("shower", (655, 135)), ("towel", (735, 165
 POT_BUTTON_OFF_Y = -100
 SHOWER_NOZZLE = (35, 24)
 
-# The progress bar lies on the floor at three quarters of its size, between the books
-# (to x 501) and the frame buttons (from x 764): at the top it covered the curtain rod,
+# The progress bar lies on the floor at 0.6 of its size, between the books (to x 501)
+# and the frame buttons' discs (from x 701): at the top it covered the curtain rod,
 # and the room has no free band up there as wide as the bar.
-BAR, BAR_SCALE = (634, 34), 0.75
+BAR, BAR_SCALE = (598, 30), 0.6
 # The fill at a full count of moves: 92 % of the 300-unit well (docs/art.md).
 BAR_FILL_WIDTH = 276
 PROMOTION = (780, 580)

@@ -626,13 +626,15 @@ def panel(w, h, fill, stitch):
 
 
 def drop_glow():
-    """The soft glow that shows where a carried item goes: butter light fading out
-    to nothing at its rim, no outline; the scene stretches it over the place."""
+    """The soft glow that shows where a carried item goes: white light at its heart
+    turning butter and fading out to nothing at its rim, no outline; the scene
+    stretches it over the place."""
     size = 200
     c = size / 2
-    return svg(size, size, '<defs><radialGradient id="glow"><stop offset="0" stop-color="%s" stop-opacity="0.85"/>'
+    return svg(size, size, '<defs><radialGradient id="glow"><stop offset="0" stop-color="%s" stop-opacity="0.95"/>'
+               '<stop offset="0.55" stop-color="%s" stop-opacity="0.8"/>'
                '<stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient></defs>'
-               % (C["butter"], C["butter"])
+               % (C["snow"], C["butter"], C["butter"])
                + f'<circle cx="{c}" cy="{c}" r="{c}" fill="url(#glow)"/>')
 
 
