@@ -37,8 +37,8 @@ const char* const kIntroSound = "sounds/game-mode-choose.mp3";
 
 constexpr int kTouchTrailZ = 6;
 constexpr int kHomeZ = 1;
-constexpr Vec2 kSoundButton{400, 46};
-constexpr Vec2 kHome{460, 35};
+constexpr Vec2 kSoundButton{392, 46};
+constexpr Vec2 kHome{480, 46}; // 88 from the sound button: their 88-unit pictures only meet
 constexpr double kIntroDelay = 1.0;
 
 } // namespace
