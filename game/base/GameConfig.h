@@ -57,6 +57,8 @@ struct GameConfig {
     // environment set, with a value that was understood.
     std::set<std::string> pinned;
 
+    bool operator==(const GameConfig&) const = default;
+
     // This run's settings: the built-in defaults until load() has read them.
     static GameConfig& instance();
     // Reads this run's settings afresh: the defaults, then game.conf from the asset

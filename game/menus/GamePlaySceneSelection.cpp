@@ -2,6 +2,7 @@
 
 #include "base/RoundHit.h"
 #include "base/SceneHelpers.h"
+#include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -21,6 +22,7 @@
 #include "services/Vignette.h"
 
 #include <string>
+#include <string_view>
 
 namespace snugglevale {
 
@@ -29,12 +31,13 @@ using namespace engine;
 namespace {
 const char* const kTreeFile = "Selection.csb";
 const char* const kTapSound = "sounds/selection.mp3";
+// The choices as an idle hint names them.
 const char* const kIntroSound = "sounds/game-mode-choose.mp3";
 
 constexpr int kTouchTrailZ = 6;
 constexpr int kHomeZ = 1;
-constexpr Vec2 kSoundButton{400, 35};
-constexpr Vec2 kHome{460, 35};
+constexpr Vec2 kSoundButton{392, 46};
+constexpr Vec2 kHome{480, 46}; // 88 from the sound button: their 88-unit pictures only meet
 constexpr double kIntroDelay = 1.0;
 
 } // namespace
@@ -84,7 +87,8 @@ bool GamePlaySceneSelection::init() {
     rootTimeline_->gotoFrameAndPause(0);
     apppromotionbtn_ = tree.require("apppromotionbtn");
     for (int k = 1; k <= activityCount(); ++k) {
-        Node* choice = tree.require("select" + std::to_string(k));
+        choiceNames_.push_back("select" + std::to_string(k));
+        Node* choice = tree.require(choiceNames_.back());
         choices_.push_back(choice);
         Timeline* timeline = RequiredTree::loadTimeline("Select" + std::to_string(k) + ".csb");
         choice->runAction(timeline);
@@ -121,6 +125,7 @@ void GamePlaySceneSelection::onEnter() {
 
 void GamePlaySceneSelection::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
+    idleHint_.attach();
     runAction(Sequence::create({
         DelayTime::create(kIntroDelay),
         CallFunc::create([this] {
@@ -141,6 +146,14 @@ Vec2 GamePlaySceneSelection::touchPoint(const Touch* touch) const {
 }
 
 bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
+    idleHint_.touchBegan();
+    const bool claimed = takeTouch(touch);
+    if (!claimed)
+        idleHint_.touchEnded();
+    return claimed;
+}
+
+bool GamePlaySceneSelection::takeTouch(Touch* touch) {
     if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
     const Vec2 point = touchPoint(touch);
@@ -165,11 +178,40 @@ bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
 }
 
 void GamePlaySceneSelection::onTouchMoved(Touch* touch, Event*) {
+    idleHint_.touchMoved();
     touchTrail_->setPosition(touchPoint(touch));
 }
 
 void GamePlaySceneSelection::onTouchEnded(Touch*, Event*) {
+    idleHint_.touchEnded();
     touchTrail_->stopSystem();
+}
+
+StepHint GamePlaySceneSelection::hintedStep() const {
+    if (promotion_.bannerWaiting())
+        return {.gesture = Gesture::Tap,
+                .targets = {PromotionGate::kBannerCrossTarget},
+                .offered = true};
+    const int last = read(keys::HandPointerPosition);
+    const int k = last >= 1 && last < choiceCount() ? last + 1 : 1;
+    return {.gesture = Gesture::Tap,
+            .targets = {choiceNames_[k - 1].c_str()},
+            .offered = choiceReady[k - 1] && choices_[k - 1]};
+}
+
+bool GamePlaySceneSelection::takesTouchesNow() const {
+    return music_.isSceneTouchEnable() && (promotion_.bannerWaiting() || !promotion_.isOpen());
+}
+
+Node* GamePlaySceneSelection::hintTarget(const char* path) const {
+    const std::string_view name(path);
+    if (name == PromotionGate::kBannerCrossTarget)
+        if (Node* cross = promotion_.bannerCross())
+            return cross;
+    for (int k = 0; k < choiceCount(); ++k)
+        if (name == choiceNames_[k] && choices_[k])
+            return choices_[k];
+    return root_;
 }
 
 void GamePlaySceneSelection::onTouchCancelled(Touch* touch, Event* event) {

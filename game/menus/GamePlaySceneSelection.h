@@ -4,8 +4,11 @@
 #include "base/loadAd.h"
 #include "engine/scene/Layer.h"
 #include "promotion/PromotionGate.h"
+#include "services/IdleHint.h"
+#include "services/IdleHintHost.h"
 #include "services/Music.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -28,7 +31,7 @@ class exitMenu;
 // lays the waiting overlay and the big banner over it; touches are refused
 // until the banner has been closed, and the choices wake up one second after
 // the fade-in with the intro sound and their blinking.
-class GamePlaySceneSelection : public engine::Layer {
+class GamePlaySceneSelection : public engine::Layer, public IdleHintHost {
 public:
     // One choice per activity of the scene registry: "select"+K (with its blink from
     // "Select"+K+".csb") opens activity K.
@@ -48,7 +51,15 @@ public:
     void onTouchCancelled(engine::Touch* touch, engine::Event* event);
     void onAcceleration(const engine::Acceleration& acceleration, engine::Event* event);
 
+    // A child who waits is shown the banner's cross while it is up, then a card: the
+    // activity after the one last played ("HandPointerPosition"), the first at the start.
+    StepHint hintedStep() const override;
+    bool takesTouchesNow() const override;
+    engine::Node* hintTarget(const char* path) const override;
+    const IdleHint& idleHint() const { return idleHint_; }
+
 private:
+    bool takeTouch(engine::Touch* touch);
     void goHome();
     void takeChoice(int k);
     // Every way out: listeners, chains and sounds go, then the fade to the new scene.
@@ -65,12 +76,15 @@ private:
     engine::Timeline* rootTimeline_ = nullptr;
     engine::Node* apppromotionbtn_ = nullptr;
     std::vector<engine::Node*> choices_;
+    // The choices' node names, which the idle hint's step points at.
+    std::vector<std::string> choiceNames_;
     std::vector<engine::Timeline*> choiceTimelines_;
     engine::Sprite* home_ = nullptr;
     exitMenu* exitMenu_ = nullptr;
     engine::ParticleSystem* touchTrail_ = nullptr;
 
     std::vector<bool> choiceReady;
+    IdleHint idleHint_{*this, *this};
 };
 
 } // namespace snugglevale

@@ -73,7 +73,7 @@ const Vec2 kCookiesBarPosition{480, 41.45f};
 constexpr int kCookiesBarZ = 2;
 const Vec2 kCookiesOkPosition{891.96f, 74.31f};
 constexpr int kCookiesOkZ = 3;
-const Vec2 kSoundButton{760, 35};
+const Vec2 kSoundButton{760, 46};
 const Vec2 kGrownUpButton{150, 596};
 const Vec2 kTouchParticlePosition{480, 320};
 constexpr int kTouchParticleZ = 6;

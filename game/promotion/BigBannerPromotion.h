@@ -14,6 +14,8 @@ public:
     // Both numbers are ignored; every caller passes (1, 2).
     static BigBannerPromotion* scene(int a, int b);
     bool init() override;
+    // The cross that closes the card (what a stuck child is shown).
+    engine::Node* cross() const { return cross_; }
 
 private:
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;

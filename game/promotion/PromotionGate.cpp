@@ -19,8 +19,17 @@ const char* const kTapSound = "sounds/selection.mp3";
 PromotionGate::PromotionGate(engine::Layer& host, Music& music) : host_(host), music_(music) {}
 
 void PromotionGate::showBigBanner(std::function<void()> closed) {
-    host_.addChild(BigBannerPromotion::scene(1, 2), kOverlayZ);
+    banner_ = BigBannerPromotion::scene(1, 2);
+    host_.addChild(banner_, kOverlayZ);
     loadBigBanner(std::move(closed));
+}
+
+bool PromotionGate::bannerWaiting() const {
+    return banner_ && banner_->isVisible() && !read(keys::BigBannerCross);
+}
+
+engine::Node* PromotionGate::bannerCross() const {
+    return banner_ ? banner_->cross() : nullptr;
 }
 
 void PromotionGate::openMoreApps() {

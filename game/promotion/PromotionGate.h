@@ -4,10 +4,12 @@
 
 namespace engine {
 class Layer;
+class Node;
 } // namespace engine
 
 namespace snugglevale {
 
+class BigBannerPromotion;
 class Music;
 
 // The promotion overlays a scene lays over itself (the big banner as it enters, the
@@ -16,6 +18,9 @@ class Music;
 // which the gate polls every 2 s on the host layer.
 class PromotionGate {
 public:
+    // How an idle hint names the banner's cross among a screen's targets.
+    static constexpr const char* kBannerCrossTarget = "bigBanner:cross";
+
     // `host` holds the gate and the overlays; `music` plays the button's tap.
     PromotionGate(engine::Layer& host, Music& music);
     PromotionGate(const PromotionGate&) = delete;
@@ -38,10 +43,17 @@ public:
     void raise() { open_ = true; }
     bool isOpen() const { return open_; }
 
+    // The big banner is on the screen and its cross not yet tapped.
+    bool bannerWaiting() const;
+    // The banner's cross; null before showBigBanner.
+    engine::Node* bannerCross() const;
+
 private:
     engine::Layer& host_;
     Music& music_;
     bool open_ = false;
+    // Borrowed: a child of the host, which keeps it while the host lives.
+    BigBannerPromotion* banner_ = nullptr;
 };
 
 } // namespace snugglevale

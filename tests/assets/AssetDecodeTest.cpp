@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ std::vector<PictureRow> pictureTable() {
     return rows;
 }
 
+// The files docs/art.md's table lists as sounds of one kind ("| `file` | voice | ...").
+std::set<std::string> soundsOfKind(const std::string& kind) {
+    std::ifstream in(fs::path(SNUGGLE_SOURCE_DIR) / "docs/art.md");
+    std::set<std::string> files;
+    std::string line;
+    const std::string tag = "` | " + kind + " |";
+    while (std::getline(in, line)) {
+        const auto end = line.find(tag);
+        if (line.starts_with("| `") && end != std::string::npos)
+            files.insert(line.substr(3, end - 3));
+    }
+    return files;
+}
+
 std::vector<fs::path> filesEndingIn(const std::string& extension) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(kAssets))
@@ -86,6 +101,8 @@ TEST(AssetDecodeTest, EverySoundDecodesAndEffectsAreShort) {
     ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     const auto sounds = filesEndingIn(".mp3");
+    const std::set<std::string> voices = soundsOfKind("voice");
+    ASSERT_GT(voices.size(), 5u) << "docs/art.md lists no voices";
     ASSERT_GT(sounds.size(), 10u);
     for (const auto& file : sounds) {
         SCOPED_TRACE(file.string());
@@ -94,10 +111,12 @@ TEST(AssetDecodeTest, EverySoundDecodesAndEffectsAreShort) {
         const double seconds = chunk->alen / (44100.0 * 2 * 2);
         EXPECT_GT(seconds, 0.03);
         // The music loops (the menus' tune, the playground's dance and the goodnight
-        // lullaby); everything else is an effect a child hears over the scene.
+        // lullaby); a spoken line after its chime takes up to 3 s; everything else is an
+        // effect a child hears over the scene.
+        const std::string asset = fs::relative(file, kAssets).generic_string();
         if (file.filename() != "bg.mp3" && file.filename() != "music.mp3" &&
             file.filename() != "lullaby.mp3") {
-            EXPECT_LT(seconds, 1.8);
+            EXPECT_LT(seconds, voices.count(asset) ? 3.05 : 1.8);
         }
         Mix_FreeChunk(chunk);
     }

@@ -274,9 +274,12 @@ TEST_F(ActivityFrameTest, AReleasedToolKeepsItsProgressAndThe251stMoveInContactC
     EXPECT_EQ(fixture()->completions, 1);
     EXPECT_EQ(played(kCompletionSound), chimes + 1);
     EXPECT_EQ(node("dirt")->opacity(), 0);
+    EXPECT_EQ(fixture()->toolStage().phase(), StagePhase::Done);
+    // The bar reaches its end with the move that finishes the step, then goes.
+    EXPECT_TRUE(node("bar")->isVisible());
+    harness.advance(0.45);
     EXPECT_EQ(node("bar/inner")->scaleX(), 0.0f);
     EXPECT_FALSE(node("bar")->isVisible());
-    EXPECT_EQ(fixture()->toolStage().phase(), StagePhase::Done);
 
     rubOnTarget(5); // a done step takes no more moves
     release();

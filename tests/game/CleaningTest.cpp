@@ -13,6 +13,7 @@
 #include "engine/runtime/Harness.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "services/PointerHand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,9 +241,19 @@ TEST_F(CleaningTest, ReleasedBrushKeepsItsProgressAndThe251stMoveOverAllHoldsCom
     ASSERT_TRUE(harness.rub("dummyCarpet", 150, 5.0));
     EXPECT_EQ(node("florDust")->opacity(), 5);
     EXPECT_TRUE(holds(*scene(), "brush"));
+    // 250 moves: the bar is at its full count, and its drawn fill still short of the end.
+    EXPECT_GE(node("bar/inner")->scaleX(), 1.0f);
+    const engine::Node* bar = node("bar");
+    const engine::Node* fill = node("bar/inner");
+    const float wellEnd = bar->contentSize().width - fill->position().x;
+    EXPECT_LT(fill->boundingBox().maxX(), wellEnd - 0.05f * (wellEnd - fill->position().x));
     const std::size_t completions = played(kCompletion);
     ASSERT_TRUE(harness.rub("dummyCarpet", 1, 0.04));
     EXPECT_EQ(node("florDust")->opacity(), 0);
+    // The finishing move fills it to the end; a moment later it goes.
+    EXPECT_NEAR(fill->boundingBox().maxX(), wellEnd, 0.5f);
+    EXPECT_TRUE(bar->isVisible());
+    harness.advance(0.45);
     EXPECT_EQ(node("bar/inner")->scaleX(), 0);
     EXPECT_FALSE(node("bar")->isVisible());
     EXPECT_TRUE(isDone(*scene(), "brush"));
@@ -361,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, NextTest,
 TEST_F(CleaningTest, StrayAndCancelledTouchesInEveryStageLeaveItPlayableToTheEnd) {
     for (int s = 0; s < static_cast<int>(Stage::Done) && !HasFatalFailure(); ++s) {
         // Where button 4, the shower's button, the juice box and the floor tools rest.
-        for (const Vec2 target : {Vec2{50, 162}, Vec2{655, 135}, Vec2{900, 215}, Vec2{560, 151}}) {
+        for (const Vec2 target : {Vec2{50, 162}, Vec2{655, 135}, Vec2{910, 250}, Vec2{560, 151}}) {
             ASSERT_TRUE(harness.press(target)) << harness.lastError();
             ASSERT_TRUE(harness.moveTo(Vec2{480, 560}, 4, 0.15)) << harness.lastError();
             ASSERT_TRUE(harness.cancel()) << harness.lastError();
@@ -436,6 +447,18 @@ protected:
         return scene()->convertToNodeSpace(n->parent()->convertToWorldSpace(
             {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2}));
     }
+    // Where the hand points at a node: the middle of its bottom edge (of its top edge
+    // near the foot of the screen), so the hand hides none of it.
+    engine::Vec2 edge(const std::string& path) const {
+        const engine::Node* n = node(path);
+        const engine::Rect box = n->boundingBox();
+        const engine::Vec2 bottom =
+            scene()->convertToNodeSpace(n->parent()->convertToWorldSpace({box.midX(), box.minY()}));
+        if (bottom.y - PointerHand::kReachDown >= 0)
+            return bottom;
+        return scene()->convertToNodeSpace(
+            n->parent()->convertToWorldSpace({box.midX(), box.maxY()}));
+    }
     std::vector<std::string> hintRecords() const {
         std::vector<std::string> found;
         for (const std::string& line : harness.trace())
@@ -464,7 +487,7 @@ TEST_F(CleaningIdleHintTest, AfterSixQuietSecondsTheHandShowsTheTapAndTheNextTou
     harness.advance(0.75);
     ASSERT_TRUE(hint().showing());
     EXPECT_TRUE(hint().hand()->isVisible());
-    EXPECT_LT(distance(handAt(), centre("btn1")), 1.0f);
+    EXPECT_LT(distance(handAt(), edge("btn1")), 1.0f);
     ASSERT_EQ(hintRecords().size(), 1u);
     EXPECT_NE(hintRecords()[0].find(R"("event":"shown","gesture":"tap","target":"btn1")"),
               std::string::npos);
@@ -501,11 +524,11 @@ TEST_F(CleaningIdleHintTest, TheHandCarriesTheItemToItsPlaceAndRubsTheToolOnItsT
     ASSERT_TRUE(hint().showing());
     EXPECT_NE(hintRecords().back().find(R"("gesture":"drag","target":"item2")"), std::string::npos)
         << hintRecords().back();
-    EXPECT_LT(distance(handAt(), centre("item2")), 1.0f);
+    EXPECT_LT(distance(handAt(), edge("item2")), 5.0f); // the item pulses
     float nearest = 1e9f; // over one round of the motion: a press, a rest, the carry
     for (int i = 0; i < 50; ++i) {
         harness.advance(0.05);
-        nearest = std::min(nearest, distance(handAt(), centre("binBack")));
+        nearest = std::min(nearest, distance(handAt(), edge("binBack")));
     }
     EXPECT_LT(nearest, 2.0f);
     EXPECT_TRUE(itemOffered(*scene(), "item2")); // nothing was picked up or dropped
@@ -533,6 +556,28 @@ TEST_F(CleaningIdleHintTest, TheHandCarriesTheItemToItsPlaceAndRubsTheToolOnItsT
     EXPECT_GT(right, rug.x + 15);
     EXPECT_EQ(node("florDust")->opacity(), 255); // showing is not rubbing
     EXPECT_TRUE(offers(*scene(), "brush"));
+}
+
+// A busy child is never idle: with the brush held still, then rubbed slowly across the
+// rug for longer than the quiet time, no hint shows and none is traced. The quiet time
+// starts when the finger lifts.
+TEST_F(CleaningIdleHintTest, NoHintWhileAFingerIsDownStillOrMoving) {
+    playTo(Stage::Brush);
+    tap("btn2", kButtonChain);
+    waitUntilOffered();
+    const std::size_t before = hintRecords().size();
+    ASSERT_TRUE(harness.press("brush")) << harness.lastError();
+    harness.advance(8);
+    EXPECT_FALSE(hint().showing()) << "held still";
+    ASSERT_TRUE(harness.rub("dummyCarpet", 80, 10.0)) << harness.lastError();
+    EXPECT_FALSE(hint().showing()) << "rubbing";
+    EXPECT_EQ(hintRecords().size(), before);
+    ASSERT_TRUE(harness.release());
+    waitUntilOffered();
+    harness.advance(5.5);
+    EXPECT_FALSE(hint().showing());
+    harness.advance(1.0);
+    EXPECT_TRUE(hint().showing());
 }
 
 // idle_hints = off: no hand and no record, however long the child waits.

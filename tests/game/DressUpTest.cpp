@@ -14,6 +14,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Harness.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -203,17 +204,26 @@ TEST_F(DressUpTest, AHiddenCategoryButtonStillOpensItsCategory) {
     EXPECT_EQ(scene()->category(), 5);
 }
 
-TEST_F(DressUpTest, TheDropComesWhenTheFingerEntersThePlaceNotThePicture) {
+// A generous place: the finger may come within 40 units of the cap's place; the
+// picture it carries (88 wide) reaching the place is not enough. While it is carried
+// the place glows, and the glow covers the place and that margin.
+TEST_F(DressUpTest, TheDropComesWhenTheFingerComesNearThePlaceNotThePicture) {
     open(5);
     press(centre(thumbnail(5, 2)));
-    // the picture (88 wide) already overlaps the cap's place, the finger does not
     const engine::Rect place = node("rect6")->boundingBox();
-    moveTo({place.maxX() + 30, place.midY()});
+    const engine::Sprite* glow = scene()->glow();
+    ASSERT_TRUE(glow->isVisible());
+    const engine::Rect lit = glow->boundingBox();
+    EXPECT_NEAR(lit.minX(), place.minX() - 40, 1.0f);
+    EXPECT_NEAR(lit.maxY(), place.maxY() + 40, 1.0f);
+    moveTo({place.maxX() + 60, place.midY()});
     EXPECT_TRUE(scene()->isDragging());
-    moveTo({place.maxX() - 2, place.midY()});
+    EXPECT_TRUE(glow->isVisible());
+    moveTo({place.maxX() + 38, place.midY()});
     EXPECT_FALSE(scene()->isDragging());
+    EXPECT_FALSE(glow->isVisible());
     EXPECT_FALSE(node("handP6")->isVisible());
-    release({place.maxX() - 2, place.midY()});
+    release({place.maxX() + 38, place.midY()});
     EXPECT_TRUE(scene()->music().isSceneTouchEnable()) << "the end after a drop sends nothing back";
 
     harness.advance(0.45); // the flight to the place is 0.4 s
@@ -363,6 +373,18 @@ TEST_P(DressUpPhotoTest, HidesEveryButtonAndBringsThemBackWhateverTheOutcome) {
         EXPECT_EQ(picture->pixelsWide(), 960);
         EXPECT_EQ(picture->pixelsHigh(), 640);
     }
+    // After the capture, never in it: a white flash that fades, and (when the photo was
+    // kept) a little look at it, which flies into the camera and goes.
+    EXPECT_TRUE(scene()->photoFlash()->isVisible());
+    engine::Node* preview = harness.find(GamePlaySceneDressUp::kPreviewName);
+    EXPECT_EQ(preview != nullptr, writable);
+    harness.advance(0.5);
+    EXPECT_FALSE(scene()->photoFlash()->isVisible());
+    if (writable) {
+        EXPECT_NE(harness.find(GamePlaySceneDressUp::kPreviewName), nullptr) << "still looked at";
+    }
+    harness.advance(1.5);
+    EXPECT_EQ(harness.find(GamePlaySceneDressUp::kPreviewName), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, DressUpPhotoTest, ::testing::Values(true, false),
@@ -565,3 +587,33 @@ TEST_F(DressUpTest, EveryCatalogueFileExistsAndDecodesAtItsSize) {
 }
 
 } // namespace
+
+// A child who waits in the dress-up is shown what to do: tap a house category still to
+// do; with its panel open, carry an item from it to its place; after the house, the tick.
+TEST_F(DressUpTest, TheIdleHintShowsACategoryThenCarriesAnItemToItsPlace) {
+    const IdleHint& hint = scene()->idleHint();
+    harness.advance(1.0); // the wardrobe's buttons are offered 3 s in
+    harness.advance(6.5);
+    ASSERT_TRUE(hint.showing());
+    EXPECT_TRUE(traced(R"("event":"shown","gesture":"tap","target":"btn1")"));
+    open(0);
+    EXPECT_FALSE(hint.showing());
+    harness.advance(6.5);
+    ASSERT_TRUE(hint.showing());
+    EXPECT_TRUE(
+        traced(R"("event":"shown","gesture":"drag","target":"grid/)" + thumbnailName(0, 1) + "\""));
+    // the hand carries it to the door's place
+    const engine::Rect door = node("houseDeco1")->boundingBox();
+    bool reached = false;
+    for (int i = 0; i < 60 && !reached; ++i) {
+        harness.advance(0.05);
+        const Vec2 p = hint.hand()->position();
+        reached = std::abs(p.x - door.midX()) < 2 &&
+                  (std::abs(p.y - door.minY()) < 2 || std::abs(p.y - door.maxY()) < 2);
+    }
+    EXPECT_TRUE(reached);
+    for (int c = 0; c < kHouseCategories; ++c)
+        applyItem(c, 1);
+    harness.advance(6.5);
+    EXPECT_TRUE(traced(R"("event":"shown","gesture":"tap","target":"tickBtn")"));
+}

@@ -272,6 +272,8 @@ TEST_F(GroomingTest, TheShampooLetGoMidwayKeepsItsFoamAndBarAndFinishesOnTheSame
     EXPECT_EQ(played(kCompletion), chimes + 1);
     EXPECT_EQ(played("sounds/tool/speak/shampo.mp3"), 1u);
     EXPECT_EQ(node(kSoap)->opacity(), 255);
+    EXPECT_TRUE(node("bar")->isVisible()); // full to its end, a moment
+    harness.advance(0.45);
     EXPECT_FALSE(node("bar")->isVisible());
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "services/LevelUp.h"
+#include "services/PointerHand.h"
 #include "services/Sound.h"
 
 #include <functional>
@@ -38,6 +39,8 @@ constexpr double kFinishToPopup = 2.8;
 constexpr float kHandBob = 5.01f;
 const char* const kTap = "sounds/selection.mp3";
 const char* const kDanceMusic = "sounds/tool/music.mp3";
+// hand-XS.png goes on 5 units past the fingertip, round its top.
+constexpr float kPastFingertip = 5.01f;
 
 // What each station must show, as the child meets it.
 struct StationCase {
@@ -93,11 +96,23 @@ public:
         return harness.recorder()->effectsPlayed(sound).size();
     }
     std::size_t loops() const { return harness.recorder()->loopingEffects().size(); }
-    // Where the pointer hand stands; it bobs up to 5 units below that point.
-    void expectHandAt(Vec2 point) const {
-        const Vec2 at = scene()->hand()->position();
+    // The pointer hand aims at `point` on the toy (or radio) at `path`: its fingertip
+    // stands on that thing's bottom edge, straight below the point (its top edge, the
+    // hand turned up, near the foot of the screen), so the hand covers none of it. It
+    // bobs up to 5 units below that point.
+    void expectHandPointsAt(Vec2 point, const std::string& path) const {
+        const engine::Sprite* hand = scene()->hand();
+        const engine::Rect thing = node(path)->boundingBox();
+        const bool below = thing.minY() - PointerHand::kReachDown >= 0;
+        const Vec2 at = hand->position();
         EXPECT_EQ(at.x, point.x);
-        EXPECT_NEAR(at.y, point.y, kHandBob);
+        EXPECT_NEAR(at.y, below ? thing.minY() : thing.maxY(), kHandBob);
+        // The picture reaches the round top of the finger, a few units past its tip.
+        const engine::Rect covers = hand->boundingBox();
+        if (below)
+            EXPECT_LE(covers.maxY(), thing.minY() + kHandBob + kPastFingertip);
+        else
+            EXPECT_GE(covers.minY(), thing.maxY() - kHandBob - kPastFingertip);
     }
     void tap(const std::string& name) { ASSERT_TRUE(harness.tap(name)) << harness.lastError(); }
     // Seconds since the test's boot, as the scene's opening counts them.
@@ -187,7 +202,7 @@ TEST_F(PlaygroundTest, EveryStationOpensRidesPlaysAgainAndCloses) {
         ASSERT_TRUE(shown(station));
         const std::string toy = station + "/" + c.toy;
         EXPECT_TRUE(offers(*scene(), toy));
-        expectHandAt(c.handOnOpen);
+        expectHandPointsAt(c.handOnOpen, toy);
         EXPECT_TRUE(scene()->hand()->isVisible());
         if (c.pausesMainTimeline) {
             EXPECT_FALSE(main->isPlaying());
@@ -216,7 +231,7 @@ TEST_F(PlaygroundTest, EveryStationOpensRidesPlaysAgainAndCloses) {
         auto* flash = dynamic_cast<engine::ParticleSystem*>(node("flashPart"));
         ASSERT_TRUE(flash->isFinished()); // the opening's flash is long over
         tap("playAgain");
-        expectHandAt(c.handOnPlayAgain);
+        expectHandPointsAt(c.handOnPlayAgain, toy);
         EXPECT_TRUE(offers(*scene(), toy));
         EXPECT_EQ(own->currentFrame(), c.playAgainResets ? 0 : endFrame);
         EXPECT_EQ(flash->particleCount() > 0, c.playAgainResets);
@@ -238,7 +253,7 @@ TEST_F(PlaygroundTest, EveryStationOpensRidesPlaysAgainAndCloses) {
     }
     EXPECT_TRUE(offers(*scene(), "radio"));
     EXPECT_FALSE(shown("working5/plane"));
-    expectHandAt({485, 210});
+    expectHandPointsAt({485, 210}, "radio");
 }
 
 // The ride's looping sounds play until the tail's reaction stops them all.
@@ -336,3 +351,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// One pointer hand at a time: the station's own hand points at the ball; when the
+// child waits, the idle hint takes over (the station's hand steps aside, never two on
+// the screen in any frame), its fingertip at the toy's edge; a touch brings the
+// station's hand back.
+TEST_F(PlaygroundTest, TheIdleHintAndTheStationsHandNeverShowTogether) {
+    playUpTo(3);
+    openStation(3);
+    const engine::Sprite* own = scene()->hand();
+    const engine::Sprite* idle = scene()->idleHint().hand();
+    ASSERT_TRUE(own->isVisible());
+    for (int frame = 0; frame < 8 * 30; ++frame) {
+        harness.advanceFrames(1);
+        ASSERT_FALSE(own->isVisible() && idle->isVisible()) << "frame " << frame;
+    }
+    ASSERT_TRUE(scene()->idleHint().showing());
+    const engine::Rect toy = node("working3/dummy")->boundingBox();
+    EXPECT_NEAR(idle->position().y, toy.minY(), 1.0f);
+    EXPECT_NEAR(idle->position().x, toy.midX(), 1.0f);
+    EXPECT_LE(idle->boundingBox().maxY(), toy.minY() + kPastFingertip);
+    ASSERT_TRUE(harness.tap(Vec2{480, 600}));
+    EXPECT_FALSE(idle->isVisible());
+    EXPECT_TRUE(own->isVisible());
+}

@@ -15,6 +15,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Harness.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "menus/GamePlaySceneSelection.h"
 #include "menus/MainMenu.h"
 #include "promotion/GamePlay.h"
@@ -209,3 +210,39 @@ TEST_F(SelectionTest, ThePromotionButtonOpensMoreAppsAndBlocksTouchesUntilItIsCl
 }
 
 } // namespace
+
+// A child who waits on the selection screen is shown the banner's cross while the
+// banner is up, then a card: the first at the start, the next activity after a visit.
+TEST_F(SelectionTest, TheIdleHintShowsTheBannersCrossThenACard) {
+    boot();
+    harness.advance(4.5 + 6.5);
+    const auto* screen = dynamic_cast<GamePlaySceneSelection*>(harness.runningLayer());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->idleHint().showing());
+    auto hinted = [&](const std::string& target) {
+        for (const std::string& line : harness.trace())
+            if (line.find(R"("kind":"hint","event":"shown","gesture":"tap","target":")" + target +
+                          "\"") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(hinted("bigBanner:cross"));
+    // the hand is above the banner, so the child sees it
+    EXPECT_GT(screen->idleHint().hand()->localZOrder(), 31);
+    closeBanner();
+    harness.advance(2.1 + 6.5);
+    EXPECT_TRUE(hinted("select1"));
+}
+
+TEST_F(SelectionTest, AfterAVisitTheIdleHintShowsTheNextActivitysCard) {
+    boot();
+    write(keys::HandPointerPosition, 2); // home from the dress-up, or the grooming's popup
+    closeBanner();
+    harness.advance(4.5 + 2.1 + 6.5);
+    for (const std::string& line : harness.trace())
+        if (line.find(R"("kind":"hint","event":"shown")") != std::string::npos) {
+            EXPECT_NE(line.find(R"("target":"select3")"), std::string::npos) << line;
+            return;
+        }
+    ADD_FAILURE() << "no hint";
+}

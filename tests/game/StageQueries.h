@@ -5,7 +5,7 @@
 // where it stands. No test reads a stage by its number.
 
 #include "activities/frame/StageProgress.h"
-#include "activities/frame/StepHint.h"
+#include "services/StepHint.h"
 
 #include <cstddef>
 #include <string_view>

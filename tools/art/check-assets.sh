@@ -9,7 +9,7 @@
 #    shorter than one 400 ms block padded with silence to 1 s) is within
 #    LOUDNESS_TOLERANCE LU of its kind's target: effects and voices -16 LUFS,
 #    loops -19, music -23 (the targets tools/art/gen/sounds.py levels to);
-#  - nothing under assets/ (except particles/ and appicon.png, which other tools make) is
+#  - nothing under assets/ (except particles/, appicon.png and game.conf, which are not art) is
 #    missing from the table, and no row names a missing file;
 #  - the rig sidecars name existing pictures of the right size with anchors in 0..1;
 #  - every colour written in the SVG sources and generators is in palette.json.
@@ -94,8 +94,8 @@ done <"$TMP/rows"
 
 # Files nobody listed: a renamed or dropped source leaves its old output behind.
 cut -d'|' -f1 "$TMP/rows" | sort >"$TMP/listed"
-# particles/ and appicon.png (linux/make-icons.py) are made by other tools
-(cd "$ASSETS" && find . -type f ! -path './particles/*' ! -path './appicon.png' | sed 's|^\./||' | sort) >"$TMP/present"
+# particles/ and appicon.png (linux/make-icons.py) are made by other tools; game.conf is the settings
+(cd "$ASSETS" && find . -type f ! -path './particles/*' ! -path './appicon.png' ! -path './game.conf' | sed 's|^\./||' | sort) >"$TMP/present"
 for file in $(comm -13 "$TMP/listed" "$TMP/present"); do bad "assets/$file is not in the table of docs/art.md"; done
 [ -z "$(comm -13 "$TMP/listed" "$TMP/present")" ] && ok
 

@@ -1,6 +1,7 @@
 #include "audio/MixerAudioBackend.h"
 
 #include "audio/AudioFileInfo.h"
+#include "audio/PeakLimiter.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 
@@ -22,8 +23,10 @@ constexpr float kPitchTolerance = 1e-3f;
 
 bool gMixerOpen = false;
 
+// Every channel plays the limiter's headroom down; the limiter raises the sum again.
 int toMixVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return static_cast<int>(
+        std::lround(std::clamp(volume, 0.0f, 1.0f) * PeakLimiter::kHeadroom * MIX_MAX_VOLUME));
 }
 
 // pan -1 keeps only the left side, +1 only the right; 0 leaves both at full.
@@ -74,6 +77,9 @@ bool MixerAudioBackend::init(std::string* error) {
     }
     deviceOpen_ = true;
     gMixerOpen = true;
+    limiter_ = std::make_unique<PeakLimiter>(kFrequency, 1.0f / PeakLimiter::kHeadroom);
+    limiterBuffer_.resize(2 * kCallbackFrames);
+    Mix_SetPostMix(&MixerAudioBackend::limitOutput, this);
     owners_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
     // Mix_PlayChannel(-1, ...) never picks a reserved channel, so music keeps channel 0.
     Mix_ReserveChannels(1);
@@ -83,6 +89,7 @@ bool MixerAudioBackend::init(std::string* error) {
 
 MixerAudioBackend::~MixerAudioBackend() {
     if (deviceOpen_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         effects_.clear();
         music_.reset();
@@ -112,6 +119,33 @@ MixerAudioBackend::ChunkPtr MixerAudioBackend::decodeMusic(const std::string& pa
                     info.sampleRate, kFrequency);
     }
     return chunk;
+}
+
+// On the audio thread, after SDL_mixer has summed the channels: the only place the
+// limiter and its buffer are touched.
+void MixerAudioBackend::limitOutput(void* self, Uint8* stream, int bytes) {
+    auto& backend = *static_cast<MixerAudioBackend*>(self);
+    auto* pcm = reinterpret_cast<Sint16*>(stream);
+    const std::size_t samples = static_cast<std::size_t>(bytes) / sizeof(Sint16);
+    std::vector<float>& buffer = backend.limiterBuffer_;
+    if (buffer.size() < samples)
+        buffer.resize(samples);
+    for (std::size_t i = 0; i < samples; ++i)
+        buffer[i] = static_cast<float>(pcm[i]) / 32768.0f;
+    backend.limiter_->process(buffer.data(), samples / 2);
+    for (std::size_t i = 0; i < samples; ++i)
+        pcm[i] = static_cast<Sint16>(
+            std::lround(std::clamp(buffer[i], -1.0f, 32767.0f / 32768.0f) * 32768.0f));
+    if (backend.tap_)
+        backend.tap_(backend.tapArg_, pcm, bytes);
+}
+
+void MixerAudioBackend::setOutputTap(OutputTap tap, void* arg) {
+    // Mix_SetPostMix locks the device: with the hook off, no callback reads the tap.
+    Mix_SetPostMix(nullptr, nullptr);
+    tap_ = tap;
+    tapArg_ = arg;
+    Mix_SetPostMix(&MixerAudioBackend::limitOutput, this);
 }
 
 void MixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class PeakLimiter;
+
 // The real sound device, on SDL_mixer: 44100 Hz stereo, MP3 and Ogg Vorbis.
 // SDL_mixer's state is global, so at most one of these is open at a time.
 //
@@ -74,7 +76,15 @@ private:
     int freeEffectChannel();
     int channelOf(unsigned id) const;
     void warnPitchOnce(float pitch);
+    static void limitOutput(void* self, Uint8* stream, int bytes);
 
+public:
+    // Hands every mixed and limited callback's samples (interleaved S16) to `tap`, on
+    // the audio thread; null stops it. For tests that listen to the real output.
+    using OutputTap = void (*)(void* arg, const Sint16* samples, int bytes);
+    void setOutputTap(OutputTap tap, void* arg);
+
+private:
     bool sdlAudio_ = false;
     bool mixInit_ = false;
     bool deviceOpen_ = false;
@@ -91,6 +101,11 @@ private:
     std::vector<unsigned> owners_;
     unsigned nextId_ = 1;
     bool pitchWarned_ = false;
+    // The mix's last stage (PeakLimiter.h), run by SDL_mixer's post-mix hook.
+    std::unique_ptr<PeakLimiter> limiter_;
+    std::vector<float> limiterBuffer_;
+    OutputTap tap_ = nullptr;
+    void* tapArg_ = nullptr;
 };
 
 } // namespace engine

@@ -56,6 +56,7 @@ bool Harness::boot(Application& app, const HarnessOptions& options) {
     run.checkAssets = options.checkAssets;
     run.assetPackage = options.assetPackage;
     run.scene = options.scene;
+    run.shotsDir = options.shotsDir;
 
     // Whatever an earlier test left behind does not leak into this one.
     SceneManager::instance().purge();
@@ -64,6 +65,10 @@ bool Harness::boot(Application& app, const HarnessOptions& options) {
     Trace::instance().clearCaptured();
 
     runtime_ = std::make_unique<Runtime>(run);
+    if (!options.script.empty() && !runtime_->loadScript(options.script, error_)) {
+        shutdown();
+        return false;
+    }
     if (!runtime_->boot(app)) {
         error_ = runtime_->errorMessage();
         shutdown();

@@ -392,7 +392,7 @@ void GamePlaySceneCleaning::makeTools() {
                 node(t.button)->setVisible(true);
                 node(t.row.tool)->setVisible(false);
             };
-        hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer, {}, nullptr, stage.target); };
         hooks.onComplete = [this, &t] { toolDone(t); };
         const int i = stages_.indexOf(stage);
         tools_[i].emplace(t.row, *this, stages_, i, toolSoundOn, std::move(hooks));
@@ -434,7 +434,7 @@ void GamePlaySceneCleaning::makeItem(const Stage& stage, int k) {
             itemShadows_[n]->setVisible(false);
             itemPlaced(ItemGroup::Shelf, n);
         };
-        hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer, {}, nullptr, stage.target); };
         break;
     case ItemGroup::Table:
         hooks.onPick = [this, n] {
@@ -446,7 +446,9 @@ void GamePlaySceneCleaning::makeItem(const Stage& stage, int k) {
             beltShadows_[n]->setVisible(false);
             itemPlaced(ItemGroup::Table, n);
         };
-        hooks.reoffer = [this, &stage] { showOffer(stage.offer, {}, workingTimeline_); };
+        hooks.reoffer = [this, &stage] {
+            showOffer(stage.offer, {}, workingTimeline_, stage.target);
+        };
         break;
     case ItemGroup::None:
         break;
@@ -469,7 +471,7 @@ void GamePlaySceneCleaning::requireStageNodes() {
 // --- the stage sequence ----------------------------------------------------------------------
 
 void GamePlaySceneCleaning::showStage(const Stage& stage) {
-    showOffer(stage.offer, stage.items, workingTimeline_);
+    showOffer(stage.offer, stage.items, workingTimeline_, stage.target);
 }
 
 ScrubTool* GamePlaySceneCleaning::currentTool() {

@@ -17,11 +17,13 @@
 #include "engine/nodetree/Timeline.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/runtime/ScreenCapture.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace snugglevale {
@@ -39,6 +41,22 @@ constexpr Vec2 kParking{820, 300}; // where the dragged item waits, hidden
 constexpr double kFlyToPlace = 0.4;
 constexpr double kFlyToParking = 0.25;
 constexpr double kCelebrateAfter = 0.5;
+// While an item is carried its place glows, softly breathing, and the place takes the
+// item anywhere within kDropMargin round its box: small fingers miss by that much.
+const char* const kGlowPicture = "DressUp/scene/glow.png";
+constexpr int kGlowZ = 1;
+constexpr float kDropMargin = 40;
+constexpr double kGlowBreath = 0.6;
+constexpr std::uint8_t kGlowBright = 255, kGlowDim = 170;
+// The photo: a white flash over everything, then a look at what was kept, which
+// flies off into the camera button.
+constexpr int kFlashZ = 25;
+constexpr double kFlashFade = 0.35;
+constexpr float kPreviewScale = 0.32f;
+constexpr float kPreviewBorder = 10;
+constexpr Vec2 kPreviewAt{480, 340};
+constexpr double kPreviewShown = 1.4;
+constexpr double kPreviewAway = 0.35;
 constexpr float kHandShakeDx = 2, kHandShakeDy = -5, kHandShakeSeconds = 0.2f;
 constexpr float kTickPulse = 0.3f, kTickPulseUp = 1.1f, kTickPulseDown = 1.0f;
 // the opening chain and the phase change
@@ -116,6 +134,13 @@ bool GamePlaySceneDressUp::setUpScene() {
     // and what wears the items.
     makeThumbnails();
     findCatalogueNodes();
+    // The glow that shows a carried item's place, and the photo's flash.
+    dropGlow = Sprite::create(kGlowPicture);
+    dropGlow->setVisible(false);
+    root()->addChild(dropGlow, kGlowZ);
+    flash = ColorLayer::create({255, 255, 255, 255});
+    flash->setVisible(false);
+    addChild(flash, kFlashZ);
     // The house starts with its door only.
     categories_[0].wear->setVisible(true);
     return true;
@@ -132,6 +157,7 @@ void GamePlaySceneDressUp::makeThumbnails() {
                 thumbnail->setTag(n - 1);
                 grid->addChild(thumbnail, kThumbnailZ);
                 categories_[c].thumbnails[p][j] = thumbnail;
+                thumbnailPaths[c][n - 1] = "grid/" + thumbnailName(c, n);
             }
     }
 }
@@ -188,8 +214,39 @@ void GamePlaySceneDressUp::startOpening() {
         then([this] { music_.playEffect(kStartSound, false); }),
         then([this] { mainTimeline()->play("gridIn", false); }),
         wait(kBlinkAfter),
-        then([this] { mainTimeline()->play("blink", true); }),
+        then([this] {
+            mainTimeline()->play("blink", true);
+            wardrobeIn = true;
+        }),
     }));
+}
+
+StepHint GamePlaySceneDressUp::currentStep() const {
+    if (!wardrobeIn || dragging || inFlight)
+        return {};
+    if (grid->isVisible()) {
+        const int c = currentCategory;
+        for (int j = 0; j < kItemsPerPage; ++j) {
+            const Sprite* thumbnail = categories_[c].thumbnails[currentPage][j];
+            if (thumbnail->isVisible())
+                return {.gesture = Gesture::DraggedItem,
+                        .targets = {thumbnailPaths[c][itemAt(currentPage, j) - 1].c_str(),
+                                    kCatalogue[c].target},
+                        .offered = true};
+        }
+    }
+    const auto tapOn = [](const char* path) {
+        return StepHint{.gesture = Gesture::Tap, .targets = {path}, .offered = true};
+    };
+    if (tickReady)
+        return tapOn("tickBtn");
+    for (int c = 0; c < kHouseCategories && !puppyTurn; ++c)
+        if (categories_[c].houseTodo)
+            return tapOn(kCatalogue[c].button);
+    for (int c = kHouseCategories; c < kCategories; ++c)
+        if (!categories_[c].wear->isVisible())
+            return tapOn(kCatalogue[c].button);
+    return {};
 }
 
 void GamePlaySceneDressUp::girlAni() {
@@ -277,6 +334,7 @@ void GamePlaySceneDressUp::pick(int page, int column, Vec2 point) {
     pickedItem = n - 1;
     pickedCategory = c;
     categories_[c].hand->setVisible(true);
+    showGlow(c);
     // It follows the finger from now on.
     if (itemPicked && selecItem->boundingBox().containsPoint(point)) {
         music_.playEffect(kTapSound, false);
@@ -294,9 +352,38 @@ void GamePlaySceneDressUp::touchMovedOnTargets(Vec2 point) {
         return;
     selecItem->setPosition(point);
     stopTouchTrail();
-    // the finger, not the picture, has to reach the place
-    if (hits(categories_[pickedCategory].target, point))
+    // the finger, not the picture, has to reach the place, or come near it
+    if (nearPlace(pickedCategory, point))
         drop(pickedCategory);
+}
+
+// The place's box and kDropMargin round it.
+bool GamePlaySceneDressUp::nearPlace(int c, Vec2 point) const {
+    const Rect box = categories_[c].target->boundingBox();
+    const Rect generous{box.minX() - kDropMargin, box.minY() - kDropMargin,
+                        box.size.width + 2 * kDropMargin, box.size.height + 2 * kDropMargin};
+    return generous.containsPoint(point);
+}
+
+// The glow covers the place and the margin round it, and breathes while the item is carried.
+void GamePlaySceneDressUp::showGlow(int c) {
+    const Rect box = categories_[c].target->boundingBox();
+    const Size picture = dropGlow->contentSize();
+    dropGlow->stopAllActions();
+    dropGlow->setPosition({box.midX(), box.midY()});
+    dropGlow->setScaleX((box.size.width + 2 * kDropMargin) / picture.width);
+    dropGlow->setScaleY((box.size.height + 2 * kDropMargin) / picture.height);
+    dropGlow->setOpacity(kGlowBright);
+    dropGlow->setVisible(true);
+    dropGlow->runAction(RepeatForever::create(Sequence::create({
+        FadeTo::create(kGlowBreath, kGlowDim),
+        FadeTo::create(kGlowBreath, kGlowBright),
+    })));
+}
+
+void GamePlaySceneDressUp::hideGlow() {
+    dropGlow->stopAllActions();
+    dropGlow->setVisible(false);
 }
 
 void GamePlaySceneDressUp::drop(int c) {
@@ -312,6 +399,7 @@ void GamePlaySceneDressUp::drop(int c) {
     // The drag is over.
     itemPicked = dragging = false;
     category.hand->setVisible(false);
+    hideGlow();
     // The item flies to its place, is put on, and the scene cheers. What it
     // puts on is fixed now: a new pick during the flight must not change it.
     inFlight = {c, pickedItem + 1};
@@ -376,6 +464,7 @@ void GamePlaySceneDressUp::sendBack() {
     music_.stopAllEffect();
     dragging = itemPicked = false;
     hideHands();
+    hideGlow();
     selecItem->runAction(MoveTo::create(kFlyToParking, kParking));
     runAction(Sequence::create({
         wait(kFlyToParking),
@@ -396,6 +485,7 @@ void GamePlaySceneDressUp::tick() {
     // The house may be done again; the panel closes and the tick goes.
     music_.playEffect(kTapSound, false);
     tickReady = false;
+    puppyTurn = true;
     resetHouse();
     gridFunOut();
     tickBtn->stopAllActions();
@@ -450,10 +540,49 @@ void GamePlaySceneDressUp::onScreenShot(bool success, const std::string& file) {
     music_.enableSceneTouch();
     showButtons(true);
     grid->setVisible(false);
+    flashAndPreview(success ? file : std::string());
     if (success && !HostGallery::savePhoto(file))
         PhotoAlbum::keep(file);
     else if (!success)
         Log::write("DressUp", "the photo could not be saved");
+}
+
+// The flash says "the photo is taken"; the little picture of it shows what was kept,
+// then flies into the camera button. Neither is in the photo: both come after it.
+void GamePlaySceneDressUp::flashAndPreview(const std::string& photo) {
+    flash->stopAllActions();
+    flash->setOpacity(255);
+    flash->setVisible(true);
+    flash->runAction(Sequence::create({FadeTo::create(kFlashFade, 0), Hide::create()}));
+    if (photo.empty())
+        return;
+    if (preview)
+        preview->removeFromParent();
+    Sprite* picture = Sprite::create(photo);
+    if (!picture || picture->contentSize().width == 0)
+        return;
+    const Size size = picture->contentSize();
+    const Size framed{size.width * kPreviewScale + 2 * kPreviewBorder,
+                      size.height * kPreviewScale + 2 * kPreviewBorder};
+    ColorLayer* card = ColorLayer::create({255, 255, 255, 255});
+    card->setContentSize(framed);
+    card->setPosition({-framed.width / 2, -framed.height / 2});
+    picture->setScale(kPreviewScale);
+    preview = Node::create();
+    preview->setName(kPreviewName);
+    preview->setPosition(kPreviewAt);
+    preview->addChild(card);
+    preview->addChild(picture);
+    addChild(preview, kFlashZ - 1);
+    preview->runAction(Sequence::create({
+        DelayTime::create(kPreviewShown),
+        Spawn::create({MoveTo::create(kPreviewAway, cameraSprite()->position()),
+                       ScaleTo::create(kPreviewAway, 0.1f)}),
+        then([this] {
+            preview->removeFromParent();
+            preview = nullptr;
+        }),
+    }));
 }
 
 } // namespace snugglevale

@@ -9,6 +9,7 @@
 #include <utility>
 
 namespace engine {
+class ColorLayer;
 class Node;
 class Scene;
 class Sprite;
@@ -29,6 +30,8 @@ namespace snugglevale {
 class GamePlaySceneDressUp : public ActivityFrame {
 public:
     static constexpr const char* kPhotoFile = "GalleryImageName.png";
+    // The little picture of the photo just taken, shown a moment over the scene.
+    static constexpr const char* kPreviewName = "photoPreview";
 
     // A plain scene (no physics) holding a new layer.
     static engine::Scene* createScene();
@@ -48,6 +51,14 @@ public:
     int category() const { return currentCategory; }
     bool isTickReady() const { return tickReady; }
     bool isDragging() const { return dragging; }
+    // Where a carried item goes glows until it is dropped or let go.
+    const engine::Sprite* glow() const { return dropGlow; }
+    const engine::ColorLayer* photoFlash() const { return flash; }
+
+    // For the idle hint: with the panel open, carrying its first item to its place;
+    // closed, a tap on the first house category still to do (then on the tick, then
+    // on the first puppy category not yet worn). Nothing before the wardrobe is in.
+    StepHint currentStep() const override;
 
 protected:
     bool setUpScene() override;
@@ -63,6 +74,10 @@ private:
     bool testThumbnails(engine::Vec2 point, engine::Vec2 inGrid);
     void pick(int page, int column, engine::Vec2 point);
     void drop(int c);
+    bool nearPlace(int c, engine::Vec2 point) const;
+    void showGlow(int c);
+    void hideGlow();
+    void flashAndPreview(const std::string& photo);
     // Puts item n (1..6) of category c on.
     void apply(int c, int n);
     void finishFlight();
@@ -99,6 +114,9 @@ private:
     engine::Node* girl = nullptr;
     engine::Timeline* dogTimeline = nullptr;
     engine::Timeline* girlTimeline = nullptr;
+    engine::Sprite* dropGlow = nullptr;
+    engine::ColorLayer* flash = nullptr;
+    engine::Node* preview = nullptr;
 
     bool itemPicked = false;
     bool dragging = false;
@@ -109,6 +127,12 @@ private:
     int pickedCategory = 0;
     // a dropped item still on its way to its place: its category and item number
     std::optional<std::pair<int, int>> inFlight;
+    // the wardrobe has come in: its buttons are offered
+    bool wardrobeIn = false;
+    // the tick was tapped: the puppy's categories are what the hint offers
+    bool puppyTurn = false;
+    // each thumbnail's slash path from the root, [category][item - 1], for the hint
+    std::array<std::array<std::string, kPages * kItemsPerPage>, kCategories> thumbnailPaths{};
 };
 
 } // namespace snugglevale

@@ -1,6 +1,5 @@
 #include "activities/frame/ActivityFrame.h"
 
-#include "activities/frame/PointerHand.h"
 #include "base/RoundHit.h"
 #include "base/SceneHelpers.h"
 #include "base/SceneId.h"
@@ -24,6 +23,7 @@
 #include "menus/exitMenu.h"
 #include "services/Bedtime.h"
 #include "services/LevelUp.h"
+#include "services/PointerHand.h"
 #include "services/Vignette.h"
 
 #include <cstdlib>
@@ -39,6 +39,8 @@ constexpr int kLevelUpZ = 20;
 constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
 constexpr float kWallBorder = 3;
 constexpr double kBarStep = 0.004;
+// How long the bar stays full once the step is done, before it goes.
+constexpr double kBarEndShown = 0.4;
 constexpr int kReactionSounds = 9;
 constexpr float kPulseSeconds = 0.3f;
 constexpr float kPulseBig = 1.1f;
@@ -212,8 +214,15 @@ bool ActivityFrame::touches(const Node* a, const Node* b) {
 }
 
 bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
-    // Any touch, taken or refused, ends a shown hint and starts the quiet time again.
-    idleHint_.touched();
+    // Any touch ends a shown hint; a claimed one keeps it away until the finger lifts.
+    idleHint_.touchBegan();
+    const bool claimed = takeTouch(touch);
+    if (!claimed)
+        idleHint_.touchEnded();
+    return claimed;
+}
+
+bool ActivityFrame::takeTouch(Touch* touch) {
     // A closed gate or an open overlay refuses every touch, home and next too.
     if (!music_.isSceneTouchEnable() || promotion_.isOpen())
         return false;
@@ -279,12 +288,14 @@ void ActivityFrame::leave(const SceneExit& exit) {
 }
 
 void ActivityFrame::onTouchMoved(Touch* touch, Event*) {
+    idleHint_.touchMoved();
     const Vec2 point = touchPoint(touch);
     touchTrail_->setPosition(point);
     touchMovedOnTargets(point);
 }
 
 void ActivityFrame::onTouchEnded(Touch* touch, Event*) {
+    idleHint_.touchEnded();
     touchTrail_->stopSystem();
     touchEndedOnTargets(touchPoint(touch));
 }
@@ -314,13 +325,30 @@ Node* ActivityFrame::node(std::string_view path) const {
     return RequiredTree(root_, row_->treeFile).require(path);
 }
 
-void ActivityFrame::showHandAt(Vec2 point, HandMotion motion) {
+void ActivityFrame::showHandAt(Vec2 point, HandMotion motion, const char* target) {
     PointerHand::stopRubbing(hand_);
-    hand_->setPosition(point);
-    PointerHand::turnFor(hand_, point);
+    PointerHand::pointAt(hand_, aimAt(point, target));
     hand_->setVisible(true);
     if (motion == HandMotion::Rub)
         PointerHand::startRubbing(hand_);
+}
+
+// A point inside what the child must see moves to the edge of its box, straight below
+// (or above, near the foot of the screen): the hand points at the thing, not over it.
+PointerHand::Aim ActivityFrame::aimAt(Vec2 point, const char* target) const {
+    if (!target)
+        return {.fingertip = point};
+    const Node* thing = node(target);
+    const Rect box = thing->boundingBox();
+    auto toFrame = [&](Vec2 p) {
+        return convertToNodeSpace(thing->parent() ? thing->parent()->convertToWorldSpace(p) : p);
+    };
+    const Vec2 low = toFrame({box.minX(), box.minY()});
+    const Vec2 high = toFrame({box.maxX(), box.maxY()});
+    const Rect onScreen{low.x, low.y, high.x - low.x, high.y - low.y};
+    if (!onScreen.containsPoint(point))
+        return {.fingertip = point};
+    return PointerHand::edgeOf({point.x, onScreen.minY()}, {point.x, onScreen.maxY()});
 }
 
 void ActivityFrame::hideHand() {
@@ -333,7 +361,7 @@ void ActivityFrame::pulse(Node* node) {
 }
 
 void ActivityFrame::showOffer(const StageOffer& offer, std::span<const DraggedItemRow> items,
-                              Timeline* side) {
+                              Timeline* side, const char* target) {
     if (offer.mainLoop)
         mainTimeline_->play(offer.mainLoop, true);
     if (offer.mainOnce)
@@ -348,7 +376,26 @@ void ActivityFrame::showOffer(const StageOffer& offer, std::span<const DraggedIt
     if (offer.shows)
         node(offer.shows)->setVisible(true);
     if (offer.hand)
-        showHandAt(*offer.hand);
+        showHandAt(*offer.hand, HandMotion::Still, target);
+}
+
+StepHint ActivityFrame::hintedStep() const {
+    if (promotion_.bannerWaiting())
+        return {.gesture = Gesture::Tap,
+                .targets = {PromotionGate::kBannerCrossTarget},
+                .offered = true};
+    return currentStep();
+}
+
+bool ActivityFrame::takesTouchesNow() const {
+    return music_.isSceneTouchEnable() && (promotion_.bannerWaiting() || !promotion_.isOpen());
+}
+
+Node* ActivityFrame::hintTarget(const char* path) const {
+    if (std::string_view(path) == PromotionGate::kBannerCrossTarget)
+        if (Node* cross = promotion_.bannerCross())
+            return cross;
+    return node(path);
 }
 
 void ActivityFrame::restartStarBurst() {
@@ -371,6 +418,18 @@ bool ActivityFrame::barFull() const {
 void ActivityFrame::advanceBar() {
     barInner_->setScaleX(static_cast<float>(static_cast<double>(barInner_->scaleX()) + kBarStep));
     bar_->setVisible(true);
+}
+
+// A full count of moves fills "inner" to its own width, short of the well's end; the
+// move that finishes the step fills the rest, so the bar reaches its end only then.
+void ActivityFrame::finishBar() {
+    const float well = bar_->contentSize().width - 2 * barInner_->position().x;
+    barInner_->setScaleX(well / barInner_->contentSize().width);
+    bar_->setVisible(true);
+    bar_->runAction(Sequence::create({
+        DelayTime::create(kBarEndShown),
+        CallFunc::create([this] { resetBar(); }),
+    }));
 }
 
 void ActivityFrame::resetBar() {

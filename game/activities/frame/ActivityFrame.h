@@ -2,14 +2,15 @@
 
 #include "activities/frame/ActivityLevel.h"
 #include "activities/frame/EasyHold.h"
-#include "activities/frame/IdleHint.h"
 #include "activities/frame/StageRow.h"
-#include "activities/frame/StepHint.h"
 #include "base/loadAd.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "promotion/PromotionGate.h"
+#include "services/IdleHint.h"
 #include "services/Music.h"
+#include "services/PointerHand.h"
+#include "services/StepHint.h"
 
 #include <span>
 #include <string_view>
@@ -42,7 +43,7 @@ enum class TouchAnswer {
 // the pointer hand, the star burst, the touch trail, the progress bar and the
 // finale. What differs between the scenes is their ActivityLevel row; a scene
 // adds its own members, set-up and chains through the virtuals below.
-class ActivityFrame : public engine::Layer {
+class ActivityFrame : public engine::Layer, public IdleHintHost {
 public:
     static constexpr const char* kTapSound = "sounds/selection.mp3";
     static constexpr const char* kCompletionSound = "sounds/completion.mp3";
@@ -81,14 +82,17 @@ public:
     // How the pointer hand moves where it is shown: still (its wiggle), or rubbing
     // back and forth where the step asks the child to rub.
     enum class HandMotion { Still, Rub };
-    void showHandAt(engine::Vec2 point, HandMotion motion = HandMotion::Still);
+    // With `target` (a slash path), a point inside that node's box moves to the box's
+    // edge, so the hand points at the thing without covering it.
+    void showHandAt(engine::Vec2 point, HandMotion motion = HandMotion::Still,
+                    const char* target = nullptr);
     void hideHand();
     // The pulse that offers a button or an item: scaleUpDown(node, 0.3, 1.1, 1.0).
     void pulse(engine::Node* node);
     // Shows what offers a stage; `items` are the stage's items, `side` the scene's
-    // second timeline (null when it has none).
+    // second timeline (null when it has none), `target` what its hand points at.
     void showOffer(const StageOffer& offer, std::span<const DraggedItemRow> items = {},
-                   engine::Timeline* side = nullptr);
+                   engine::Timeline* side = nullptr, const char* target = nullptr);
     engine::ParticleSystem* starBurst() const { return starBurst_; }
     engine::ParticleSystem* touchTrail() const { return touchTrail_; }
     void restartStarBurst();
@@ -102,6 +106,8 @@ public:
     bool barFull() const;
     // One step of the bar: 0.004 more, formed in double precision and stored as a float.
     void advanceBar();
+    // The step is done: the bar fills to its end, shows so a moment, then goes (resetBar).
+    void finishBar();
     void resetBar();
 
     engine::Sprite* homeSprite() const { return home_; }
@@ -116,6 +122,14 @@ public:
     const IdleHint& idleHint() const { return idleHint_; }
     // Easy touch's tool or item that stays taken between taps.
     EasyHold& easyHold() { return easyHold_; }
+
+    // What the idle hint shows: the big banner's cross while the banner waits, then
+    // the current step.
+    StepHint hintedStep() const override;
+    bool takesTouchesNow() const override;
+    engine::Node* hintTarget(const char* path) const override;
+    engine::Sprite* ownPointerHand() const override { return hand_; }
+    bool holdsATakenThing() const override { return easyHold_.holding(); }
 
 protected:
     // Set-up of the frame from the scene's row; `world` is null on a plain scene.
@@ -150,6 +164,9 @@ private:
     void makeButtons();
     void makeHand();
     void restartTrailAt(engine::Vec2 point);
+    // The touch-began hook's work; false declines the touch.
+    bool takeTouch(engine::Touch* touch);
+    PointerHand::Aim aimAt(engine::Vec2 point, const char* target) const;
     // False when the touch must be declined here.
     bool testFrameButton(FrameButton button, engine::Vec2 point);
     void leave(const SceneExit& exit);
@@ -176,7 +193,7 @@ private:
     engine::ParticleSystem* touchTrail_ = nullptr;
     exitMenu* exitMenu_ = nullptr;
     // Shows a stuck child the current step's touch after a quiet while.
-    IdleHint idleHint_{*this};
+    IdleHint idleHint_{*this, *this};
     EasyHold easyHold_{*this};
 };
 

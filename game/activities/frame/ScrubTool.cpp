@@ -141,7 +141,7 @@ void ScrubTool::scrub() {
 void ScrubTool::complete() {
     frame_.easyHold().letGo();
     frame_.music().stopAllEffect();
-    frame_.resetBar();
+    frame_.finishBar();
     for (std::size_t i = 0; i < dirt_.size(); ++i)
         if (dirt_[i])
             dirt_[i]->setOpacity(static_cast<std::uint8_t>(row_.perMove[i].final));

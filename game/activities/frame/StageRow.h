@@ -2,8 +2,8 @@
 
 #include "activities/frame/DraggedItem.h"
 #include "activities/frame/ScrubTool.h"
-#include "activities/frame/StepHint.h"
 #include "engine/base/Geometry.h"
+#include "services/StepHint.h"
 
 #include <optional>
 #include <span>

@@ -2,7 +2,7 @@
 
 #include "activities/frame/StageProgress.h"
 #include "activities/frame/StageRow.h"
-#include "activities/frame/StepHint.h"
+#include "services/StepHint.h"
 
 #include <cstddef>
 #include <functional>

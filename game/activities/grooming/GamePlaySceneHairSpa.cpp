@@ -137,7 +137,7 @@ const DragTool GamePlaySceneHairSpa::kDragTools[kTools] = {
     {.pickUp = "btn1",
      .icon = "btn1/item",
      .dogReacts = true,
-     .putAway = {917, 462},
+     .putAway = {907, 522},
      .tool = {.tool = "shampo1",
               .contactNode = "shampo2",
               .contactTarget = "dummy",
@@ -146,7 +146,7 @@ const DragTool GamePlaySceneHairSpa::kDragTools[kTools] = {
               .perMove = {OpacityStep{.node = kSoapOverlay, .delta = +1, .final = 255}},
               .handAt = kHandOnDog,
               .pauseFrame = kFirstPageFrame,
-              .rest = {917, 462},
+              .rest = {907, 522},
               .reofferAfter = kToolReoffer,
               .stopsSceneActionsOnContact = true,
               .extraSound = "sounds/tool/speak/shampo.mp3"},
@@ -154,28 +154,28 @@ const DragTool GamePlaySceneHairSpa::kDragTools[kTools] = {
     {.pickUp = "btn2",
      .icon = "btn2/item",
      .dogReacts = true,
-     .putAway = {917, 402},
+     .putAway = {907, 432},
      .tool = {.tool = "towel",
               .contactTarget = "dummy",
               .loopSound = "sounds/tool/water-clean.mp3",
               .perMove = {OpacityStep{.node = kDropsOverlay, .delta = -1}},
               .handAt = kHandOnDog,
               .pauseFrame = kFirstPageFrame,
-              .rest = {917, 404},
+              .rest = {907, 434},
               .reofferAfter = kToolReoffer,
               .stopsSceneActionsOnContact = true},
      .done = &S::putToolAway},
     {.pickUp = "btn3",
      .icon = "btn3/item",
      .dogReacts = true,
-     .putAway = {917, 300},
+     .putAway = {907, 346},
      .tool = {.tool = "steamer",
               .contactTarget = "dummy",
               .particles = {"steamer/steamPart", nullptr},
               .loopSound = "sounds/tool/steamer.mp3",
               .handAt = kHandOnDog,
               .pauseFrame = kFirstPageFrame,
-              .rest = {917, 300},
+              .rest = {907, 346},
               .reofferAfter = kToolReoffer,
               .stopsSceneActionsOnContact = true,
               .releaseStopsParticles = true,
@@ -187,7 +187,7 @@ const DragTool GamePlaySceneHairSpa::kDragTools[kTools] = {
               .contactTarget = "dummy",
               .handAt = kHandOnDog,
               .pauseFrame = kFirstPageFrame,
-              .rest = {917, 241},
+              .rest = {907, 258},
               .reofferAfter = kToolReoffer,
               .stopsSceneActionsOnContact = true,
               .completesOnContact = true,
@@ -200,7 +200,7 @@ const DragTool GamePlaySceneHairSpa::kDragTools[kTools] = {
               .contactTarget = "dummy",
               .handAt = kHandOnDog,
               .pauseFrame = kFirstPageFrame,
-              .rest = {917, 170},
+              .rest = {907, 170},
               .reofferAfter = kToolReoffer,
               .stopsSceneActionsOnContact = true,
               .completesOnContact = true,
@@ -209,14 +209,14 @@ const DragTool GamePlaySceneHairSpa::kDragTools[kTools] = {
     {.pickUp = "btn6",
      .icon = "btn6/item",
      .dogReacts = true,
-     .putAway = {925, 350},
+     .putAway = {905, 434},
      .tool = {.tool = "dryer",
               .contactTarget = "dummy",
               .particles = {"dryer/dryerPart", nullptr},
               .loopSound = "sounds/tool/dryer.mp3",
               .handAt = kHandOnDog,
               .pauseFrame = kDryerFrame,
-              .rest = {927, 350},
+              .rest = {907, 434},
               .reofferAfter = kToolReoffer,
               .stopsSceneActionsOnContact = true},
      .done = &S::putToolAway},
@@ -423,7 +423,7 @@ void GamePlaySceneHairSpa::makeDragTools() {
             node(row.icon)->setVisible(true);
             node(row.tool.tool)->setVisible(false);
         };
-        hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer, {}, nullptr, stage.target); };
         hooks.onComplete = [this, &row] { (this->*row.done)(row); };
         const int i = stages_.indexOf(stage);
         tools_[i] =
@@ -443,7 +443,9 @@ void GamePlaySceneHairSpa::makeFoodItems() {
             currentItem = k;
         };
         hooks.onDrop = [this, &stage] { dishEaten(stage); };
-        hooks.reoffer = [this, &stage] { showOffer(stage.offer, {}, workingTimeline_); };
+        hooks.reoffer = [this, &stage] {
+            showOffer(stage.offer, {}, workingTimeline_, stage.target);
+        };
         const int i = stages_.indexOf(stage);
         food_[i] =
             std::make_unique<DraggedItem>(stage.items[0], *this, stages_, i, 0, std::move(hooks));
@@ -466,7 +468,7 @@ void GamePlaySceneHairSpa::requireStageNodes() {
 // --- the stage sequence ----------------------------------------------------------------------
 
 void GamePlaySceneHairSpa::showStage(const Stage& stage) {
-    showOffer(stage.offer, stage.items, workingTimeline_);
+    showOffer(stage.offer, stage.items, workingTimeline_, stage.target);
 }
 
 ScrubTool* GamePlaySceneHairSpa::currentTool() {

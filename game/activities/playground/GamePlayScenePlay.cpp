@@ -236,7 +236,7 @@ void GamePlayScenePlay::stationIn(int k) {
         then([this] { reaction(); }),
         wait(kStationInReaction),
         then([this, &r] {
-            showHandAt(r.handOnOpen);
+            showHandAt(r.handOnOpen, HandMotion::Still, r.toy);
             stages_.offerNext();
         }),
     }));
@@ -303,7 +303,7 @@ void GamePlayScenePlay::playAgain(int k) {
     // Play again and done stay on screen, dead until this ride has ended again;
     // the hand shows at the toy again.
     stages_.done();
-    showHandAt(r.handOnPlayAgain);
+    showHandAt(r.handOnPlayAgain, HandMotion::Still, r.toy);
     stages_.offer(toyStage(k));
 }
 

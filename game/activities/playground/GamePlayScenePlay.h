@@ -115,7 +115,8 @@ private:
     engine::ParticleSystem* flashPart_ = nullptr;
     // Dog 1, girl 1, dog 2, girl 2, dog 3, dog 4, dog 5, girl 3: the idle loop's order.
     std::array<engine::Timeline*, 8> idleTimelines_{};
-    Stages stages_{kStages, [this](const Stage& s) { showOffer(s.offer); }, [this] { finale(); }};
+    Stages stages_{kStages, [this](const Stage& s) { showOffer(s.offer, {}, nullptr, s.target); },
+                   [this] { finale(); }};
 };
 
 } // namespace snugglevale

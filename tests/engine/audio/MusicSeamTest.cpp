@@ -7,6 +7,7 @@
 // a seamless loop is one unbroken tone, with no quiet run and no phase jump.
 
 #include "audio/MixerAudioBackend.h"
+#include "audio/PeakLimiter.h"
 #include "engine/audio/AudioTestSupport.h"
 
 #include <SDL.h>
@@ -132,35 +133,43 @@ TEST_F(MusicSeamTest, DecodedMusicJoinsItsEndToItsStart) {
     }
 }
 
-// Collects the final mix of every callback (interleaved stereo, S16).
+// Collects the final mix of every callback (interleaved stereo, S16), as it leaves
+// the limiter for the speaker.
 class MixCapture {
 public:
-    MixCapture() { Mix_SetPostMix(&MixCapture::collect, this); }
-    // Mix_SetPostMix waits for a running callback, so none runs after this.
-    ~MixCapture() { Mix_SetPostMix(nullptr, nullptr); }
+    explicit MixCapture(MixerAudioBackend& mixer) : mixer_(mixer) {
+        mixer_.setOutputTap(&MixCapture::collect, this);
+    }
+    // The tap is changed with the post-mix hook off, so none runs after this.
+    ~MixCapture() { mixer_.setOutputTap(nullptr, nullptr); }
     MixCapture(const MixCapture&) = delete;
     MixCapture& operator=(const MixCapture&) = delete;
 
     // Forgets what was mixed so far and collects the next `frames` frames.
     // The mixer locks the device while a call changes what plays, so every
-    // callback after that call reflects it.
+    // callback after that call reflects it, once the limiter's look-ahead (what
+    // was mixed before the call) has come out.
     std::vector<Sint16> next(std::size_t frames) {
         std::unique_lock lock(mutex_);
         samples_.clear();
-        wanted_ = 2 * frames;
+        const std::size_t lookahead = 2 * PeakLimiter::kLookahead;
+        wanted_ = 2 * frames + lookahead;
         // Generous: the disk driver mixes a second of sound in a few ms.
         const bool full = filled_.wait_for(lock, std::chrono::seconds(30),
                                            [&] { return samples_.size() >= wanted_; });
         EXPECT_TRUE(full) << "the mixer stopped producing sound";
-        std::vector<Sint16> taken(std::move(samples_));
+        if (!full)
+            return {};
+        std::vector<Sint16> taken(samples_.begin() + static_cast<std::ptrdiff_t>(lookahead),
+                                  samples_.end());
+        samples_.clear();
         wanted_ = 0;
         return taken;
     }
 
 private:
-    static void collect(void* self, Uint8* stream, int bytes) {
+    static void collect(void* self, const Sint16* samples, int bytes) {
         auto* capture = static_cast<MixCapture*>(self);
-        const auto* samples = reinterpret_cast<const Sint16*>(stream);
         std::lock_guard lock(capture->mutex_);
         if (capture->samples_.size() >= capture->wanted_)
             return;
@@ -170,6 +179,7 @@ private:
             capture->filled_.notify_one();
     }
 
+    MixerAudioBackend& mixer_;
     std::mutex mutex_;
     std::condition_variable filled_;
     std::vector<Sint16> samples_;
@@ -187,7 +197,7 @@ protected:
         std::string why;
         mixer = MixerAudioBackend::open(&why);
         ASSERT_NE(mixer, nullptr) << why;
-        capture.emplace();
+        capture.emplace(*mixer);
     }
     void TearDown() override {
         capture.reset();

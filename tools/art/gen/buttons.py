@@ -16,10 +16,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = os.path.dirname(HERE)
 
-# The frame's corner buttons sit 63 to 65 design units apart (and 30 units
-# from the screen edge on two of the levels), so 62 is the largest size whose
-# touch boxes do not overlap a neighbour's; see docs/art.md.
-CORNER = 62
+# The frame's corner buttons: a child's touch target is at least 80 design units,
+# drawn and hit alike, and at 88 the recipe's disc (with its outline) is 82 across.
+# Their centres stand 86 apart (game/activities/frame/ActivityLevels.h); see docs/art.md.
+CORNER = 88
 
 # name: (icon, disc colour, size in design units)
 BUTTONS = {
@@ -38,7 +38,7 @@ BUTTONS = {
     # The exit dialog: staying is the big green "go on playing" button, leaving the
     # small, quiet lavender tick beside it.
     "exit-stay": ("play", "leaf", 112),
-    "exit-leave": ("yes", "lavender", 84),
+    "exit-leave": ("yes", "lavender", 88),
     # The playground's play-again and done buttons, big beside the rides.
     "btn-again": ("replay", "ocean", 130),
     "btn-done": ("yes", "leaf", 130),

@@ -37,11 +37,12 @@ BUTTON_ICONS = ["icon-bin", "icon-brush", "icon-mop", "icon-duster", "icon-pot"]
 
 BIN_IN, BIN_OFF, BIN_OUT = (530, 130), (530, -160), (530, -200)
 ITEM_DROP_FROM, ITEM_DROP_REST = (75, 340), (75, 162)  # in the bin's picture
-BIN_ITEMS = [("trash1", (270, 40)), ("trash2", (720, 55)), ("trash3", (900, 215)), ("trash4", (760, 110))]
+# The floor's right side keeps clear of the frame's button row (y up to 89 from x 701).
+BIN_ITEMS = [("trash1", (270, 40)), ("trash2", (690, 120)), ("trash3", (910, 250)), ("trash4", (840, 130))]
 
 # (picture, home on the floor, shadow picture, place on its shelf)
 REPLACE_ITEMS = [("plant", (770, 190), "shadow-plant", (645, 533)),
-                 ("teddy", (860, 100), "shadow-teddy", (888, 528)),
+                 ("teddy", (910, 160), "shadow-teddy", (888, 528)),
                  ("books", (455, 40), "shadow-books", (145, 533))]
 GERMS = [(455, 495), (359, 555), (365, 485)]
 WINDOW = ((410, 520), (200, 170))  # "germDummy": the window the germs sit on
@@ -61,10 +62,12 @@ POT_BUTTONS = [("soap", (535, 165)), ("shower", (655, 135)), ("towel", (735, 165
 POT_BUTTON_OFF_Y = -100
 SHOWER_NOZZLE = (35, 24)
 
-# The progress bar lies on the floor at three quarters of its size, between the books
-# (to x 501) and the frame buttons (from x 764): at the top it covered the curtain rod,
+# The progress bar lies on the floor at 0.6 of its size, between the books (to x 501)
+# and the frame buttons' discs (from x 701): at the top it covered the curtain rod,
 # and the room has no free band up there as wide as the bar.
-BAR, BAR_SCALE = (634, 34), 0.75
+BAR, BAR_SCALE = (598, 30), 0.6
+# The fill at a full count of moves: 92 % of the 300-unit well (docs/art.md).
+BAR_FILL_WIDTH = 276
 PROMOTION = (780, 580)
 
 TABLE = (588, 315)
@@ -221,9 +224,11 @@ def main_tree():
         sprite("shower", pic("shower"), POT_BUTTONS[1][1], z=3, visible=False,
                children=[particle("showerParticles", SHOWER_NOZZLE)]),
         sprite("towel", pic("towel"), POT_BUTTONS[2][1], z=3, visible=False),
-        # the progress bar: "inner" grows from the frame's left inner edge
+        # the progress bar: "inner" grows from the frame's left inner edge; full, it leaves
+        # the end of the well empty, which the step's last move fills
         sprite("bar", "misc/progressBar.png", BAR, size=[320, 44], z=4, visible=False, scale=BAR_SCALE,
-               children=[sprite("inner", "misc/progressInner.png", (10, 22), size=[300, 28], anchor=[0, 0.5],
+               children=[sprite("inner", "misc/progressInner.png", (10, 22), size=[BAR_FILL_WIDTH, 28],
+                                anchor=[0, 0.5],
                                 scale=[0, 1])]),
         sprite("apppromotionbtn", "selection/moreGames.png", PROMOTION, z=4),
     ]

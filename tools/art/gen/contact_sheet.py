@@ -247,7 +247,8 @@ def playground(sheet):
     sheet.heading("Playground: the park, the stations' meadow and the ride board (at half size)")
     for name in big:
         sheet.tile(name, 0.5, label=os.path.basename(name))
-    sheet.heading("Playground: the ride buttons, the slide, the swing, the toy chest and toys, the hill and plane, the radio")
+    sheet.heading("Playground: the ride buttons, the slide, the swing, the ball's and the disc's toy boxes and toys, "
+                  "the hill with its windsock and the plane, the radio")
     for name in table_rows("playground"):
         if name not in big:
             sheet.tile(name, label=os.path.basename(name))
@@ -269,8 +270,17 @@ DRESS_UP_CATEGORIES = ["doors", "windows", "flower beds", "roofs", "mailboxes",
 def dress_up(sheet):
     """The dress-up catalogue: each category's button, pictures and thumbnails; the scene's pieces."""
     sheet.heading("Dress-up: the scene's pieces (the sky at half size)")
-    for name in ("bg", "house", "btnGrid", "grid", "up", "down"):
+    for name in ("bg", "house", "btnGrid", "grid", "up", "down", "glow"):
         sheet.tile(f"DressUp/scene/{name}.png", 0.5 if name == "bg" else 1.0, label=name)
+    # Two moments of play, from the stage sheets' run (tools/art/stage-sheets.sh), when
+    # it has been made: the carried bow's place glowing, and the photo's preview.
+    shots = os.path.join(ART, "..", "..", "build", "art", "stages", "dressup")
+    moments = [("dressup-dragging.png", "a carried item: its place glows"),
+               ("dressup-photo-preview.png", "the photo: a look at what was kept")]
+    if all(os.path.exists(os.path.join(shots, f)) for f, _ in moments):
+        sheet.heading("Dress-up in play (at half size): the drop glow, the photo's preview")
+        for f, label in moments:
+            sheet.tile(os.path.abspath(os.path.join(shots, f)), 0.5, label=label)
     for c, what in enumerate(DRESS_UP_CATEGORIES):
         sheet.heading(f"Dress-up category {c}: {what} (button, the six as put in place, their thumbnails)")
         sheet.tile(f"DressUp/scene/btn{c + 1}.png", label=f"btn{c + 1}")

@@ -29,8 +29,9 @@ LINE = 4
 
 THUMB = 88        # a thumbnail tile, as the panel shows it
 THUMB_ART = 70    # the drawing's box inside the tile
-BUTTON = 80       # a category button (the smallest touch target)
-BUTTON_ART = 52
+BUTTON = 88       # a category button: its disc and outline 84 across, over the 80 a finger needs
+BUTTON_ART = 58
+PAGE_BUTTON = 88  # the panel's page arrows, round like the category buttons
 
 
 def svg(w, h, body, stroke=LINE):
@@ -624,11 +625,28 @@ def panel(w, h, fill, stitch):
                  f'stroke-width="3" stroke-dasharray="8 8"/>')
 
 
+def drop_glow():
+    """The soft glow that shows where a carried item goes: white light at its heart
+    turning butter and fading out to nothing at its rim, no outline; the scene
+    stretches it over the place."""
+    size = 200
+    c = size / 2
+    return svg(size, size, '<defs><radialGradient id="glow"><stop offset="0" stop-color="%s" stop-opacity="0.95"/>'
+               '<stop offset="0.55" stop-color="%s" stop-opacity="0.8"/>'
+               '<stop offset="1" stop-color="%s" stop-opacity="0"/></radialGradient></defs>'
+               % (C["snow"], C["butter"], C["butter"])
+               + f'<circle cx="{c}" cy="{c}" r="{c}" fill="url(#glow)"/>')
+
+
 def page_button(up):
-    w, h = 96, 44
-    arrow = "M36 30 L48 16 L60 30 Z" if up else "M36 14 L48 28 L60 14 Z"
-    return svg(w, h, o("rect", C["tangerine"], x=3, y=3, width=w - 6, height=h - 8, rx=18)
-               + soft("rect", C["snow"], x=12, y=7, width=w - 24, height=10, rx=5, opacity="0.3")
+    size = PAGE_BUTTON
+    r = size / 2 - 4
+    c = size / 2
+    arrow = (f"M{c - 16} {c + 6} L{c} {c - 12} L{c + 16} {c + 6} Z" if up
+             else f"M{c - 16} {c - 8} L{c} {c + 10} L{c + 16} {c - 8} Z")
+    return svg(size, size, soft("circle", INK, cx=c, cy=c + 2, r=r + 2, opacity="0.25")
+               + o("circle", C["tangerine"], cx=c, cy=c - 1, r=r)
+               + soft("ellipse", C["snow"], cx=c - 6, cy=c - r * 0.5, rx=r * 0.7, ry=r * 0.4, opacity="0.3")
                + f'<path d="{arrow}" fill="{C["snow"]}" stroke="{C["snow"]}" stroke-width="6" stroke-linejoin="round"/>')
 
 
@@ -648,10 +666,11 @@ def main(argv):
 
     put("DressUp/scene/bg.png", "scene/bg.svg", scene_bg(), 960, 640)
     put("DressUp/scene/house.png", "scene/house.svg", scene_house(), 360, 360)
-    put("DressUp/scene/btnGrid.png", "scene/btnGrid.svg", panel(176, 474, "cream", "honey"), 176, 474)
+    put("DressUp/scene/btnGrid.png", "scene/btnGrid.svg", panel(188, 474, "cream", "honey"), 188, 474)
     put("DressUp/scene/grid.png", "scene/grid.svg", panel(134, 420, "butter", "tangerine"), 134, 420)
-    put("DressUp/scene/up.png", "scene/up.svg", page_button(True), 96, 44)
-    put("DressUp/scene/down.png", "scene/down.svg", page_button(False), 96, 44)
+    put("DressUp/scene/glow.png", "scene/glow.svg", drop_glow(), 200, 200)
+    put("DressUp/scene/up.png", "scene/up.svg", page_button(True), PAGE_BUTTON, PAGE_BUTTON)
+    put("DressUp/scene/down.png", "scene/down.svg", page_button(False), PAGE_BUTTON, PAGE_BUTTON)
 
     for c, (_what, items) in enumerate(CATALOGUE):
         w, h, _centre = PLACES[c]

@@ -39,13 +39,15 @@ P = "grooming/"
 
 DOG_AT = [465, 200]          # the grooming puppy's feet, in the tub
 EATING_DOG_AT = [520, 242]   # the eating puppy: its mouth at the "teethDummy" box
-BAR_X = 917                  # the tool bar's column
+BAR_X = 907                  # the tool bar's column
 OFF_BAR_X = 1030             # a button's place while its page is away
-# the shelf behind each page: its picture and centre (fixed to the screen's right edge)
-TOOLBAR_PAGE1 = ("toolbar.png", [917, 316])
-TOOLBAR_PAGE2 = ("toolbar2.png", [917, 270])
-PAGE1 = {1: 462, 2: 404, 3: 300, 4: 241, 5: 170}   # shampoo, towel, steamer, spray, scissors
-PAGE2 = {6: 350, 7: 270, 8: 190}                    # dryer, teeth, ears
+# the shelf behind each page: its picture and centre, a whole panel inside the screen
+TOOLBAR_PAGE1 = ("toolbar.png", [907, 346])
+TOOLBAR_PAGE2 = ("toolbar2.png", [907, 346])
+# The buttons are 88 units (a child's finger finds them), one slot of 88 each, evenly
+# down the shelf: no gap, none off the screen.
+PAGE1 = {1: 522, 2: 434, 3: 346, 4: 258, 5: 170}   # shampoo, towel, steamer, spray, scissors
+PAGE2 = {6: 434, 7: 346, 8: 258}                    # dryer, teeth, ears
 ICONS = {1: "shampoo", 2: "towel", 3: "steamer", 4: "spray", 5: "scissors", 6: "dryer", 7: "brush", 8: "ear"}
 TEETH_AT = [520, 400]        # the close-up of the smile, and the mouth box for brush and food
 BRUSH_REST = [467, 90]
@@ -57,6 +59,9 @@ FRUIT_AT = [[590, 170], [665, 170], [740, 170], [815, 170], [890, 170]]
 CUP_AT = [440, 185]          # where the pot and the juice glass stand to be tapped
 CUP_AWAY = [-120, 185]
 SIP_AT = [512, 345]          # the pot and the glass at the puppy's mouth
+# The progress bar's fill at a full count of moves: 92 % of its 300-unit well, so the
+# bar reaches its end only with the move that finishes the step (docs/art.md).
+BAR_FILL_WIDTH = 276
 
 
 def sprite(name, picture, position, **more):
@@ -124,7 +129,7 @@ def buttons():
         y = PAGE1.get(k) or PAGE2[k]
         x = BAR_X if k in PAGE1 else OFF_BAR_X
         out.append(sprite("btn%d" % k, "btn.png", [x, y], z=1,
-                          children=[sprite("item", "icon-%s.png" % ICONS[k], [40, 40])]))
+                          children=[sprite("item", "icon-%s.png" % ICONS[k], [44, 46])]))
     return out
 
 
@@ -139,7 +144,7 @@ def tools():
         sprite("spray", "spray.png", [BAR_X, PAGE1[4]], **hidden,
                children=[sprite("mist", "mist.png", [-33, 109], opacity=0)]),
         sprite("scessor", "scessor.png", [BAR_X, PAGE1[5]], **hidden),
-        sprite("dryer", "dryer.png", [927, PAGE2[6]], **hidden,
+        sprite("dryer", "dryer.png", [BAR_X, PAGE2[6]], **hidden,
                children=[particle("dryerPart", "dryerPart.plist", [8, 74])]),
     ]
 
@@ -189,7 +194,7 @@ def level2_tree():
         *tools(),
         {"kind": "sprite", "name": "bar", "picture": "misc/progressBar.png", "size": [320, 44],
          "position": [370, 600], "visible": False, "children": [
-             {"kind": "sprite", "name": "inner", "picture": "misc/progressInner.png", "size": [300, 28],
+             {"kind": "sprite", "name": "inner", "picture": "misc/progressInner.png", "size": [BAR_FILL_WIDTH, 28],
               "anchor": [0, 0.5], "position": [10, 22], "scale": [0, 1]}]},
         {"kind": "sprite", "name": "tickBtn", "picture": "misc/btn-yes.png", "position": [700, 300], "visible": False},
         feeding(),

@@ -69,6 +69,10 @@ DUMMY = {"at": [635, 365], "size": [180, 200]}
 DUMMY1 = {"at": [630, 390], "size": [190, 260]}
 
 HILL_AT = [790, 252]  # the flat top (12 below the picture's top edge) under the plane's wheels
+# The airfield's windsock stands on the airstrip behind the plane's tail and blows
+# to the left, over the slope, away from the seats.
+WINDSOCK_FOOT = [760, 390]
+WINDSOCK_ANCHOR = [0.75, 0]  # windsock.svg's pole foot, x 120 of 160
 PLANE_AT = [790, 470]  # low enough that the riders' heads and their hop in stay on the screen
 PLANE_RIM = 29  # plane.svg's cockpit rim, above the plane's centre
 DOG5_AT = [260, 60]
@@ -113,16 +117,17 @@ def scene_tree():
                     sprite("swing", PIC + "swing.png", SWING_PIVOT, anchor=[0.5, 1]),
                     include("Level3Dog2.csb", "Dog2", [SWING_PIVOT[0], SWING_PIVOT[1] - SWING_SEAT], 0.5),
                     include("Level3Girl2.csb", "Girl2", GIRL2_AT, 0.55)]),
-        station(3, [sprite("toyBox", PIC + "toyBox.png", TOY_BOX_AT),
+        station(3, [sprite("toyBox", PIC + "ballBox.png", TOY_BOX_AT),
                     include("Level3Dog3.csb", "Dog3", TOY_DOG_AT, TOY_DOG_SCALE),
                     touch_area("dummy", DUMMY)]),
-        station(4, [sprite("toyBox", PIC + "toyBox.png", TOY_BOX_AT),
+        station(4, [sprite("toyBox", PIC + "discBox.png", TOY_BOX_AT),
                     include("Level3Dog4.csb", "Dog4", TOY_DOG_AT, TOY_DOG_SCALE),
                     touch_area("dummy1", DUMMY1)]),
         # The riders stand in front of the plane while they hop in and out;
         # "planeFront", the same picture shown only while they sit, puts the
         # body and the cockpit rim in front of their lower halves.
         station(5, [sprite("hill", PIC + "hill.png", HILL_AT),
+                    sprite("windsock", PIC + "windsock.png", WINDSOCK_FOOT, anchor=WINDSOCK_ANCHOR),
                     sprite("plane", PIC + "plane.png", PLANE_AT),
                     include("Level3Dog5.csb", "Dog5", DOG5_AT, DOG5_SCALE),
                     include("Level3Girl3.csb", "Girl3", GIRL3_AT, GIRL3_SCALE),

@@ -3,7 +3,7 @@
 
 Effects are synthesised from sine, triangle and plucked tones with soft
 envelopes; spoken words come from festival's HTS voice "cmu_us_slt_arctic_hts"
-(a natural young woman's voice), raised a little in pitch and laid over a chime
+(a natural young woman's voice), raised a little in pitch and laid after a chime
 where it helps; the music is a pentatonic tune written out below as notes.
 Every sound is levelled to its kind's loudness, measured as EBU R128
 integrated loudness by ffmpeg's ebur128 filter (LOUDNESS below, the same
@@ -246,11 +246,23 @@ def arpeggio(ws, notes, step, ring=0.6, volume=1.0):
     return ws.mix([(bell(ws, n, ring), i * step, volume) for i, n in enumerate(notes)], hint="arp")
 
 
-def spoken(ws, text, chime=None, pitch=None, speed=None, delay=0.12):
-    voice = ws.speak(text, pitch=pitch, speed=speed)
+# A line that opens with a chime is spoken after it, not under it, so a small child
+# hears the chime and then every word; and at a slower pace than the voice's own.
+CHIMED_PACE = 0.8
+# The words begin as the chime's last note fades out (its ring dies away linearly).
+CHIME_OVERLAP = 0.15
+
+
+def duration(path):
+    return float(subprocess.run(["soxi", "-D", path], capture_output=True, text=True, check=True).stdout)
+
+
+def spoken(ws, text, chime=None, pitch=None, speed=None):
     if chime is None:
-        return voice
-    return ws.mix([(chime, 0, 0.35), (voice, delay, 1.0)], hint="spoken")
+        return ws.speak(text, pitch=pitch, speed=speed)
+    voice = ws.speak(text, pitch=pitch, speed=(speed or VOICE["speed"]) * CHIMED_PACE)
+    start = max(0.0, duration(chime) - CHIME_OVERLAP)
+    return ws.mix([(chime, 0, 0.35), (voice, start, 1.0)], hint="spoken")
 
 
 # --- the music --------------------------------------------------------------------------
@@ -344,13 +356,13 @@ def star_particles(ws):
 
 
 def welcome(ws):
-    chime = arpeggio(ws, ["C5", "E5", "G5", "A5", "C6"], 0.12, ring=0.9)
-    return spoken(ws, "Welcome to Snugglevale!", chime=chime, delay=0.2)
+    chime = arpeggio(ws, ["C5", "E5", "G5", "A5", "C6"], 0.12, ring=0.6)
+    return spoken(ws, "Welcome to Snugglevale!", chime=chime)
 
 
 def game_mode_choose(ws):
     chime = arpeggio(ws, ["G5", "C6"], 0.14, ring=0.6)
-    return spoken(ws, "Pick a game!", chime=chime, delay=0.22)
+    return spoken(ws, "Pick a game!", chime=chime)
 
 
 def camera(ws):
@@ -404,9 +416,9 @@ SOUNDS = {
     "sounds/congratulation.mp3": ("effect", congratulation, "a happy ta-da jingle"),
     "sounds/star-particles-2.mp3": ("effect", star_particles, "twinkling sparkles"),
     "sounds/camera.mp3": ("effect", camera, "a camera shutter"),
-    "sounds/welcome.mp3": ("voice", welcome, '"Welcome to Snugglevale!" over a chime'),
-    "welcome.mp3": ("voice", welcome, '"Welcome to Snugglevale!" over a chime'),
-    "sounds/game-mode-choose.mp3": ("voice", game_mode_choose, '"Pick a game!" over a chime'),
+    "sounds/welcome.mp3": ("voice", welcome, '"Welcome to Snugglevale!" after a chime'),
+    "welcome.mp3": ("voice", welcome, '"Welcome to Snugglevale!" after a chime'),
+    "sounds/game-mode-choose.mp3": ("voice", game_mode_choose, '"Pick a game!" after a chime'),
 }
 for _i, (_what, _recipe) in enumerate(EXPRESSIONS):
     SOUNDS["sounds/expressions/%d.mp3" % _i] = ("effect", _recipe, _what)

@@ -34,7 +34,7 @@ def brushing(ws, seconds):
 
 def start_house(ws):
     chime = arpeggio(ws, ["C5", "E5", "G5", "C6"], 0.11, ring=0.8)
-    return spoken(ws, "Let's clean the house!", chime=chime, delay=0.2)
+    return spoken(ws, "Let's clean the house!", chime=chime)
 
 
 def bin_arrives(ws):
@@ -63,7 +63,7 @@ def floor_dry(ws):
 
 
 MORE_SOUNDS = {
-    "sounds/tool/startHouse.mp3": ("voice", start_house, '"Let\'s clean the house!" over a chime'),
+    "sounds/tool/startHouse.mp3": ("voice", start_house, '"Let\'s clean the house!" after a chime'),
     "sounds/tool/binItem.mp3": ("effect", bin_arrives, "a whoosh and a bouncy pop: the bin rolls in"),
     "sounds/tool/placed.mp3": ("effect", all_placed, "a rising run and a sparkle: everything is back in place"),
     "sounds/tool/dust-clean.mp3": ("loop", lambda ws: seamless(ws, lambda s: brushing(ws, s)),

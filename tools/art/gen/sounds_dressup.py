@@ -5,7 +5,7 @@
 
 def start_dress(ws):
     chime = arpeggio(ws, ["E5", "G5", "C6"], 0.12, ring=0.7)
-    return spoken(ws, "Let's dress up!", chime=chime, delay=0.2)
+    return spoken(ws, "Let's dress up!", chime=chime)
 
 
 def apply_item(ws):
@@ -29,7 +29,7 @@ def _line(text):
 
 
 MORE_SOUNDS = {
-    "sounds/tool/startDress.mp3": ("voice", start_dress, '"Let\'s dress up!" over a chime'),
+    "sounds/tool/startDress.mp3": ("voice", start_dress, '"Let\'s dress up!" after a chime'),
     "sounds/tool/apply.mp3": ("effect", apply_item, "a soft pop and a bright bell"),
 }
 for _i, _what in enumerate(SPEAKING, start=1):

@@ -105,15 +105,15 @@ def slide_whoosh(ws):
 
 def makeup_start(ws):
     chime = arpeggio(ws, ["C5", "E5", "G5", "C6"], 0.1, ring=0.8)
-    return spoken(ws, "Puppy spa time!", chime=chime, delay=0.2)
+    return spoken(ws, "Puppy spa time!", chime=chime)
 
 
 def start_hair(ws):
-    return spoken(ws, "Let's wash the puppy!", chime=bell(ws, "G5", 0.6), delay=0.1)
+    return spoken(ws, "Let's wash the puppy!", chime=bell(ws, "G5", 0.6))
 
 
 MORE_SOUNDS = {
-    "sounds/Makeupstart.mp3": ("voice", makeup_start, '"Puppy spa time!" over a chime'),
+    "sounds/Makeupstart.mp3": ("voice", makeup_start, '"Puppy spa time!" after a chime'),
     "sounds/tool/startHair.mp3": ("voice", start_hair, '"Let\'s wash the puppy!" after a bell'),
     "sounds/tool/drop.mp3": ("loop", shampoo_squish, "shampoo lather: bubble pops over a soft squish (looped)"),
     "sounds/tool/water-clean.mp3": ("loop", towel_rub, "four soft rubbing swishes (looped)"),

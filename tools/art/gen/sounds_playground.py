@@ -103,17 +103,17 @@ def frispey(ws):
 
 def lets_play(ws):
     chime = arpeggio(ws, ["C5", "E5", "G5", "C6"], 0.1, ring=0.7)
-    return spoken(ws, "Let's go and play!", chime=chime, delay=0.2)
+    return spoken(ws, "Let's go and play!", chime=chime)
 
 
 def start_play(ws):
     chime = arpeggio(ws, ["G5", "C6"], 0.14, ring=0.6)
-    return spoken(ws, "Pick a ride!", chime=chime, delay=0.22)
+    return spoken(ws, "Pick a ride!", chime=chime)
 
 
 MORE_SOUNDS = {
-    "sounds/rescueFish.mp3": ("voice", lets_play, '"Let\'s go and play!" over a chime'),
-    "sounds/tool/startPlay.mp3": ("voice", start_play, '"Pick a ride!" over a chime'),
+    "sounds/rescueFish.mp3": ("voice", lets_play, '"Let\'s go and play!" after a chime'),
+    "sounds/tool/startPlay.mp3": ("voice", start_play, '"Pick a ride!" after a chime'),
     "sounds/tool/slide.mp3": ("loop", slide, "a whistling slide down, for looping"),
     "sounds/tool/seesaw.mp3": ("loop", seesaw, "a swing creaking to and fro, for looping"),
     "sounds/tool/toy1.mp3": ("loop", toy1, "a squeaky toy squeezed twice and a bounce, for looping"),

@@ -39,6 +39,10 @@ struct HarnessOptions {
     // presented (the clock still runs as fast as the frames come) and the screen
     // capture's encoding and writing go to a worker.
     bool fast = true;
+    // A script's text (the lines of --script), played as time passes; its shots go to
+    // shotsDir (empty: the current directory).
+    std::string script;
+    std::string shotsDir;
 };
 
 // Boots the real application headless (offscreen window, silent recorder,

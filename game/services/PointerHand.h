@@ -30,6 +30,17 @@ struct PointerHand {
     static void anchorAtFingertip(engine::Sprite* hand);
     // Turns the hand to the side of `point` that stays on the 960 x 640 screen.
     static void turnFor(engine::Sprite* hand, engine::Vec2 point);
+    // Where the fingertip goes to point at a thing whose box has the edge middles
+    // `bottom` and `top`: the bottom edge, with the hand hanging below the thing, or
+    // near the foot of the screen the top edge, the hand turned up above it. Either
+    // way the hand covers none of it.
+    struct Aim {
+        engine::Vec2 fingertip;
+        bool above = false; // the hand is turned up, above the fingertip
+    };
+    static Aim edgeOf(engine::Vec2 bottom, engine::Vec2 top);
+    // Puts the hand's fingertip at the aim, turned as it says.
+    static void pointAt(engine::Sprite* hand, Aim aim);
     // One rub: right, across to the left, and back to where it started.
     static engine::Action* rubStroke();
     // Starts (or stops) the back-and-forth rubbing motion on a shown hand.

@@ -1,13 +1,13 @@
-#include "activities/frame/IdleHint.h"
+#include "services/IdleHint.h"
 
-#include "activities/frame/ActivityFrame.h"
-#include "activities/frame/PointerHand.h"
 #include "base/GrownUpSettings.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Trace.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "services/PointerHand.h"
 
 #include <vector>
 
@@ -16,8 +16,9 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-// Above the scene and its own pointer hand, under the vignette (20) and the overlays.
-constexpr int kHandZ = 19;
+// Above the scene, its own pointer hand and its overlays (the big banner is 31), so it
+// can point at the banner's cross too; nothing shows while a dialog closes the gate.
+constexpr int kHandZ = 32;
 // The motions, in seconds: a tap is a press and a pause; a drag or a rub first rests
 // on what to take, then carries it to where it goes.
 constexpr double kPress = 0.15;
@@ -71,31 +72,41 @@ void IdleHint::attach() {
     hand_->setName(kHandName);
     PointerHand::anchorAtFingertip(hand_);
     hand_->setVisible(false);
-    frame_.addChild(hand_, kHandZ);
+    layer_.addChild(hand_, kHandZ);
     // The watch is a node of its own, so the scene stopping its layer's actions (its
     // chains) leaves the hint's clock alone.
     watch_ = Node::create();
-    frame_.addChild(watch_);
+    layer_.addChild(watch_);
     watch_->runAction(RepeatForever::create(Sequence::create({
         DelayTime::create(kCheckInterval),
         CallFunc::create([this] { check(); }),
     })));
 }
 
-void IdleHint::touched() {
+void IdleHint::touchBegan() {
+    fingerDown_ = true;
     quiet_ = 0;
     if (showing_)
         hide();
 }
 
+void IdleHint::touchMoved() {
+    quiet_ = 0;
+}
+
+void IdleHint::touchEnded() {
+    fingerDown_ = false;
+    quiet_ = 0;
+}
+
 void IdleHint::check() {
-    const StepHint step = frame_.currentStep();
+    const StepHint step = host_.hintedStep();
     // Only a step the child can take now counts: not while a chain runs, the gate is
-    // closed, or a promotion overlay is up.
-    // The corner's switch counts at once, even with a hint on the screen.
-    const bool waiting = GrownUpSettings::idleHints() && step.offered &&
+    // closed, or an overlay refuses touches. The corner's switch counts at once, even
+    // with a hint on the screen.
+    const bool waiting = GrownUpSettings::idleHints() && !fingerDown_ && step.offered &&
                          step.gesture != Gesture::Timed && step.targets[0] &&
-                         frame_.music().isSceneTouchEnable() && !frame_.isPromoOverlayOpen();
+                         host_.takesTouchesNow();
     if (!waiting) {
         quiet_ = 0;
         if (showing_)
@@ -113,16 +124,22 @@ void IdleHint::show(const StepHint& step) {
     const char* to = lastTarget(step);
     // Easy touch has no drag and no rub: a tap on what to take, a tap where it goes, and
     // once it is taken only the second tap.
-    const bool taps = EasyHold::on() &&
+    const bool taps = GrownUpSettings::easyTouch() &&
                       (step.gesture == Gesture::DraggedItem || step.gesture == Gesture::ToolScrub);
-    if (taps && frame_.easyHold().holding())
+    if (taps && host_.holdsATakenThing())
         from = to;
-    const Vec2 start = centreOf(from);
-    const Vec2 end = centreOf(to);
+    // The hand points at the edge of what to touch; a rub rubs on the middle of its place.
+    const PointerHand::Aim start = edgeOf(from);
+    const PointerHand::Aim end = step.gesture == Gesture::ToolScrub
+                                     ? PointerHand::Aim{.fingertip = centreOf(to)}
+                                     : edgeOf(to);
+    Sprite* own = host_.ownPointerHand();
+    frameHandWasShown_ = own && own->isVisible();
+    if (frameHandWasShown_)
+        own->setVisible(false);
     hand_->stopAllActions();
     hand_->setScale(1.0f);
-    hand_->setPosition(start);
-    turnHandFor(start);
+    PointerHand::pointAt(hand_, start);
     hand_->setVisible(true);
     showing_ = true;
     traceHint("shown", taps ? "tap-tap" : gestureName(step.gesture), from);
@@ -131,25 +148,16 @@ void IdleHint::show(const StepHint& step) {
     if (step.gesture == Gesture::Tap || from == to) {
         motion = {press(), DelayTime::create(kBetweenTaps)};
     } else if (taps) {
-        motion = {CallFunc::create([this, start] {
-                      hand_->setPosition(start);
-                      turnHandFor(start);
-                  }),
+        motion = {CallFunc::create([this, start] { PointerHand::pointAt(hand_, start); }),
                   press(),
                   DelayTime::create(kRestOnItem),
-                  CallFunc::create([this, end] {
-                      hand_->setPosition(end);
-                      turnHandFor(end);
-                  }),
+                  CallFunc::create([this, end] { PointerHand::pointAt(hand_, end); }),
                   press(),
                   DelayTime::create(kRestAtPlace + kRestOnItem)};
     } else {
-        motion = {CallFunc::create([this, start] {
-                      hand_->setPosition(start);
-                      turnHandFor(start);
-                  }),
-                  press(), DelayTime::create(kRestOnItem), MoveTo::create(kCarry, end),
-                  CallFunc::create([this, end] { turnHandFor(end); })};
+        motion = {CallFunc::create([this, start] { PointerHand::pointAt(hand_, start); }), press(),
+                  DelayTime::create(kRestOnItem), MoveTo::create(kCarry, end.fingertip),
+                  CallFunc::create([this, end] { PointerHand::pointAt(hand_, end); })};
         if (step.gesture == Gesture::ToolScrub)
             motion.push_back(rubStrokes());
         motion.push_back(DelayTime::create(kRestAtPlace));
@@ -160,22 +168,37 @@ void IdleHint::show(const StepHint& step) {
 void IdleHint::hide() {
     hand_->stopAllActions();
     hand_->setVisible(false);
+    if (frameHandWasShown_)
+        host_.ownPointerHand()->setVisible(true);
+    frameHandWasShown_ = false;
     showing_ = false;
     traceHint("hidden", "none", "");
 }
 
 Vec2 IdleHint::centreOf(const char* path) const {
-    const Node* node = frame_.node(path);
+    const Node* node = host_.hintTarget(path);
     const Rect box = node->boundingBox();
     const Vec2 centre{box.midX(), box.midY()};
     const Vec2 world = node->parent() ? node->parent()->convertToWorldSpace(centre) : centre;
-    return frame_.convertToNodeSpace(world);
+    return layer_.convertToNodeSpace(world);
+}
+
+PointerHand::Aim IdleHint::edgeOf(const char* path) const {
+    const Node* node = host_.hintTarget(path);
+    const Rect box = node->boundingBox();
+    const Vec2 bottom{box.midX(), box.minY()};
+    const Vec2 top{box.midX(), box.maxY()};
+    auto toFrame = [&](Vec2 p) {
+        return layer_.convertToNodeSpace(node->parent() ? node->parent()->convertToWorldSpace(p)
+                                                        : p);
+    };
+    return PointerHand::edgeOf(toFrame(bottom), toFrame(top));
 }
 
 const char* IdleHint::firstVisibleItem(const StepHint& step) const {
     const char* place = lastTarget(step);
     for (const char* path : step.targets)
-        if (path && path != place && canBeSeen(frame_.node(path)))
+        if (path && path != place && canBeSeen(host_.hintTarget(path)))
             return path;
     return step.targets[0];
 }
@@ -186,10 +209,6 @@ const char* IdleHint::lastTarget(const StepHint& step) {
         if (path)
             last = path;
     return last;
-}
-
-void IdleHint::turnHandFor(Vec2 point) {
-    PointerHand::turnFor(hand_, point);
 }
 
 } // namespace snugglevale

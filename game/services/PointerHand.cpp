@@ -1,4 +1,4 @@
-#include "activities/frame/PointerHand.h"
+#include "services/PointerHand.h"
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -19,6 +19,18 @@ void PointerHand::anchorAtFingertip(Sprite* hand) {
 void PointerHand::turnFor(Sprite* hand, Vec2 point) {
     hand->setScaleX(point.x + kReachRight > kScreenWidth ? -1.0f : 1.0f);
     hand->setScaleY(point.y - kReachDown < 0 ? -1.0f : 1.0f);
+}
+
+PointerHand::Aim PointerHand::edgeOf(Vec2 bottom, Vec2 top) {
+    if (bottom.y - kReachDown >= 0)
+        return {.fingertip = bottom};
+    return {.fingertip = top, .above = true};
+}
+
+void PointerHand::pointAt(Sprite* hand, Aim aim) {
+    hand->setPosition(aim.fingertip);
+    turnFor(hand, aim.fingertip);
+    hand->setScaleY(aim.above ? -1.0f : 1.0f);
 }
 
 Action* PointerHand::rubStroke() {
