@@ -730,13 +730,19 @@ void Runtime::renderFrame(Scene* scene) {
         return;
     if (!renderer())
         return;
-    // A kept frame shows every picture, however long one takes to decode.
-    renderer_->setDrawsEveryPicture(!shots_.empty() || ScreenCapture::hasPending());
+    // A kept frame shows every picture, however long one takes to decode; so does the
+    // first frame of a run, which would otherwise be black while the worker decodes
+    // the splash: what it shows is decoded before it is presented.
+    renderer_->setDrawsEveryPicture(!shots_.empty() || ScreenCapture::hasPending() ||
+                                    !presentedAFrame_);
     View* view = SceneManager::instance().view();
     renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize);
     writeShots();
     ScreenCapture::writePending(*renderer_);
+    if (frameWatcher_)
+        frameWatcher_(*renderer_);
     renderer_->present();
+    presentedAFrame_ = true;
 }
 
 void Runtime::writeShots() {
@@ -793,6 +799,7 @@ void Runtime::shutdown(bool settleNetwork) {
     }
     sdlStarted_ = false;
     booted_ = false;
+    presentedAFrame_ = false;
     Trace::instance().closeFile();
     dataLock_.reset();
     FrameClock::instance().reset();

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/runtime/RuntimeOptions.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,9 @@ public:
     // at its first shot); nullptr when it cannot be made (the run then ends).
     Renderer* renderer();
     SDL_Window* window() const { return window_; }
+    // Called with the renderer after each frame is drawn, just before it is presented:
+    // a test reads back what the screen was given.
+    void setFrameWatcher(std::function<void(Renderer&)> watch) { frameWatcher_ = std::move(watch); }
     Size windowSize() const;
 
 private:
@@ -148,6 +152,8 @@ private:
     std::vector<PendingShot> shots_;
     std::unique_ptr<DataDirectoryLock> dataLock_;
     bool lastShotOk_ = false;
+    std::function<void(Renderer&)> frameWatcher_;
+    bool presentedAFrame_ = false; // the first frame of a run waits for its pictures
     bool shotFailed_ = false;
     bool signalled_ = false;
     bool sdlStarted_ = false;
