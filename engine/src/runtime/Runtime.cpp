@@ -35,6 +35,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -289,6 +292,18 @@ bool Runtime::createWindow() {
     return makeRenderer();
 }
 
+// Those of the affinity mask where there is one
+// (taskset, a phone's scheduler), else those online.
+int Runtime::availableCores() {
+#if defined(__linux__)
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0)
+        return CPU_COUNT(&cores);
+#endif
+    return SDL_GetCPUCount();
+}
+
 bool Runtime::drawsOnDemand() const {
     return options_.fast;
 }
@@ -404,8 +419,11 @@ bool Runtime::boot(Application& app) {
         finish(kExitBootFailed, "boot");
         return false;
     }
-    // A loop that draws every frame decodes pictures on the worker as scenes ask for them.
+    // A loop that draws every frame decodes pictures on the worker as scenes ask for them;
+    // with one core to run on, the worker could only take its time from the frames, so
+    // the loop decodes them itself, a share a frame.
     TextureCache::instance().setDecodesAhead(!drawsOnDemand());
+    TextureCache::instance().setDecodesOnWorker(availableCores() > 1);
     FontLibrary* fonts = fonts_.get();
     Label::setMeasurer([fonts](const Label& label) {
         return fonts->measure(label.text(), label.font(), label.fontSize());
@@ -785,6 +803,7 @@ void Runtime::shutdown(bool settleNetwork) {
     Label::setMeasurer(nullptr);
     TextureCache::instance().removeAllTextures();
     TextureCache::instance().setDecodesAhead(false);
+    TextureCache::instance().setDecodesOnWorker(true);
     ReleasePool::instance().drain();
     AudioEngine::instance().shutdown();
     renderer_.reset();

@@ -17,6 +17,13 @@ namespace {
 // Pictures decoded ahead uploaded per drawn frame, at most (about two screenfuls):
 // the copy into the GPU's memory stays a small part of the frame.
 constexpr std::size_t kUploadPixelsPerFrame = 2 * 960 * 640;
+// Without the worker the loop decodes them itself, about a screenful a frame: a new
+// scene's pictures are readied over the first frames of its fade, none all at once.
+constexpr std::size_t kDecodePixelsPerFrame = 960 * 640;
+// A picture the worker has not finished is left out of at most this many frames in a
+// row; the next frame that shows it has the main thread decode it (or wait for it),
+// so a starved worker never keeps a picture off the screen for long.
+constexpr std::uint64_t kFramesLeftOutAtMost = 2;
 
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
 constexpr const char* kGLDriver = "opengles2";
@@ -130,12 +137,8 @@ std::string SdlRenderer::driverName() const {
 SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     if (texture.backendHandle())
         return static_cast<SDL_Texture*>(texture.backendHandle());
-    if (!drawsEveryPicture_ && !texture.pixelsReady()) {
-        // Left out of this frame rather than decoded in it; the worker readies it.
-        texture.decodeAhead();
-        ++stats_.notDecodedYet;
+    if (leavesOut(texture))
         return nullptr;
-    }
     SDL_Surface* pixels = texture.surface();
     if (!pixels)
         return nullptr; // a picture that does not decode; the texture has said so
@@ -158,15 +161,48 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     return gpu;
 }
 
+// Whether this frame goes without a picture the worker has not finished: yes, unless the
+// frame must show every picture, or the picture has been left out of the frames before
+// it for as long as it may be (then the main thread takes it from the worker now).
+bool SdlRenderer::leavesOut(const Texture& texture) {
+    if (drawsEveryPicture_ || texture.pixelsReady() || !TextureCache::instance().decodesOnWorker())
+        return false;
+    // An entry stands for the frames in a row up to the last (forgetPicturesShownSince).
+    auto it = leftOut_.try_emplace(&texture, LeftOut{.since = frame_, .last = frame_}).first;
+    it->second.last = frame_;
+    const std::uint64_t frames = frame_ - it->second.since;
+    if (frames >= kFramesLeftOutAtMost) {
+        ++stats_.decodedByMainThread;
+        leftOut_.erase(it);
+        return false;
+    }
+    // Left out of this frame rather than decoded in it; the worker readies it.
+    texture.decodeAhead();
+    ++stats_.notDecodedYet;
+    stats_.mostFramesLeftOut = std::max<std::size_t>(stats_.mostFramesLeftOut, frames + 1);
+    return true;
+}
+
+// Entries of pictures not left out of the last frame: uploaded since, or not drawn.
+void SdlRenderer::forgetPicturesShownSince() {
+    for (auto it = leftOut_.begin(); it != leftOut_.end();)
+        it = it->second.last + 1 < frame_ ? leftOut_.erase(it) : std::next(it);
+}
+
 // A new scene's pictures, decoded on the worker while the fade still shows the old
 // scene, go to the GPU a few a frame, so the frame that first shows them carries none.
+// Without the worker this frame decodes its share of them itself.
 void SdlRenderer::uploadDecodedAhead() {
-    for (const RefPtr<Texture>& texture :
-         TextureCache::instance().takeDecoded(kUploadPixelsPerFrame))
+    TextureCache& cache = TextureCache::instance();
+    const std::size_t budget =
+        cache.decodesOnWorker() ? kUploadPixelsPerFrame : kDecodePixelsPerFrame;
+    for (const RefPtr<Texture>& texture : cache.takeDecoded(budget))
         upload(*texture);
 }
 
 void SdlRenderer::render(Scene& scene, Size designSize) {
+    ++frame_;
+    forgetPicturesShownSince();
     uploadDecodedAhead();
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);

@@ -6,8 +6,10 @@
 #include "runtime/TextCache.h"
 
 #include <SDL.h>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -48,6 +50,8 @@ private:
     SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
     SDL_Texture* upload(const Texture& texture);
     void releaseUploads();
+    bool leavesOut(const Texture& texture);
+    void forgetPicturesShownSince();
     void uploadDecodedAhead();
     std::size_t firstUncoveredCommand(const RenderQueue& queue);
     bool coversOutput(const DrawCommand& command, const RenderQueue& queue) const;
@@ -70,6 +74,13 @@ private:
     std::vector<int> indices_;
     std::unordered_set<const Texture*> uploaded_;
     std::unordered_set<std::string> failedUploads_;
+    // Pictures left out of frames, by the frames: the first of the run and the last.
+    struct LeftOut {
+        std::uint64_t since = 0;
+        std::uint64_t last = 0;
+    };
+    std::unordered_map<const Texture*, LeftOut> leftOut_;
+    std::uint64_t frame_ = 0; // frames rendered
     bool drawsEveryPicture_ = true;
     float sx_ = 1.0f;
     float sy_ = 1.0f;

@@ -5,6 +5,11 @@
 #include "RuntimeTestSupport.h"
 #include "engine/runtime/Harness.h"
 #include "engine/runtime/Renderer.h"
+#include "engine/textures/TextureCache.h"
+#include "textures/PictureWorker.h"
+
+#include <future>
+#include <sched.h>
 
 using namespace engine;
 using namespace runtime_test;
@@ -133,6 +138,69 @@ TEST_F(RendererFillTest, AShotOfALoopThatDrawsEveryFrameIsTheSameAsAFastRunsShot
     ASSERT_TRUE(harness.shot(work / "drawn.png"));
     EXPECT_EQ(stats().notDecodedYet, 0u);
     EXPECT_EQ(readFile(work / "fast.png"), readFile(work / "drawn.png"));
+}
+
+// A worker that cannot get to a picture (starved by other work, here busy with a job that
+// does not end) keeps it out of two frames at most: the third frame that shows it has the
+// main thread decode it.
+TEST_F(RendererFillTest, APictureTheWorkerDoesNotGetToIsLeftOutOfTwoFramesAtMost) {
+    ASSERT_TRUE(boot({{"bg.png", {480, 320}}}, 960, 640, true));
+    harness.advanceFrames(1); // the first frame waits for its pictures anyway
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto blocker = std::make_shared<PictureJob>([released]() -> SDL_Surface* {
+        released.wait();
+        return nullptr;
+    });
+    PictureWorker::instance().submit(blocker);
+    addPicture(harness.runningLayer(), "ghost.png", {700, 300}, 1);
+    std::vector<std::size_t> leftOut, most, byMain;
+    for (int frame = 0; frame < 4; ++frame) {
+        harness.advanceFrames(1);
+        leftOut.push_back(stats().notDecodedYet);
+        most.push_back(stats().mostFramesLeftOut);
+        byMain.push_back(stats().decodedByMainThread);
+    }
+    release.set_value();
+    EXPECT_EQ(leftOut, (std::vector<std::size_t>{1, 1, 0, 0}));
+    EXPECT_EQ(most, (std::vector<std::size_t>{1, 2, 0, 0}));
+    EXPECT_EQ(byMain, (std::vector<std::size_t>{0, 0, 1, 0}));
+}
+
+// With one core there is no worker to wait for: the loop decodes the pictures a scene asks
+// for itself, a share a frame, and never leaves one out.
+TEST_F(RendererFillTest, OnOneCoreTheLoopDecodesPicturesItselfAndLeavesNoneOut) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &before)) {
+            CPU_SET(core, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const bool booted =
+        boot({{"bg.png", {480, 320}}, {"vignette.png", {480, 320}}}, 960, 640, true);
+    sched_setaffinity(0, sizeof(before), &before);
+    ASSERT_TRUE(booted);
+    EXPECT_FALSE(TextureCache::instance().decodesOnWorker());
+    harness.advanceFrames(1);
+    auto* layer = harness.runningLayer();
+    addPicture(layer, "ghost.png", {700, 300}, 2);
+    addPicture(layer, "under.png", {200, 200}, 3);
+    for (int frame = 0; frame < 3; ++frame) {
+        harness.advanceFrames(1);
+        EXPECT_EQ(stats().notDecodedYet, 0u);
+    }
+    ASSERT_TRUE(harness.shot(work / "one-core.png"));
+    harness.shutdown();
+    ASSERT_TRUE(boot({{"bg.png", {480, 320}}, {"vignette.png", {480, 320}}}));
+    layer = harness.runningLayer();
+    addPicture(layer, "ghost.png", {700, 300}, 2);
+    addPicture(layer, "under.png", {200, 200}, 3);
+    ASSERT_TRUE(harness.shot(work / "fast.png"));
+    EXPECT_EQ(readFile(work / "fast.png"), readFile(work / "one-core.png"));
 }
 
 } // namespace

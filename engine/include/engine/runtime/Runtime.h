@@ -99,6 +99,8 @@ public:
     // at its first shot); nullptr when it cannot be made (the run then ends).
     Renderer* renderer();
     SDL_Window* window() const { return window_; }
+    // The cores this process may run on; with one, pictures are decoded by the loop.
+    static int availableCores();
     // Called with the renderer after each frame is drawn, just before it is presented:
     // a test reads back what the screen was given.
     void setFrameWatcher(std::function<void(Renderer&)> watch) { frameWatcher_ = std::move(watch); }
