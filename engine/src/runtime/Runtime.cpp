@@ -548,9 +548,11 @@ void Runtime::handleEvent(const SDL_Event& event) {
         resetRenderDevice();
         break;
     case SDL_RENDER_TARGETS_RESET:
-        // Only render targets lost their contents, and we keep none: every frame is
-        // drawn whole from the scene.
+        // Only render targets lost their contents: a fade's snapshot of its leaving scene
+        // is taken again; everything else is drawn whole from the scene every frame.
         Trace::instance().emit("targets_reset", {});
+        if (renderer_)
+            renderer_->renderTargetsLost();
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {

@@ -1,6 +1,7 @@
 #include "runtime/SdlRenderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/FadeTransition.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/textures/Texture.h"
@@ -92,6 +93,7 @@ SdlRenderer::~SdlRenderer() {
     // Textures may outlive us (a test still holds a sprite): free their GPU
     // copies while the SDL renderer that owns them is still there.
     releaseUploads();
+    dropSnapshot();
     text_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
@@ -108,10 +110,12 @@ void SdlRenderer::releaseUploads() {
 // same window. What was made on the old device goes first, while nothing of ours lives
 // on the new one yet: deleting a dead texture's name can then never hit a live one.
 // A picture whose pixels were dropped after its upload decodes them again when it is
-// next drawn; text is rasterised again. Nothing keeps a render target: every frame is
-// drawn whole from the scene.
+// next drawn; text is rasterised again. The one render target, a fade's snapshot of its
+// leaving scene, goes with the old device; the fade's next frame takes it again on the new
+// one, decoding the leaving scene's pictures once more for it.
 bool SdlRenderer::resetDevice(std::string& error) {
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    dropSnapshot(); // a render target of the old device; a fade takes it anew
     const bool gl = driverName() != "software";
     const std::vector<const Texture*> lost(uploaded_.begin(), uploaded_.end());
     releaseUploads();
@@ -179,7 +183,8 @@ bool SdlRenderer::leavesOut(const Texture& texture) {
     // Left out of this frame rather than decoded in it; the worker readies it.
     texture.decodeAhead();
     ++stats_.notDecodedYet;
-    stats_.mostFramesLeftOut = std::max<std::size_t>(stats_.mostFramesLeftOut, frames + 1);
+    stats_.mostFramesLeftOut =
+        std::max(stats_.mostFramesLeftOut, static_cast<std::size_t>(frames + 1));
     return true;
 }
 
@@ -204,14 +209,105 @@ void SdlRenderer::render(Scene& scene, Size designSize) {
     ++frame_;
     forgetPicturesShownSince();
     uploadDecodedAhead();
+    auto* fade = dynamic_cast<FadeTransition*>(&scene);
+    const bool leaving = fade && fade->showsOutgoing();
+    if (!leaving || fade->serial() != snapshotOf_)
+        dropSnapshot();
+    if (leaving && !drawsEveryPicture_ && drawFromSnapshot(*fade, designSize)) {
+        text_->endFrame();
+        return;
+    }
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();
     drawQueue(queue_, designSize);
+    // A kept frame (a shot) in the first half of a fade draws the leaving scene as it is
+    // now, whatever that uploads again; once drawn, that goes again.
+    if (leaving && snapshot_)
+        releaseLeavingPictures();
     text_->endFrame();
 }
 
+// The first half of a fade shows the leaving scene from one picture of the frame it began
+// with, the curtain drawn over it as over the scene itself: the same pixels while the scene
+// stands still, and its pictures need not stay on the GPU beside the coming scene's.
+bool SdlRenderer::drawFromSnapshot(FadeTransition& fade, Size designSize) {
+    if (!snapshot_ && !takeSnapshot(fade, designSize))
+        return false;
+    queue_.clear();
+    fade.visitCurtain(queue_, AffineTransform::identity(), 1.0f);
+    queue_.sortByGlobalZ();
+    drawQueue(queue_, designSize, snapshot_);
+    return true;
+}
+
+// The leaving scene drawn whole into a render target the size of the output, every picture
+// in it (one not decoded yet is decoded now). False, drawing nothing, where the renderer
+// has no render targets: the fade then draws the scene itself, as it always did.
+bool SdlRenderer::takeSnapshot(FadeTransition& fade, Size designSize) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target)
+        return false;
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        SDL_DestroyTexture(target);
+        return false;
+    }
+    // Copied texel for texel onto the output, replacing what is there.
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+    const bool every = drawsEveryPicture_;
+    drawsEveryPicture_ = true;
+    queue_.clear();
+    fade.outgoing()->visit(queue_, AffineTransform::identity(), 1.0f);
+    queue_.sortByGlobalZ();
+    drawQueue(queue_, designSize);
+    drawsEveryPicture_ = every;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    snapshot_ = target;
+    snapshotOf_ = fade.serial();
+    releaseLeavingPictures();
+    return true;
+}
+
+void SdlRenderer::dropSnapshot() {
+    if (snapshot_)
+        SDL_DestroyTexture(snapshot_);
+    snapshot_ = nullptr;
+    snapshotOf_ = 0;
+}
+
+void SdlRenderer::renderTargetsLost() {
+    dropSnapshot(); // the next frame of the fade takes it again
+}
+
+// Once the leaving scene is drawn from its snapshot, the GPU copies and pixels of every
+// picture the cache no longer names go: the coming scene has asked the cache for its own,
+// so none of those is one of them (a picture still named may be shared, and stays).
+// Should one be drawn again (a shot, the snapshot taken anew) it is decoded and uploaded
+// again, as after a device reset.
+void SdlRenderer::releaseLeavingPictures() {
+    TextureCache& cache = TextureCache::instance();
+    std::vector<const Texture*> leaving;
+    for (const Texture* texture : uploaded_)
+        if (cache.textureForKey(texture->path()) != texture)
+            leaving.push_back(texture);
+    for (const Texture* texture : leaving) {
+        const_cast<Texture*>(texture)->setBackendHandle(nullptr, {});
+        texture->releasePixels();
+    }
+}
+
 void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
+    drawQueue(queue, designSize, nullptr);
+}
+
+// `backdrop` (a snapshot the size of the output) is laid over the cleared output before
+// the commands, unless they hide it.
+void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize, SDL_Texture* backdrop) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     // Exact fit: each axis scales on its own; y flips because design y points up.
@@ -234,6 +330,10 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
     if (first == 0) { // else every pixel is drawn over by an opaque picture
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
+        if (backdrop) {
+            SDL_RenderCopy(renderer_, backdrop, nullptr, nullptr);
+            countFill(stats_.screenPixels, false);
+        }
     }
     for (std::size_t i = first; i < commands.size(); ++i) {
         if (commands[i].kind == DrawCommand::Kind::Triangles)

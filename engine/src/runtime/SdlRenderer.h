@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class FadeTransition;
 class Texture;
 struct DrawCommand;
 
@@ -43,6 +44,7 @@ public:
     Size measureText(const Label& label) override;
     std::string driverName() const override;
     bool resetDevice(std::string& error) override;
+    void renderTargetsLost() override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
@@ -50,6 +52,11 @@ private:
     SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
     SDL_Texture* upload(const Texture& texture);
     void releaseUploads();
+    void drawQueue(const RenderQueue& queue, Size designSize, SDL_Texture* backdrop);
+    bool drawFromSnapshot(FadeTransition& fade, Size designSize);
+    bool takeSnapshot(FadeTransition& fade, Size designSize);
+    void dropSnapshot();
+    void releaseLeavingPictures();
     bool leavesOut(const Texture& texture);
     void forgetPicturesShownSince();
     void uploadDecodedAhead();
@@ -81,6 +88,10 @@ private:
     };
     std::unordered_map<const Texture*, LeftOut> leftOut_;
     std::uint64_t frame_ = 0; // frames rendered
+    // The leaving scene of a fade as the fade's first drawn frame showed it (a render
+    // target, lost with the device), and that fade's serial.
+    SDL_Texture* snapshot_ = nullptr;
+    std::uint64_t snapshotOf_ = 0;
     bool drawsEveryPicture_ = true;
     float sx_ = 1.0f;
     float sy_ = 1.0f;

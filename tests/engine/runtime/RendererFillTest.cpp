@@ -3,8 +3,12 @@
 // drawn at all, a mostly clear picture drawn only where it is not clear; and a frame
 // drawn every frame shows the same pixels as one drawn only for a shot.
 #include "RuntimeTestSupport.h"
+#include "engine/director/FadeTransition.h"
+#include "engine/runtime/FramePixels.h"
 #include "engine/runtime/Harness.h"
 #include "engine/runtime/Renderer.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/textures/Texture.h"
 #include "engine/textures/TextureCache.h"
 #include "textures/PictureWorker.h"
 
@@ -201,6 +205,59 @@ TEST_F(RendererFillTest, OnOneCoreTheLoopDecodesPicturesItselfAndLeavesNoneOut) 
     addPicture(layer, "under.png", {200, 200}, 3);
     ASSERT_TRUE(harness.shot(work / "fast.png"));
     EXPECT_EQ(readFile(work / "fast.png"), readFile(work / "one-core.png"));
+}
+
+// The first half of a fade draws the leaving scene from one picture of its first frame:
+// every frame the screen is given is the frame the scene itself would have drawn there
+// (a shot of the same moment draws it live), and from the fade's first frame on the
+// leaving scene's pictures have no GPU copy or pixels left, though its sprites live on.
+// A device lost in the middle (Android's lost context) takes the picture with it; the
+// next frame draws it again, the same.
+TEST_F(RendererFillTest, AFadeDrawsItsLeavingSceneFromOnePictureAndFreesItsPictures) {
+    ASSERT_TRUE(
+        boot({{"under.png", {200, 200}}, {"ghost.png", {700, 300}}, {"vignette.png", {480, 320}}},
+             960, 640, true));
+    harness.advanceFrames(3);
+    std::vector<const Texture*> leaving;
+    for (const RefPtr<Node>& child : harness.runningLayer()->children())
+        if (auto* sprite = dynamic_cast<Sprite*>(child.get()))
+            leaving.push_back(sprite->texture());
+    ASSERT_EQ(leaving.size(), 3u);
+    for (const Texture* texture : leaving)
+        ASSERT_NE(texture->backendHandle(), nullptr);
+
+    // The coming scene asks the cache for its own pictures, as every scene of the game does.
+    TextureCache::instance().removeAllTextures();
+    Scene* coming = Scene::create();
+    Layer* layer = Layer::create();
+    addPicture(layer, "bg.png", {480, 320}, 0);
+    coming->addChild(layer);
+    SceneManager::instance().replaceSceneWithFade(coming, 0.5f);
+
+    std::vector<FramePixels> presented;
+    harness.runtime().setFrameWatcher([&presented](Renderer& renderer) {
+        presented.emplace_back();
+        ASSERT_TRUE(renderer.readFrame(presented.back()));
+    });
+    int frames = 0;
+    for (;; ++frames) {
+        harness.advanceFrames(1);
+        auto* fade = dynamic_cast<FadeTransition*>(SceneManager::instance().runningScene());
+        ASSERT_NE(fade, nullptr);
+        if (!fade->showsOutgoing())
+            break;
+        for (const Texture* texture : leaving) {
+            EXPECT_EQ(texture->backendHandle(), nullptr) << "frame " << frames;
+            EXPECT_FALSE(texture->pixelsReady()) << "frame " << frames;
+        }
+        if (frames == 3)
+            harness.deviceReset();
+        ASSERT_TRUE(harness.shot(work / "live.png"));
+        ASSERT_EQ(presented.size(), 2u);
+        EXPECT_TRUE(presented[0].rgb == presented[1].rgb) << "frame " << frames;
+        presented.clear();
+    }
+    EXPECT_GE(frames, 7); // the first half: a quarter of a second
 }
 
 } // namespace

@@ -59,6 +59,9 @@ public:
     // again from its pixels when next drawn, so the next frame looks as it would have.
     // False, with `error`, when no device can be made.
     virtual bool resetDevice(std::string& error) = 0;
+    // Render targets lost what was drawn into them (the device itself stayed): whatever the
+    // renderer keeps in one is drawn again when next needed.
+    virtual void renderTargetsLost() = 0;
 };
 
 } // namespace engine
