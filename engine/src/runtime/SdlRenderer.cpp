@@ -93,7 +93,7 @@ SdlRenderer::~SdlRenderer() {
     // Textures may outlive us (a test still holds a sprite): free their GPU
     // copies while the SDL renderer that owns them is still there.
     releaseUploads();
-    dropSnapshot();
+    forgetSnapshot();
     text_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
@@ -208,12 +208,28 @@ void SdlRenderer::uploadDecodedAhead() {
 void SdlRenderer::render(Scene& scene, Size designSize) {
     ++frame_;
     forgetPicturesShownSince();
-    uploadDecodedAhead();
     auto* fade = dynamic_cast<FadeTransition*>(&scene);
     const bool leaving = fade && fade->showsOutgoing();
-    if (!leaving || fade->serial() != snapshotOf_)
-        dropSnapshot();
-    if (leaving && !drawsEveryPicture_ && drawFromSnapshot(*fade, designSize)) {
+    if (!leaving || fade->serial() != snapshot_.fade)
+        forgetSnapshot();
+    // A kept frame (a shot) draws the leaving scene itself and counts for nothing here.
+    const bool fromSnapshot = leaving && !drawsEveryPicture_;
+    if (fromSnapshot) {
+        snapshot_.fade = fade->serial();
+        ++snapshot_.frames;
+        if (snapshot_.frames == 3 && snapshot_.picture && !snapshot_.released) {
+            releaseLeavingPictures();
+            snapshot_.released = true;
+        }
+    }
+    // Until the leaving scene's pictures are gone, the coming scene's wait on the worker
+    // rather than on the GPU beside them; the frame that takes the snapshot has that to do.
+    const bool holdsUploads = fromSnapshot && snapshot_.frames < 3 && !snapshot_.unavailable;
+    if (!holdsUploads)
+        uploadDecodedAhead();
+    if (!snapshotPathReady_ && !drawsEveryPicture_)
+        prepareSnapshotPath();
+    if (fromSnapshot && snapshot_.frames >= 2 && drawFromSnapshot(*fade, designSize)) {
         text_->endFrame();
         return;
     }
@@ -221,29 +237,34 @@ void SdlRenderer::render(Scene& scene, Size designSize) {
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();
     drawQueue(queue_, designSize);
-    // A kept frame (a shot) in the first half of a fade draws the leaving scene as it is
-    // now, whatever that uploads again; once drawn, that goes again.
-    if (leaving && snapshot_)
+    // A kept frame in the first half of a fade draws the leaving scene as it is now,
+    // whatever that uploads again; once drawn, that goes again.
+    if (leaving && snapshot_.released)
         releaseLeavingPictures();
     text_->endFrame();
 }
 
-// The first half of a fade shows the leaving scene from one picture of the frame it began
-// with, the curtain drawn over it as over the scene itself: the same pixels while the scene
-// stands still, and its pictures need not stay on the GPU beside the coming scene's.
+// The first half of a fade shows the leaving scene from one picture of one frame, the
+// curtain drawn over it as over the scene itself: the same pixels while the scene stands
+// still, and its pictures need not stay on the GPU beside the coming scene's. The work is
+// spread over the fade's first frames, none of which carries more than its share: the
+// first (which also built the coming scene) draws the scene itself, the second takes the
+// picture, the third lets the leaving scene's pictures go (render, above).
 bool SdlRenderer::drawFromSnapshot(FadeTransition& fade, Size designSize) {
-    if (!snapshot_ && !takeSnapshot(fade, designSize))
+    if (!snapshot_.picture && !takeSnapshot(fade, designSize)) {
+        snapshot_.unavailable = true;
         return false;
+    }
     queue_.clear();
     fade.visitCurtain(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();
-    drawQueue(queue_, designSize, snapshot_);
+    drawQueue(queue_, designSize, snapshot_.picture);
     return true;
 }
 
 // The leaving scene drawn whole into a render target the size of the output, every picture
-// in it (one not decoded yet is decoded now). False, drawing nothing, where the renderer
-// has no render targets: the fade then draws the scene itself, as it always did.
+// in it (one not decoded yet, or let go already, is decoded now). False, drawing nothing,
+// where the renderer has no render targets: the fade then draws the scene itself.
 bool SdlRenderer::takeSnapshot(FadeTransition& fade, Size designSize) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
@@ -267,21 +288,51 @@ bool SdlRenderer::takeSnapshot(FadeTransition& fade, Size designSize) {
     drawQueue(queue_, designSize);
     drawsEveryPicture_ = every;
     SDL_SetRenderTarget(renderer_, nullptr);
-    snapshot_ = target;
-    snapshotOf_ = fade.serial();
-    releaseLeavingPictures();
+    snapshot_.picture = target;
+    // Taken again after its device went: what that uploaded goes again.
+    if (snapshot_.released)
+        releaseLeavingPictures();
     return true;
 }
 
+// A GL driver sets up its first render target, and the first copy from one, only when
+// asked (llvmpipe compiles code for it then: some 7 ms of the main thread). Asked here, in
+// a frame that is not kept (the splash's second frame, with nothing else to do), with a
+// tiny target copied onto the output before the frame is drawn over it, so the first
+// fade's snapshot does not pay for it. The frame's own pixels are the same: its clear, or
+// the opaque picture that covers the whole output, replaces what the copy left.
+void SdlRenderer::prepareSnapshotPath() {
+    snapshotPathReady_ = true;
+    constexpr int kSide = 16;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, kSide, kSide);
+    if (!target)
+        return;
+    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, target, nullptr, nullptr);
+    }
+    SDL_DestroyTexture(target);
+}
+
+// The picture only: the fade goes on from where it was, and its next frame takes it anew.
 void SdlRenderer::dropSnapshot() {
-    if (snapshot_)
-        SDL_DestroyTexture(snapshot_);
-    snapshot_ = nullptr;
-    snapshotOf_ = 0;
+    if (snapshot_.picture)
+        SDL_DestroyTexture(snapshot_.picture);
+    snapshot_.picture = nullptr;
+}
+
+void SdlRenderer::forgetSnapshot() {
+    dropSnapshot();
+    snapshot_ = {};
 }
 
 void SdlRenderer::renderTargetsLost() {
-    dropSnapshot(); // the next frame of the fade takes it again
+    dropSnapshot();
 }
 
 // Once the leaving scene is drawn from its snapshot, the GPU copies and pixels of every

@@ -55,7 +55,9 @@ private:
     void drawQueue(const RenderQueue& queue, Size designSize, SDL_Texture* backdrop);
     bool drawFromSnapshot(FadeTransition& fade, Size designSize);
     bool takeSnapshot(FadeTransition& fade, Size designSize);
+    void prepareSnapshotPath();
     void dropSnapshot();
+    void forgetSnapshot();
     void releaseLeavingPictures();
     bool leavesOut(const Texture& texture);
     void forgetPicturesShownSince();
@@ -88,10 +90,16 @@ private:
     };
     std::unordered_map<const Texture*, LeftOut> leftOut_;
     std::uint64_t frame_ = 0; // frames rendered
-    // The leaving scene of a fade as the fade's first drawn frame showed it (a render
-    // target, lost with the device), and that fade's serial.
-    SDL_Texture* snapshot_ = nullptr;
-    std::uint64_t snapshotOf_ = 0;
+    // The leaving scene of the fade being drawn, as one of its first frames showed it.
+    struct Snapshot {
+        std::uint64_t fade = 0;         // the fade's serial
+        int frames = 0;                 // the fade's frames drawn so far, kept ones aside
+        SDL_Texture* picture = nullptr; // a render target: lost with the device
+        bool released = false;          // the leaving scene's pictures let go
+        bool unavailable = false;       // no render target here: the scene is drawn itself
+    };
+    Snapshot snapshot_;
+    bool snapshotPathReady_ = false;
     bool drawsEveryPicture_ = true;
     float sx_ = 1.0f;
     float sy_ = 1.0f;
