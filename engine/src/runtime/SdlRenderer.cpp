@@ -222,10 +222,10 @@ void SdlRenderer::render(Scene& scene, Size designSize) {
             snapshot_.released = true;
         }
     }
-    // Until the leaving scene's pictures are gone, the coming scene's wait on the worker
-    // rather than on the GPU beside them; the frame that takes the snapshot has that to do.
-    const bool holdsUploads = fromSnapshot && snapshot_.frames < 3 && !snapshot_.unavailable;
-    if (!holdsUploads)
+    // The frame that takes the snapshot uploads nothing besides: that is its share.
+    const bool takesSnapshot =
+        fromSnapshot && snapshot_.frames == 2 && !snapshot_.picture && !snapshot_.unavailable;
+    if (!takesSnapshot)
         uploadDecodedAhead();
     if (!snapshotPathReady_ && !drawsEveryPicture_)
         prepareSnapshotPath();

@@ -4,38 +4,12 @@
 
 namespace engine {
 
-namespace {
-// Decoded pixels not taken yet, at most (about four screens of RGBA): past this the worker
-// waits for the uploads to catch up.
-constexpr std::size_t kBacklogBytesAtMost = 4 * 960 * 640 * 4;
-
-std::size_t bytesOf(const SDL_Surface* surface) {
-    return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)
-                   : 0;
-}
-} // namespace
-
-void DecodedBacklog::add(std::size_t more) {
-    std::lock_guard lock(mutex);
-    bytes += more;
-}
-
-void DecodedBacklog::remove(std::size_t fewer) {
-    {
-        std::lock_guard lock(mutex);
-        bytes -= fewer;
-    }
-    taken.notify_all();
-}
-
 PictureJob::~PictureJob() {
-    if (backlog_)
-        backlog_->remove(counted_);
     if (result_.surface)
         SDL_FreeSurface(result_.surface);
 }
 
-void PictureJob::decodeOnWorker(const std::shared_ptr<DecodedBacklog>& backlog) {
+void PictureJob::decodeOnWorker() {
     {
         std::lock_guard lock(mutex_);
         if (state_ != State::Queued)
@@ -47,11 +21,6 @@ void PictureJob::decodeOnWorker(const std::shared_ptr<DecodedBacklog>& backlog) 
         std::lock_guard lock(mutex_);
         result_ = pixels;
         state_ = State::Done;
-        if (backlog) {
-            backlog_ = backlog;
-            counted_ = bytesOf(pixels.surface);
-            backlog_->add(counted_);
-        }
     }
     done_.notify_all();
 }
@@ -67,10 +36,6 @@ DecodedPixels PictureJob::take() {
     state_ = State::Taken;
     const DecodedPixels pixels = result_;
     result_ = {};
-    if (backlog_) {
-        backlog_->remove(counted_);
-        backlog_.reset();
-    }
     return pixels;
 }
 
@@ -112,10 +77,6 @@ void PictureWorker::stop() {
         stopping_ = true;
     }
     wake_.notify_one();
-    {
-        std::lock_guard lock(backlog_->mutex); // not between its test and its wait
-    }
-    backlog_->taken.notify_all();
     if (thread_.joinable())
         thread_.join();
 }
@@ -125,18 +86,8 @@ void PictureWorker::run() {
     SDL_TLSCleanup(); // SDL's error text for this thread, which SDL frees only on its own
 }
 
-// Waits while the pixels decoded and not taken are over the limit; false once stopping.
-bool PictureWorker::waitForBacklog() {
-    std::unique_lock lock(backlog_->mutex);
-    backlog_->taken.wait(lock,
-                         [this] { return stopping_ || backlog_->bytes < kBacklogBytesAtMost; });
-    return !stopping_;
-}
-
 void PictureWorker::decodeUntilStopped() {
     for (;;) {
-        if (!waitForBacklog())
-            return;
         std::shared_ptr<PictureJob> job;
         {
             std::unique_lock lock(mutex_);
@@ -147,7 +98,7 @@ void PictureWorker::decodeUntilStopped() {
             queue_.pop_front();
         }
         if (job)
-            job->decodeOnWorker(backlog_);
+            job->decodeOnWorker();
     }
 }
 
