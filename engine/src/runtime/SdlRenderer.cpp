@@ -212,24 +212,20 @@ void SdlRenderer::render(Scene& scene, Size designSize) {
     const bool leaving = fade && fade->showsOutgoing();
     if (!leaving || fade->serial() != snapshot_.fade)
         forgetSnapshot();
-    // A kept frame (a shot) draws the leaving scene itself and counts for nothing here.
+    // A kept frame (a shot) draws the leaving scene itself.
     const bool fromSnapshot = leaving && !drawsEveryPicture_;
-    if (fromSnapshot) {
+    if (fromSnapshot)
         snapshot_.fade = fade->serial();
-        ++snapshot_.frames;
-        if (snapshot_.frames == 3 && snapshot_.picture && !snapshot_.released) {
-            releaseLeavingPictures();
-            snapshot_.released = true;
-        }
-    }
     // The frame that takes the snapshot uploads nothing besides: that is its share.
-    const bool takesSnapshot =
-        fromSnapshot && snapshot_.frames == 2 && !snapshot_.picture && !snapshot_.unavailable;
-    if (!takesSnapshot)
+    if (!fromSnapshot || snapshot_.picture || snapshot_.unavailable)
         uploadDecodedAhead();
     if (!snapshotPathReady_ && !drawsEveryPicture_)
         prepareSnapshotPath();
-    if (fromSnapshot && snapshot_.frames >= 2 && drawFromSnapshot(*fade, designSize)) {
+    if (fromSnapshot && drawFromSnapshot(*fade, designSize)) {
+        if (!snapshot_.released) {
+            releaseLeavingPictures();
+            snapshot_.released = true;
+        }
         text_->endFrame();
         return;
     }
@@ -244,12 +240,10 @@ void SdlRenderer::render(Scene& scene, Size designSize) {
     text_->endFrame();
 }
 
-// The first half of a fade shows the leaving scene from one picture of one frame, the
-// curtain drawn over it as over the scene itself: the same pixels while the scene stands
-// still, and its pictures need not stay on the GPU beside the coming scene's. The work is
-// spread over the fade's first frames, none of which carries more than its share: the
-// first (which also built the coming scene) draws the scene itself, the second takes the
-// picture, the third lets the leaving scene's pictures go (render, above).
+// The first half of a fade shows the leaving scene from one picture of its first frame,
+// the curtain drawn over it as over the scene itself: the same pixels while the scene
+// stands still, and from that frame on its pictures need not stay on the GPU beside the
+// coming scene's (render, above, lets them go).
 bool SdlRenderer::drawFromSnapshot(FadeTransition& fade, Size designSize) {
     if (!snapshot_.picture && !takeSnapshot(fade, designSize)) {
         snapshot_.unavailable = true;

@@ -90,10 +90,9 @@ private:
     };
     std::unordered_map<const Texture*, LeftOut> leftOut_;
     std::uint64_t frame_ = 0; // frames rendered
-    // The leaving scene of the fade being drawn, as one of its first frames showed it.
+    // The leaving scene of the fade being drawn, as the fade's first frame showed it.
     struct Snapshot {
         std::uint64_t fade = 0;         // the fade's serial
-        int frames = 0;                 // the fade's frames drawn so far, kept ones aside
         SDL_Texture* picture = nullptr; // a render target: lost with the device
         bool released = false;          // the leaving scene's pictures let go
         bool unavailable = false;       // no render target here: the scene is drawn itself

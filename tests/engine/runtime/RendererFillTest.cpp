@@ -207,9 +207,9 @@ TEST_F(RendererFillTest, OnOneCoreTheLoopDecodesPicturesItselfAndLeavesNoneOut) 
     EXPECT_EQ(readFile(work / "fast.png"), readFile(work / "one-core.png"));
 }
 
-// The first half of a fade draws the leaving scene from one picture of one of its first
-// frames: every frame the screen is given is the frame the scene itself would have drawn
-// there (a shot of the same moment draws it live), and from the fade's third frame on the
+// The first half of a fade draws the leaving scene from one picture of its first frame:
+// every frame the screen is given is the frame the scene itself would have drawn there
+// (a shot of the same moment draws it live), and from the fade's first frame on the
 // leaving scene's pictures have no GPU copy or pixels left, though its sprites live on.
 // A device lost in the middle (Android's lost context) takes the picture with it; the
 // next frame draws it again, the same.
@@ -247,9 +247,8 @@ TEST_F(RendererFillTest, AFadeDrawsItsLeavingSceneFromOnePictureAndFreesItsPictu
         if (!fade->showsOutgoing())
             break;
         for (const Texture* texture : leaving) {
-            // The first frame draws the scene, the second its picture, the third lets go.
-            EXPECT_EQ(texture->backendHandle() == nullptr, frames >= 2) << "frame " << frames;
-            EXPECT_TRUE(frames < 2 || !texture->pixelsReady()) << "frame " << frames;
+            EXPECT_EQ(texture->backendHandle(), nullptr) << "frame " << frames;
+            EXPECT_FALSE(texture->pixelsReady()) << "frame " << frames;
         }
         if (frames == 3)
             harness.deviceReset();
