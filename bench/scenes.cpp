@@ -5,8 +5,13 @@
 // its fade, wall time and the main thread's CPU time; after each fade the textures still
 // alive. Per scene, the frames in between (steady play): their times, and the renderer's
 // fill (screens of blended pixels, draws, commands hidden under an opaque picture).
-//   bench_scenes [RUNS] [SCRIPT]     (default 5 runs of play-all.txt, its shots left out)
-// SDL_VIDEODRIVER=offscreen; medians over the runs per change, steady figures from all.
+// Per run, the pictures left out of frames because the worker had not decoded them yet:
+// the most frames in a row any one was left out of, and how many the main thread took.
+//   bench_scenes [RUNS] [SCRIPT] [--shots DIR]
+// (default 5 runs of play-all.txt, its shots left out; with --shots they are kept and
+// written to DIR, to be compared with a fast run's.) SDL_VIDEODRIVER=offscreen; medians
+// over the runs per change, steady figures from all. Run it under taskset to see a phone
+// with few cores: with one, the loop decodes pictures itself instead of on the worker.
 #include "BenchSamples.h"
 #include "app/GameApplication.h"
 #include "engine/base/Trace.h"
@@ -55,6 +60,7 @@ struct Change {
 // Frames of steady play in one scene.
 struct Steady {
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     std::vector<double> blendedScreens;
     std::vector<double> draws;
     std::vector<double> hidden;
@@ -63,6 +69,9 @@ struct Steady {
 struct Run {
     std::vector<Change> changes;
     std::map<std::string, Steady> steady;
+    std::size_t mostFramesLeftOut = 0; // in a row, by any one picture
+    std::size_t framesLeavingOut = 0;
+    std::size_t decodedByMainThread = 0;
 };
 
 double millis(Clock::time_point from, Clock::time_point to) {
@@ -75,11 +84,11 @@ double threadCpuMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-std::string readWithoutShots(const std::string& path) {
+std::string readScript(const std::string& path, bool withShots) {
     std::ifstream in(path);
     std::string line, text;
     while (std::getline(in, line))
-        if (line.find(" shot ") == std::string::npos)
+        if (withShots || line.find(" shot ") == std::string::npos)
             text += line + "\n";
     return text;
 }
@@ -93,8 +102,9 @@ std::string sceneOf(const std::string& record) {
     return record.substr(from, record.find('"', from) - from);
 }
 
-Run playOnce(const std::string& script, const fs::path& dataDir) {
+Run playOnce(const std::string& script, const fs::path& dataDir, const std::string& shotsDir) {
     engine::RuntimeOptions options;
+    options.shotsDir = shotsDir;
     options.headless = true;
     options.fast = false; // every frame drawn; the bench steps without pacing
     options.offline = true;
@@ -152,9 +162,16 @@ Run playOnce(const std::string& script, const fs::path& dataDir) {
             const engine::RenderStats& stats = renderer->lastFrameStats();
             Steady& steady = run.steady[change.scene];
             steady.ms.push_back(frameMs);
+            steady.cpuMs.push_back(cpuMs);
             steady.blendedScreens.push_back(stats.blendedScreens());
             steady.draws.push_back(double(stats.draws));
             steady.hidden.push_back(double(stats.hidden));
+        }
+        if (engine::Renderer* renderer = runtime.renderer()) {
+            const engine::RenderStats& stats = renderer->lastFrameStats();
+            run.mostFramesLeftOut = std::max(run.mostFramesLeftOut, stats.mostFramesLeftOut);
+            run.framesLeavingOut += stats.notDecodedYet > 0;
+            run.decodedByMainThread += stats.decodedByMainThread;
         }
         if (!more)
             break;
@@ -207,6 +224,7 @@ void printSteady(const std::vector<Run>& runs) {
         for (const auto& [scene, steady] : run.steady) {
             Steady& into = all[scene];
             into.ms.insert(into.ms.end(), steady.ms.begin(), steady.ms.end());
+            into.cpuMs.insert(into.cpuMs.end(), steady.cpuMs.begin(), steady.cpuMs.end());
             into.blendedScreens.insert(into.blendedScreens.end(), steady.blendedScreens.begin(),
                                        steady.blendedScreens.end());
             into.draws.insert(into.draws.end(), steady.draws.begin(), steady.draws.end());
@@ -219,22 +237,51 @@ void printSteady(const std::vector<Run>& runs) {
                     s.ms.size(), percentile(s.ms, 0.5), percentile(s.ms, 0.95),
                     percentile(s.ms, 0.99), percentile(s.ms, 1.0), mean(s.blendedScreens),
                     percentile(s.blendedScreens, 1.0), mean(s.draws), mean(s.hidden));
+    // The main thread's share: what a phone's CPU does, the GPU's work (here llvmpipe's,
+    // on the other cores or between the frames' slices of this one) left out.
+    std::printf("\n%-22s %10s %10s %10s\n", "steady main-thread CPU", "p50 ms", "p95 ms", "max ms");
+    for (const auto& [scene, s] : all)
+        std::printf("%-22s %10.2f %10.2f %10.2f\n", scene.c_str(), percentile(s.cpuMs, 0.5),
+                    percentile(s.cpuMs, 0.95), percentile(s.cpuMs, 1.0));
+}
+
+void printLeftOut(const std::vector<Run>& runs) {
+    std::size_t most = 0, frames = 0, byMain = 0;
+    for (const Run& run : runs) {
+        most = std::max(most, run.mostFramesLeftOut);
+        frames += run.framesLeavingOut;
+        byMain += run.decodedByMainThread;
+    }
+    std::printf("\npictures not decoded in time: %zu frames left one out (all runs), the most "
+                "frames in a row one was left out of %zu (goal 2), taken by the main thread %zu\n",
+                frames, most, byMain);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
-    const std::string scriptPath = argc > 2 ? argv[2] : SNUGGLE_PLAY_ALL_SCRIPT;
-    const std::string script = readWithoutShots(scriptPath);
+    std::vector<std::string> args;
+    std::string shotsDir;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--shots" && i + 1 < argc)
+            shotsDir = argv[++i];
+        else
+            args.push_back(argv[i]);
+    }
+    const int runs = !args.empty() ? std::max(1, std::atoi(args[0].c_str())) : kDefaultRuns;
+    const std::string scriptPath = args.size() > 1 ? args[1] : SNUGGLE_PLAY_ALL_SCRIPT;
+    const std::string script = readScript(scriptPath, !shotsDir.empty());
     const fs::path base = fs::temp_directory_path() / "snuggle-bench-scenes";
     std::vector<Run> all;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(base);
-        all.push_back(playOnce(script, base / "data")); // a first launch every time
+        all.push_back(playOnce(script, base / "data", shotsDir)); // a first launch every time
     }
     fs::remove_all(base);
+    std::printf("cores available %d, pictures decoded %s\n", engine::Runtime::availableCores(),
+                engine::Runtime::availableCores() > 1 ? "on the worker" : "by the loop");
     printChanges(all);
     printSteady(all);
+    printLeftOut(all);
     return 0;
 }

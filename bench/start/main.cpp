@@ -1,11 +1,16 @@
-// The start of the game, timed from the launch (fork and exec included) to the first
-// frame presented (a preloaded SDL_RenderPresent ends the process there), or, for a
-// run that presents nothing, to its exit; with the peak resident memory of each run.
-//   bench_start [RUNS] -- PROGRAM ARGS...     (default 15 runs; median, min and max)
+// The start of a program, timed from the launch (fork and exec included) to the first
+// presented frame that shows a picture (a preloaded SDL_RenderPresent reads each frame
+// back and ends the process there), or, for a run that shows none, to its exit; with the
+// peak resident memory of each run and the frames presented before the one timed.
+//   bench_start [RUNS] -- PROGRAM ARGS... [-- PROGRAM ARGS...]
+// Several programs are run in alternating turns (one run of each, again and again), so
+// a machine whose load moves treats them alike; the first is then given as a ratio to
+// the last, the median of the ratios of each turn's pair and the ratio of the medians.
 #include "BenchSamples.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -29,6 +34,7 @@ struct Start {
     bool presented = false;
     double ms = 0;
     double peakMiB = 0;
+    int framesBefore = 0; // presented before the first that shows a picture
 };
 
 Start launch(char** command, const std::string& resultFile) {
@@ -54,11 +60,46 @@ Start launch(char** command, const std::string& resultFile) {
     start.peakMiB = double(usage.ru_maxrss) / 1024.0;
     std::ifstream in(resultFile);
     long long ns = 0;
-    if (in >> ns) {
+    if (in >> ns >> start.framesBefore) {
         start.presented = true;
         start.ms = double(ns) / 1e6;
     }
     return start;
+}
+
+struct Program {
+    char** command = nullptr;
+    std::vector<double> ms;
+    std::vector<double> peak;
+    std::vector<double> framesBefore;
+    int presented = 0;
+};
+
+// The programs between the `--`s; each is ended with a null for execv.
+std::vector<Program> programsOf(int at, int argc, char** argv) {
+    std::vector<Program> programs;
+    for (; at < argc; ++at) {
+        if (std::strcmp(argv[at], "--") != 0)
+            continue;
+        argv[at] = nullptr; // ends the program before it
+        if (at + 1 < argc && std::strcmp(argv[at + 1], "--") != 0) {
+            Program program;
+            program.command = argv + at + 1;
+            programs.push_back(program);
+        }
+    }
+    return programs;
+}
+
+void print(const Program& p, int runs) {
+    std::printf("%s\n  %s: median %.1f ms (min %.1f, max %.1f) over %d runs, "
+                "frames before it %.0f, peak RSS median %.1f MiB\n",
+                p.command[0],
+                p.presented == runs ? "start to the first frame that shows a picture"
+                : p.presented == 0  ? "start to exit (no frame showed a picture)"
+                                    : "start (some runs showed a picture, some not)",
+                bench::median(p.ms), bench::percentile(p.ms, 0), bench::percentile(p.ms, 1), runs,
+                bench::median(p.framesBefore), bench::median(p.peak));
 }
 
 } // namespace
@@ -69,26 +110,32 @@ int main(int argc, char** argv) {
     if (at < argc && std::string(argv[at]) != "--")
         runs = std::max(1, std::atoi(argv[at++]));
     if (at >= argc || std::string(argv[at]) != "--" || at + 1 >= argc) {
-        std::fprintf(stderr, "usage: bench_start [RUNS] -- PROGRAM ARGS...\n");
+        std::fprintf(stderr, "usage: bench_start [RUNS] -- PROGRAM ARGS... [-- PROGRAM ARGS...]\n");
         return 2;
     }
-    char** command = argv + at + 1;
+    std::vector<Program> programs = programsOf(at, argc, argv);
     const std::string resultFile = "/tmp/snuggle-bench-start-" + std::to_string(getpid()) + ".ns";
-    std::vector<double> ms, peak;
-    int presented = 0;
-    launch(command, resultFile); // warms the page cache
+    for (Program& p : programs)
+        launch(p.command, resultFile); // warms the page cache
+    std::vector<double> ratios;
     for (int i = 0; i < runs; ++i) {
-        const Start start = launch(command, resultFile);
-        ms.push_back(start.ms);
-        peak.push_back(start.peakMiB);
-        presented += start.presented;
+        for (Program& p : programs) {
+            const Start start = launch(p.command, resultFile);
+            p.ms.push_back(start.ms);
+            p.peak.push_back(start.peakMiB);
+            p.framesBefore.push_back(start.framesBefore);
+            p.presented += start.presented;
+        }
+        if (programs.size() > 1)
+            ratios.push_back(programs.front().ms.back() / programs.back().ms.back());
     }
     std::remove(resultFile.c_str());
-    std::printf("%s: median %.1f ms (min %.1f, max %.1f) over %d runs, peak RSS median %.1f MiB\n",
-                presented == runs ? "start to the first frame presented"
-                : presented == 0  ? "start to exit (nothing presented)"
-                                  : "start (some runs presented, some not)",
-                bench::median(ms), bench::percentile(ms, 0), bench::percentile(ms, 1), runs,
-                bench::median(peak));
+    for (const Program& p : programs)
+        print(p, runs);
+    if (programs.size() > 1)
+        std::printf("first against last: median of the pairs' ratios %.3f, ratio of the medians "
+                    "%.3f\n",
+                    bench::median(ratios),
+                    bench::median(programs.front().ms) / bench::median(programs.back().ms));
     return 0;
 }

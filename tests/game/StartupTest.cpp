@@ -7,13 +7,17 @@
 #include "engine/director/FadeTransition.h"
 #include "engine/director/SceneManager.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/FramePixels.h"
 #include "engine/runtime/Harness.h"
+#include "engine/runtime/Renderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/settings/StoredSettings.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace snugglevale;
 
@@ -133,6 +137,29 @@ TEST_F(StartupTest, SplashHoldsTheGateClosedForThreeAndAHalfSecondsThenFades) {
         dynamic_cast<engine::FadeTransition*>(engine::SceneManager::instance().runningScene()),
         nullptr);
     EXPECT_NE(layerClass(harness).find("MainMenu"), std::string::npos);
+}
+
+// A run that draws every frame decodes pictures on a worker; the first frame it presents
+// still waits for the splash's, so the child never sees a black screen first: it is the
+// very frame a shot of the same moment draws, and it is no dark screen.
+TEST_F(StartupTest, TheFirstPresentedFrameOfADrawnRunIsTheSplash) {
+    options.fast = false;
+    boot();
+    std::vector<engine::FramePixels> presented;
+    harness.runtime().setFrameWatcher([&presented](engine::Renderer& renderer) {
+        presented.emplace_back();
+        ASSERT_TRUE(renderer.readFrame(presented.back()));
+    });
+    harness.advanceFrames(1);
+    ASSERT_TRUE(harness.shot(dir.string() + "/splash.png"));
+    ASSERT_EQ(presented.size(), 2u); // the first frame, then the shot's
+    const engine::FramePixels& first = presented.front();
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i + 2 < first.rgb.size(); i += 3)
+        lit += (first.rgb[i] | first.rgb[i + 1] | first.rgb[i + 2]) != 0;
+    EXPECT_GT(lit, first.rgb.size() / 3 / 2) << "the first frame is mostly black";
+    EXPECT_TRUE(first.rgb == presented.back().rgb) << "the first frame is not the splash";
+    EXPECT_EQ(harness.runtime().renderer()->lastFrameStats().notDecodedYet, 0u);
 }
 
 TEST_F(StartupTest, BackgroundHoldsTheSplashStill) {

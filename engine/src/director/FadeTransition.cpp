@@ -17,6 +17,8 @@ FadeTransition* FadeTransition::create(float duration, Scene* incoming, Color3B 
 bool FadeTransition::init(float duration, Scene* incoming, Color3B color) {
     if (!incoming || !Scene::init())
         return false;
+    static std::uint64_t made = 0;
+    serial_ = ++made;
     duration_ = duration;
     in_ = incoming;
     Scene* running = SceneManager::instance().runningScene();
@@ -71,6 +73,11 @@ void FadeTransition::visit(RenderQueue& queue, const AffineTransform& parentTran
     Scene* shown = showingIncoming_ ? in_.get() : out_.get();
     if (shown)
         shown->visit(queue, parentTransform, parentOpacity);
+    Node::visit(queue, parentTransform, parentOpacity);
+}
+
+void FadeTransition::visitCurtain(RenderQueue& queue, const AffineTransform& parentTransform,
+                                  float parentOpacity) {
     Node::visit(queue, parentTransform, parentOpacity);
 }
 

@@ -37,6 +37,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -295,6 +298,18 @@ bool Runtime::createWindow() {
     return makeRenderer();
 }
 
+// Those of the affinity mask where there is one
+// (taskset, a phone's scheduler), else those online.
+int Runtime::availableCores() {
+#if defined(__linux__)
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0)
+        return CPU_COUNT(&cores);
+#endif
+    return SDL_GetCPUCount();
+}
+
 bool Runtime::drawsOnDemand() const {
     return options_.fast;
 }
@@ -424,8 +439,11 @@ bool Runtime::boot(Application& app) {
         finish(kExitBootFailed, "boot");
         return false;
     }
-    // A loop that draws every frame decodes pictures on the worker as scenes ask for them.
+    // A loop that draws every frame decodes pictures on the worker as scenes ask for them;
+    // with one core to run on, the worker could only take its time from the frames, so
+    // the loop decodes them itself, a share a frame.
     TextureCache::instance().setDecodesAhead(!drawsOnDemand());
+    TextureCache::instance().setDecodesOnWorker(availableCores() > 1);
     FontLibrary* fonts = fonts_.get();
     Label::setMeasurer([fonts](const Label& label) {
         return fonts->measure(label.text(), label.font(), label.fontSize());
@@ -550,9 +568,11 @@ void Runtime::handleEvent(const SDL_Event& event) {
         resetRenderDevice();
         break;
     case SDL_RENDER_TARGETS_RESET:
-        // Only render targets lost their contents, and we keep none: every frame is
-        // drawn whole from the scene.
+        // Only render targets lost their contents: a fade's snapshot of its leaving scene
+        // is taken again; everything else is drawn whole from the scene every frame.
         Trace::instance().emit("targets_reset", {});
+        if (renderer_)
+            renderer_->renderTargetsLost();
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -785,20 +805,25 @@ void Runtime::renderFrame(Scene* scene) {
         return;
     if (!renderer())
         return;
-    // A kept frame shows every picture, however long one takes to decode.
-    renderer_->setDrawsEveryPicture(!shots_.empty() || ScreenCapture::hasPending());
+    // A kept frame shows every picture, however long one takes to decode; so does the
+    // first frame of a run, which would otherwise be black while the worker decodes
+    // the splash: what it shows is decoded before it is presented.
+    renderer_->setDrawsEveryPicture(!shots_.empty() || ScreenCapture::hasPending() ||
+                                    !presentedAFrame_);
     // The driver may also fail on its first frame (reading it back under a low memory
     // limit): that frame is watched as the making of the renderer was.
     std::optional<RendererGuard> firstFrame;
-    if (!drewAFrame_)
+    if (!presentedAFrame_)
         firstFrame.emplace(kExitBootFailed);
     View* view = SceneManager::instance().view();
     renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize,
                       view ? view->resolutionPolicy() : ResolutionPolicy::ExactFit);
     writeShots();
     ScreenCapture::writePending(*renderer_);
+    if (frameWatcher_)
+        frameWatcher_(*renderer_);
     renderer_->present();
-    drewAFrame_ = true;
+    presentedAFrame_ = true;
 }
 
 void Runtime::writeShots() {
@@ -841,6 +866,7 @@ void Runtime::shutdown(bool settleNetwork) {
     Label::setMeasurer(nullptr);
     TextureCache::instance().removeAllTextures();
     TextureCache::instance().setDecodesAhead(false);
+    TextureCache::instance().setDecodesOnWorker(true);
     ReleasePool::instance().drain();
     AudioEngine::instance().shutdown();
     renderer_.reset();
@@ -855,6 +881,7 @@ void Runtime::shutdown(bool settleNetwork) {
     }
     sdlStarted_ = false;
     booted_ = false;
+    presentedAFrame_ = false;
     Trace::instance().closeFile();
     dataLock_.reset();
     FrameClock::instance().reset();

@@ -1,6 +1,7 @@
 #include "runtime/SdlRenderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/FadeTransition.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/textures/Texture.h"
@@ -17,6 +18,13 @@ namespace {
 // Pictures decoded ahead uploaded per drawn frame, at most (about two screenfuls):
 // the copy into the GPU's memory stays a small part of the frame.
 constexpr std::size_t kUploadPixelsPerFrame = 2 * 960 * 640;
+// Without the worker the loop decodes them itself, about a screenful a frame: a new
+// scene's pictures are readied over the first frames of its fade, none all at once.
+constexpr std::size_t kDecodePixelsPerFrame = 960 * 640;
+// A picture the worker has not finished is left out of at most this many frames in a
+// row; the next frame that shows it has the main thread decode it (or wait for it),
+// so a starved worker never keeps a picture off the screen for long.
+constexpr std::uint64_t kFramesLeftOutAtMost = 2;
 
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
 constexpr const char* kGLDriver = "opengles2";
@@ -85,6 +93,7 @@ SdlRenderer::~SdlRenderer() {
     // Textures may outlive us (a test still holds a sprite): free their GPU
     // copies while the SDL renderer that owns them is still there.
     releaseUploads();
+    forgetSnapshot();
     text_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
@@ -101,10 +110,12 @@ void SdlRenderer::releaseUploads() {
 // same window. What was made on the old device goes first, while nothing of ours lives
 // on the new one yet: deleting a dead texture's name can then never hit a live one.
 // A picture whose pixels were dropped after its upload decodes them again when it is
-// next drawn; text is rasterised again. Nothing keeps a render target: every frame is
-// drawn whole from the scene.
+// next drawn; text is rasterised again. The one render target, a fade's snapshot of its
+// leaving scene, goes with the old device; the fade's next frame takes it again on the new
+// one, decoding the leaving scene's pictures once more for it.
 bool SdlRenderer::resetDevice(std::string& error) {
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    dropSnapshot(); // a render target of the old device; a fade takes it anew
     const bool gl = driverName() != "software";
     const std::vector<const Texture*> lost(uploaded_.begin(), uploaded_.end());
     releaseUploads();
@@ -130,12 +141,8 @@ std::string SdlRenderer::driverName() const {
 SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     if (texture.backendHandle())
         return static_cast<SDL_Texture*>(texture.backendHandle());
-    if (!drawsEveryPicture_ && !texture.pixelsReady()) {
-        // Left out of this frame rather than decoded in it; the worker readies it.
-        texture.decodeAhead();
-        ++stats_.notDecodedYet;
+    if (leavesOut(texture))
         return nullptr;
-    }
     SDL_Surface* pixels = texture.surface();
     if (!pixels)
         return nullptr; // a picture that does not decode; the texture has said so
@@ -158,21 +165,186 @@ SDL_Texture* SdlRenderer::upload(const Texture& texture) {
     return gpu;
 }
 
+// Whether this frame goes without a picture the worker has not finished: yes, unless the
+// frame must show every picture, or the picture has been left out of the frames before
+// it for as long as it may be (then the main thread takes it from the worker now).
+bool SdlRenderer::leavesOut(const Texture& texture) {
+    if (drawsEveryPicture_ || texture.pixelsReady() || !TextureCache::instance().decodesOnWorker())
+        return false;
+    // An entry stands for the frames in a row up to the last (forgetPicturesShownSince).
+    auto it = leftOut_.try_emplace(&texture, LeftOut{.since = frame_, .last = frame_}).first;
+    it->second.last = frame_;
+    const std::uint64_t frames = frame_ - it->second.since;
+    if (frames >= kFramesLeftOutAtMost) {
+        ++stats_.decodedByMainThread;
+        leftOut_.erase(it);
+        return false;
+    }
+    // Left out of this frame rather than decoded in it; the worker readies it.
+    texture.decodeAhead();
+    ++stats_.notDecodedYet;
+    stats_.mostFramesLeftOut =
+        std::max(stats_.mostFramesLeftOut, static_cast<std::size_t>(frames + 1));
+    return true;
+}
+
+// Entries of pictures not left out of the last frame: uploaded since, or not drawn.
+void SdlRenderer::forgetPicturesShownSince() {
+    for (auto it = leftOut_.begin(); it != leftOut_.end();)
+        it = it->second.last + 1 < frame_ ? leftOut_.erase(it) : std::next(it);
+}
+
 // A new scene's pictures, decoded on the worker while the fade still shows the old
 // scene, go to the GPU a few a frame, so the frame that first shows them carries none.
+// Without the worker this frame decodes its share of them itself.
 void SdlRenderer::uploadDecodedAhead() {
-    for (const RefPtr<Texture>& texture :
-         TextureCache::instance().takeDecoded(kUploadPixelsPerFrame))
+    TextureCache& cache = TextureCache::instance();
+    const std::size_t budget =
+        cache.decodesOnWorker() ? kUploadPixelsPerFrame : kDecodePixelsPerFrame;
+    for (const RefPtr<Texture>& texture : cache.takeDecoded(budget))
         upload(*texture);
 }
 
 void SdlRenderer::render(Scene& scene, Size designSize, ResolutionPolicy policy) {
-    uploadDecodedAhead();
+    ++frame_;
+    forgetPicturesShownSince();
+    auto* fade = dynamic_cast<FadeTransition*>(&scene);
+    const bool leaving = fade && fade->showsOutgoing();
+    if (!leaving || fade->serial() != snapshot_.fade)
+        forgetSnapshot();
+    // A kept frame (a shot) draws the leaving scene itself.
+    const bool fromSnapshot = leaving && !drawsEveryPicture_;
+    if (fromSnapshot)
+        snapshot_.fade = fade->serial();
+    // The frame that takes the snapshot uploads nothing besides: that is its share.
+    if (!fromSnapshot || snapshot_.picture || snapshot_.unavailable)
+        uploadDecodedAhead();
+    if (!snapshotPathReady_ && !drawsEveryPicture_)
+        prepareSnapshotPath();
+    if (fromSnapshot && drawFromSnapshot(*fade, designSize, policy)) {
+        if (!snapshot_.released) {
+            releaseLeavingPictures();
+            snapshot_.released = true;
+        }
+        text_->endFrame();
+        return;
+    }
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();
     drawQueue(forOutput(queue_, designSize, policy), designSize, policy);
+    // A kept frame in the first half of a fade draws the leaving scene as it is now,
+    // whatever that uploads again; once drawn, that goes again.
+    if (leaving && snapshot_.released)
+        releaseLeavingPictures();
     text_->endFrame();
+}
+
+// The first half of a fade shows the leaving scene from one picture of its first frame,
+// the curtain drawn over it as over the scene itself: the same pixels while the scene
+// stands still, and from that frame on its pictures need not stay on the GPU beside the
+// coming scene's (render, above, lets them go).
+bool SdlRenderer::drawFromSnapshot(FadeTransition& fade, Size designSize,
+                                   ResolutionPolicy policy) {
+    if (!snapshot_.picture && !takeSnapshot(fade, designSize, policy)) {
+        snapshot_.unavailable = true;
+        return false;
+    }
+    queue_.clear();
+    fade.visitCurtain(queue_, AffineTransform::identity(), 1.0f);
+    queue_.sortByGlobalZ();
+    drawQueue(forOutput(queue_, designSize, policy), designSize, policy, snapshot_.picture);
+    return true;
+}
+
+// The leaving scene drawn whole into a render target the size of the output, every picture
+// in it (one not decoded yet, or let go already, is decoded now). False, drawing nothing,
+// where the renderer has no render targets: the fade then draws the scene itself.
+bool SdlRenderer::takeSnapshot(FadeTransition& fade, Size designSize, ResolutionPolicy policy) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target)
+        return false;
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        SDL_DestroyTexture(target);
+        return false;
+    }
+    // Copied texel for texel onto the output, replacing what is there.
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+    const bool every = drawsEveryPicture_;
+    drawsEveryPicture_ = true;
+    queue_.clear();
+    fade.outgoing()->visit(queue_, AffineTransform::identity(), 1.0f);
+    queue_.sortByGlobalZ();
+    drawQueue(forOutput(queue_, designSize, policy), designSize, policy);
+    drawsEveryPicture_ = every;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    snapshot_.picture = target;
+    // Taken again after its device went: what that uploaded goes again.
+    if (snapshot_.released)
+        releaseLeavingPictures();
+    return true;
+}
+
+// A GL driver sets up its first render target, and the first copy from one, only when
+// asked (llvmpipe compiles code for it then: some 7 ms of the main thread). Asked here, in
+// a frame that is not kept (the splash's second frame, with nothing else to do), with a
+// tiny target copied onto the output before the frame is drawn over it, so the first
+// fade's snapshot does not pay for it. The frame's own pixels are the same: its clear, or
+// the opaque picture that covers the whole output, replaces what the copy left.
+void SdlRenderer::prepareSnapshotPath() {
+    snapshotPathReady_ = true;
+    constexpr int kSide = 16;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, kSide, kSide);
+    if (!target)
+        return;
+    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, target, nullptr, nullptr);
+    }
+    SDL_DestroyTexture(target);
+}
+
+// The picture only: the fade goes on from where it was, and its next frame takes it anew.
+void SdlRenderer::dropSnapshot() {
+    if (snapshot_.picture)
+        SDL_DestroyTexture(snapshot_.picture);
+    snapshot_.picture = nullptr;
+}
+
+void SdlRenderer::forgetSnapshot() {
+    dropSnapshot();
+    snapshot_ = {};
+}
+
+void SdlRenderer::renderTargetsLost() {
+    dropSnapshot();
+}
+
+// Once the leaving scene is drawn from its snapshot, the GPU copies and pixels of every
+// picture the cache no longer names go: the coming scene has asked the cache for its own,
+// so none of those is one of them (a picture still named may be shared, and stays).
+// Should one be drawn again (a shot, the snapshot taken anew) it is decoded and uploaded
+// again, as after a device reset.
+void SdlRenderer::releaseLeavingPictures() {
+    TextureCache& cache = TextureCache::instance();
+    std::vector<const Texture*> leaving;
+    for (const Texture* texture : uploaded_)
+        if (cache.textureForKey(texture->path()) != texture)
+            leaving.push_back(texture);
+    for (const Texture* texture : leaving) {
+        const_cast<Texture*>(texture)->setBackendHandle(nullptr, {});
+        texture->releasePixels();
+    }
 }
 
 // The queue as this output shows it: on an output of another shape than the design, what
@@ -193,6 +365,13 @@ DesignFit SdlRenderer::fitFor(Size designSize, ResolutionPolicy policy) const {
 }
 
 void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize, ResolutionPolicy policy) {
+    drawQueue(queue, designSize, policy, nullptr);
+}
+
+// `backdrop` (a snapshot the size of the output) is laid over the cleared output before
+// the commands, unless they hide it.
+void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize, ResolutionPolicy policy,
+                            SDL_Texture* backdrop) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     // The view's fit for this output's size: where the design area lands, y flipped
@@ -215,6 +394,10 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize, Resolutio
     if (first == 0) { // else every pixel is drawn over by an opaque picture
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
+        if (backdrop) {
+            SDL_RenderCopy(renderer_, backdrop, nullptr, nullptr);
+            countFill(stats_.screenPixels, false);
+        }
     }
     for (std::size_t i = first; i < commands.size(); ++i) {
         clipFor(commands[i]);

@@ -7,13 +7,16 @@
 #include "runtime/TextCache.h"
 
 #include <SDL.h>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace engine {
 
+class FadeTransition;
 class Texture;
 struct DrawCommand;
 
@@ -42,6 +45,7 @@ public:
     Size measureText(const Label& label) override;
     std::string driverName() const override;
     bool resetDevice(std::string& error) override;
+    void renderTargetsLost() override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
@@ -49,6 +53,16 @@ private:
     SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
     SDL_Texture* upload(const Texture& texture);
     void releaseUploads();
+    void drawQueue(const RenderQueue& queue, Size designSize, ResolutionPolicy policy,
+                   SDL_Texture* backdrop);
+    bool drawFromSnapshot(FadeTransition& fade, Size designSize, ResolutionPolicy policy);
+    bool takeSnapshot(FadeTransition& fade, Size designSize, ResolutionPolicy policy);
+    void prepareSnapshotPath();
+    void dropSnapshot();
+    void forgetSnapshot();
+    void releaseLeavingPictures();
+    bool leavesOut(const Texture& texture);
+    void forgetPicturesShownSince();
     void uploadDecodedAhead();
     std::size_t firstUncoveredCommand(const RenderQueue& queue);
     bool coversOutput(const DrawCommand& command, const RenderQueue& queue) const;
@@ -80,6 +94,22 @@ private:
     std::vector<int> indices_;
     std::unordered_set<const Texture*> uploaded_;
     std::unordered_set<std::string> failedUploads_;
+    // Pictures left out of frames, by the frames: the first of the run and the last.
+    struct LeftOut {
+        std::uint64_t since = 0;
+        std::uint64_t last = 0;
+    };
+    std::unordered_map<const Texture*, LeftOut> leftOut_;
+    std::uint64_t frame_ = 0; // frames rendered
+    // The leaving scene of the fade being drawn, as the fade's first frame showed it.
+    struct Snapshot {
+        std::uint64_t fade = 0;         // the fade's serial
+        SDL_Texture* picture = nullptr; // a render target: lost with the device
+        bool released = false;          // the leaving scene's pictures let go
+        bool unavailable = false;       // no render target here: the scene is drawn itself
+    };
+    Snapshot snapshot_;
+    bool snapshotPathReady_ = false;
     bool drawsEveryPicture_ = true;
     DesignFit fit_;
     SDL_Rect bounds_{}; // where the command being drawn may draw, in output pixels

@@ -81,7 +81,8 @@ Texture* TextureCache::addImage(const std::string& name) {
     }
     textures_.emplace(name, RefPtr<Texture>(texture));
     if (decodesAhead_ && !texture->pixelsReady()) {
-        texture->decodeAhead();
+        if (onWorker_)
+            texture->decodeAhead();
         fresh_.emplace_back(texture);
     }
     return texture;
@@ -111,11 +112,18 @@ void TextureCache::setDecodesAhead(bool ahead) {
     PictureWorker::instance().stop();
 }
 
+void TextureCache::setDecodesOnWorker(bool onWorker) {
+    onWorker_ = onWorker;
+    if (!onWorker)
+        PictureWorker::instance().stop();
+}
+
 void TextureCache::decodeAgainAhead(const std::vector<const Texture*>& lost) {
     if (!decodesAhead_)
         return;
     for (const Texture* texture : lost) {
-        texture->decodeAhead();
+        if (onWorker_)
+            texture->decodeAhead();
         fresh_.emplace_back(const_cast<Texture*>(texture));
     }
 }
@@ -124,7 +132,7 @@ std::vector<RefPtr<Texture>> TextureCache::takeDecoded(std::size_t pixels) {
     std::vector<RefPtr<Texture>> taken;
     std::size_t sum = 0;
     for (auto it = fresh_.begin(); it != fresh_.end() && sum < pixels;) {
-        if (!(*it)->pixelsReady()) {
+        if (onWorker_ && !(*it)->pixelsReady()) {
             ++it;
             continue;
         }

@@ -3,8 +3,17 @@
 // drawn at all, a mostly clear picture drawn only where it is not clear; and a frame
 // drawn every frame shows the same pixels as one drawn only for a shot.
 #include "RuntimeTestSupport.h"
+#include "engine/director/FadeTransition.h"
+#include "engine/runtime/FramePixels.h"
 #include "engine/runtime/Harness.h"
 #include "engine/runtime/Renderer.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/textures/Texture.h"
+#include "engine/textures/TextureCache.h"
+#include "textures/PictureWorker.h"
+
+#include <future>
+#include <sched.h>
 
 using namespace engine;
 using namespace runtime_test;
@@ -133,6 +142,122 @@ TEST_F(RendererFillTest, AShotOfALoopThatDrawsEveryFrameIsTheSameAsAFastRunsShot
     ASSERT_TRUE(harness.shot(work / "drawn.png"));
     EXPECT_EQ(stats().notDecodedYet, 0u);
     EXPECT_EQ(readFile(work / "fast.png"), readFile(work / "drawn.png"));
+}
+
+// A worker that cannot get to a picture (starved by other work, here busy with a job that
+// does not end) keeps it out of two frames at most: the third frame that shows it has the
+// main thread decode it.
+TEST_F(RendererFillTest, APictureTheWorkerDoesNotGetToIsLeftOutOfTwoFramesAtMost) {
+    ASSERT_TRUE(boot({{"bg.png", {480, 320}}}, 960, 640, true));
+    harness.advanceFrames(1); // the first frame waits for its pictures anyway
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto blocker = std::make_shared<PictureJob>([released]() -> SDL_Surface* {
+        released.wait();
+        return nullptr;
+    });
+    PictureWorker::instance().submit(blocker);
+    addPicture(harness.runningLayer(), "ghost.png", {700, 300}, 1);
+    std::vector<std::size_t> leftOut, most, byMain;
+    for (int frame = 0; frame < 4; ++frame) {
+        harness.advanceFrames(1);
+        leftOut.push_back(stats().notDecodedYet);
+        most.push_back(stats().mostFramesLeftOut);
+        byMain.push_back(stats().decodedByMainThread);
+    }
+    release.set_value();
+    EXPECT_EQ(leftOut, (std::vector<std::size_t>{1, 1, 0, 0}));
+    EXPECT_EQ(most, (std::vector<std::size_t>{1, 2, 0, 0}));
+    EXPECT_EQ(byMain, (std::vector<std::size_t>{0, 0, 1, 0}));
+}
+
+// With one core there is no worker to wait for: the loop decodes the pictures a scene asks
+// for itself, a share a frame, and never leaves one out.
+TEST_F(RendererFillTest, OnOneCoreTheLoopDecodesPicturesItselfAndLeavesNoneOut) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &before)) {
+            CPU_SET(core, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const bool booted =
+        boot({{"bg.png", {480, 320}}, {"vignette.png", {480, 320}}}, 960, 640, true);
+    sched_setaffinity(0, sizeof(before), &before);
+    ASSERT_TRUE(booted);
+    EXPECT_FALSE(TextureCache::instance().decodesOnWorker());
+    harness.advanceFrames(1);
+    auto* layer = harness.runningLayer();
+    addPicture(layer, "ghost.png", {700, 300}, 2);
+    addPicture(layer, "under.png", {200, 200}, 3);
+    for (int frame = 0; frame < 3; ++frame) {
+        harness.advanceFrames(1);
+        EXPECT_EQ(stats().notDecodedYet, 0u);
+    }
+    ASSERT_TRUE(harness.shot(work / "one-core.png"));
+    harness.shutdown();
+    ASSERT_TRUE(boot({{"bg.png", {480, 320}}, {"vignette.png", {480, 320}}}));
+    layer = harness.runningLayer();
+    addPicture(layer, "ghost.png", {700, 300}, 2);
+    addPicture(layer, "under.png", {200, 200}, 3);
+    ASSERT_TRUE(harness.shot(work / "fast.png"));
+    EXPECT_EQ(readFile(work / "fast.png"), readFile(work / "one-core.png"));
+}
+
+// The first half of a fade draws the leaving scene from one picture of its first frame:
+// every frame the screen is given is the frame the scene itself would have drawn there
+// (a shot of the same moment draws it live), and from the fade's first frame on the
+// leaving scene's pictures have no GPU copy or pixels left, though its sprites live on.
+// A device lost in the middle (Android's lost context) takes the picture with it; the
+// next frame draws it again, the same.
+TEST_F(RendererFillTest, AFadeDrawsItsLeavingSceneFromOnePictureAndFreesItsPictures) {
+    ASSERT_TRUE(
+        boot({{"under.png", {200, 200}}, {"ghost.png", {700, 300}}, {"vignette.png", {480, 320}}},
+             960, 640, true));
+    harness.advanceFrames(3);
+    std::vector<const Texture*> leaving;
+    for (const RefPtr<Node>& child : harness.runningLayer()->children())
+        if (auto* sprite = dynamic_cast<Sprite*>(child.get()))
+            leaving.push_back(sprite->texture());
+    ASSERT_EQ(leaving.size(), 3u);
+    for (const Texture* texture : leaving)
+        ASSERT_NE(texture->backendHandle(), nullptr);
+
+    // The coming scene asks the cache for its own pictures, as every scene of the game does.
+    TextureCache::instance().removeAllTextures();
+    Scene* coming = Scene::create();
+    Layer* layer = Layer::create();
+    addPicture(layer, "bg.png", {480, 320}, 0);
+    coming->addChild(layer);
+    SceneManager::instance().replaceSceneWithFade(coming, 0.5f);
+
+    std::vector<FramePixels> presented;
+    harness.runtime().setFrameWatcher([&presented](Renderer& renderer) {
+        presented.emplace_back();
+        ASSERT_TRUE(renderer.readFrame(presented.back()));
+    });
+    int frames = 0;
+    for (;; ++frames) {
+        harness.advanceFrames(1);
+        auto* fade = dynamic_cast<FadeTransition*>(SceneManager::instance().runningScene());
+        ASSERT_NE(fade, nullptr);
+        if (!fade->showsOutgoing())
+            break;
+        for (const Texture* texture : leaving) {
+            EXPECT_EQ(texture->backendHandle(), nullptr) << "frame " << frames;
+            EXPECT_FALSE(texture->pixelsReady()) << "frame " << frames;
+        }
+        if (frames == 3)
+            harness.deviceReset();
+        ASSERT_TRUE(harness.shot(work / "live.png"));
+        ASSERT_EQ(presented.size(), 2u);
+        EXPECT_TRUE(presented[0].rgb == presented[1].rgb) << "frame " << frames;
+        presented.clear();
+    }
+    EXPECT_GE(frames, 7); // the first half: a quarter of a second
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // A scene change through a colour: the old scene fades to black in the first
@@ -17,6 +19,15 @@ public:
 
     Scene* incoming() const { return in_.get(); }
     Scene* outgoing() const { return out_.get(); }
+    // The first half: the leaving scene under the darkening curtain. Its nodes and
+    // actions run on, so a renderer may show it from one picture of its first frame.
+    bool showsOutgoing() const { return !showingIncoming_ && out_; }
+    // Different for every fade made in the process: tells a renderer's picture of one
+    // fade's leaving scene from another's.
+    std::uint64_t serial() const { return serial_; }
+    // The fade's own curtain alone, without the scene beneath it.
+    void visitCurtain(RenderQueue& queue, const AffineTransform& parentTransform,
+                      float parentOpacity);
 
     void onEnter() override;
     void onExit() override;
@@ -35,6 +46,7 @@ private:
     RefPtr<Scene> out_;
     RefPtr<ColorLayer> curtain_;
     float duration_ = 0.5f;
+    std::uint64_t serial_ = 0;
     bool showingIncoming_ = false;
 };
 

@@ -16,12 +16,14 @@ class Scene;
 // What the last drawn frame cost in fill: each pixel written with blending is read
 // back from the frame first, the dearest work of a phone's GPU.
 struct RenderStats {
-    std::size_t draws = 0;         // draw calls made
-    std::size_t hidden = 0;        // commands not drawn: under an opaque full-screen picture
-    std::size_t notDecodedYet = 0; // pictures left out of a frame that did not wait for them
-    double blendedPixels = 0;      // pixels drawn with blending
-    double opaquePixels = 0;       // pixels drawn without
-    double screenPixels = 0;       // the output's size
+    std::size_t draws = 0;               // draw calls made
+    std::size_t hidden = 0;              // commands not drawn: under an opaque full-screen picture
+    std::size_t notDecodedYet = 0;       // pictures left out of a frame that did not wait for them
+    std::size_t mostFramesLeftOut = 0;   // of those, the most frames in a row one has been
+    std::size_t decodedByMainThread = 0; // taken from the worker after as many as it may
+    double blendedPixels = 0;            // pixels drawn with blending
+    double opaquePixels = 0;             // pixels drawn without
+    double screenPixels = 0;             // the output's size
     double blendedScreens() const { return screenPixels > 0 ? blendedPixels / screenPixels : 0; }
 };
 
@@ -60,6 +62,9 @@ public:
     // again from its pixels when next drawn, so the next frame looks as it would have.
     // False, with `error`, when no device can be made.
     virtual bool resetDevice(std::string& error) = 0;
+    // Render targets lost what was drawn into them (the device itself stayed): whatever the
+    // renderer keeps in one is drawn again when next needed.
+    virtual void renderTargetsLost() = 0;
 };
 
 } // namespace engine

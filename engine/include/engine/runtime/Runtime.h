@@ -4,6 +4,7 @@
 #include "engine/runtime/RuntimeOptions.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,11 @@ public:
     // run has no screen to fill and only remembers the wish).
     void setFullscreen(bool full);
     bool fullscreen() const { return fullscreen_; }
+    // The cores this process may run on; with one, pictures are decoded by the loop.
+    static int availableCores();
+    // Called with the renderer after each frame is drawn, just before it is presented:
+    // a test reads back what the screen was given.
+    void setFrameWatcher(std::function<void(Renderer&)> watch) { frameWatcher_ = std::move(watch); }
     Size windowSize() const;
 
 private:
@@ -156,9 +162,11 @@ private:
     std::vector<PendingShot> shots_;
     std::unique_ptr<DataDirectoryLock> dataLock_;
     bool lastShotOk_ = false;
+    std::function<void(Renderer&)> frameWatcher_;
+    // The first frame of a run waits for its pictures, and is the driver's first real
+    // work (watched as the making of the renderer is).
+    bool presentedAFrame_ = false;
     bool shotFailed_ = false;
-    // The first frame drawn, read back and shown: the driver's first real work.
-    bool drewAFrame_ = false;
     bool signalled_ = false;
     bool sdlStarted_ = false;
     bool allowGL_ = true;

@@ -32,9 +32,15 @@ public:
     // off stops the worker.
     void setDecodesAhead(bool ahead);
     bool decodesAhead() const { return decodesAhead_; }
+    // Where pictures decoded ahead are decoded: on the picture worker (the default), or,
+    // where the worker would only take its time from the main thread (one core), by the
+    // drawing loop itself, a share each frame (takeDecoded hands them over undecoded).
+    void setDecodesOnWorker(bool onWorker);
+    bool decodesOnWorker() const { return onWorker_; }
     // Pictures decoded ahead whose pixels are done, oldest first, up to about
     // `pixels` pixels: the drawing loop uploads them before a frame shows them.
-    // Those not done yet stay for a later frame.
+    // Those not done yet stay for a later frame. Without the worker, the oldest
+    // pictures up to `pixels`, done or not: the loop decodes them as it uploads them.
     std::vector<RefPtr<Texture>> takeDecoded(std::size_t pixels);
     // Pictures whose GPU copies were lost (a device reset) while their pixels had been
     // dropped: decoded again on the worker and taken like new ones, when decoding ahead.
@@ -45,6 +51,7 @@ private:
     std::unordered_set<std::string> reportedMissing_;
     std::deque<RefPtr<Texture>> fresh_; // decoded ahead, not yet taken
     bool decodesAhead_ = false;
+    bool onWorker_ = true;
 };
 
 } // namespace engine
