@@ -134,14 +134,17 @@ TEST_F(GrownUpCornerTest, TenMinutesOfRandomTappingNeverOpenTheCorner) {
     std::uniform_real_distribution<double> pause(0.05, 1.2);
     int padlockTaps = 0;
     while (harness.now() < 600 && !harness.ended()) {
-        // Now and then straight on the padlock, the way a curious finger goes, and now
-        // and then home, which brings the padlock back.
+        // Now and then straight on the padlock, the way a curious finger goes, now and
+        // then home, which brings the padlock back, and on the big banner's cross, which
+        // a scene waits for before it takes any other touch.
         const unsigned pick = random() % 20;
         if (pick < 3 && harness.find("grownUpButton")) {
             ASSERT_TRUE(harness.tap("grownUpButton"));
             ++padlockTaps;
         } else if (pick == 3 && harness.find("home")) {
             ASSERT_TRUE(harness.tap("home"));
+        } else if (pick == 4 && harness.find("cross")) {
+            ASSERT_TRUE(harness.tap("cross"));
         } else {
             ASSERT_TRUE(harness.tap(Vec2{x(random), y(random)}));
         }
