@@ -182,6 +182,14 @@ void Runtime::endApplication() {
     SceneManager::instance().end();
 }
 
+bool Runtime::canEndApplication() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool Runtime::loadScript(const std::string& text, std::string& error) {
     Script::Result script = Script::parse(text);
     if (!script.ok) {

@@ -79,6 +79,9 @@ public:
 
     // Ends the scene manager; the loop stops at the next frame with status 0.
     static void endApplication();
+    // False in a web page: a page cannot close its own tab, so a game that
+    // offers to leave goes somewhere else instead.
+    static bool canEndApplication();
 
     bool finished() const { return finished_; }
     // The application ended itself (SceneManager::end()).
