@@ -5,16 +5,20 @@
 
 (function () {
   var params = new URLSearchParams(window.location.search);
-  // The page has no sockets for libcurl: the promotion feed stays offline,
-  // which the game handles as a device without a network. The writable folder
-  // is /data, kept in IndexedDB below.
-  var args = ["--offline", "--data-dir", "/data"];
+  // The writable folder is /data, kept in IndexedDB below. The promotion feed
+  // and its pictures come over the page's fetch, where their host allows this
+  // page's origin; elsewhere the game behaves as on a device without a network.
+  var args = ["--data-dir", "/data"];
   var seed = params.get("seed");
   if (seed !== null && /^[0-9]{1,9}$/.test(seed))
     args.push("--seed", seed);
   Module["arguments"] = args;
-  // The browser test runs frames only as it grants them (runtime/BrowserLoop.h).
+  // The browser test runs frames only as it grants them (runtime/BrowserLoop.h),
+  // and may point the feed at a server of its own: only one on this machine, so
+  // an address handed to a child cannot bring another host's feed into the game.
   Module.snuggleLockstep = params.get("lockstep") === "1";
+  var feed = params.get("feed");
+  Module.snuggleFeedHost = feed !== null && /^http:\/\/127\.0\.0\.1:[0-9]{1,5}$/.test(feed) ? feed : null;
   // The engine's log lines are for a developer: ?log=1 shows them in the console.
   Module.snuggleLog = params.get("log") === "1";
 })();
@@ -98,6 +102,8 @@
 
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
+  if (Module.snuggleFeedHost)
+    ENV.SNUGGLE_FEED_HOST = Module.snuggleFeedHost;
   FS.mkdir("/data");
   // Without IndexedDB (some private windows) /data stays in memory for this visit.
   Module.snuggleKeeps = typeof indexedDB !== "undefined" && indexedDB !== null;

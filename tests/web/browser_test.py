@@ -267,6 +267,49 @@ def context_loss(devtools, page, frame):
     return stood
 
 
+def feed_server(page_origin, with_cors):
+    """The sample promotion feed (tools/sample-feed) on a server of its own, allowing the
+    page's origin or not."""
+    folder = tempfile.mkdtemp(prefix="snuggle-web-feed-")
+    server = Site(folder, cors_origin=page_origin if with_cors else None, mount="/")
+    sample = os.path.join(HERE, "..", "..", "tools", "sample-feed")
+    shutil.copytree(os.path.join(sample, "pictures"), os.path.join(folder, "pictures"))
+    subprocess.run(["sh", os.path.join(sample, "build.sh"), "--feeds-only", server.origin, folder], check=True,
+                   stdout=subprocess.DEVNULL)
+    return server, folder
+
+
+def promotion_over_fetch(devtools, page, base, origin, failures):
+    """The feed and its pictures come where their host allows the page's origin, and
+    where it does not the page plays on as without a network."""
+    for with_cors in (True, False):
+        server, folder = feed_server(origin, with_cors)
+        try:
+            page.open(base + "?lockstep=1&seed=%d&feed=%s" % (SEED, server.origin))
+            arrived = False
+            for _ in range(60):
+                page.run_to(page.frames() + 5)
+                arrived = bool(stored_bool(devtools, "downloadmoreapps", 0) or
+                               stored_bool(devtools, "downloadBigBanner", 0))
+                if arrived or (not with_cors and page.frames() >= 150):
+                    break
+                time.sleep(0.05)
+        finally:
+            server.stop()
+            shutil.rmtree(folder, ignore_errors=True)
+        asked = sorted(set(server.requests))
+        pictures = [p for p in asked if p.startswith("/pictures/")]
+        print("feed host %s CORS: feeds asked %s, %d pictures fetched, a picture %s (frame %d)"
+              % ("with" if with_cors else "without", [p for p in asked if p.endswith(".xml")], len(pictures),
+                 "arrived" if arrived else "did not arrive", page.frames()))
+        if "/mobileGameAd.xml" not in asked or "/mobileGameAd2.xml" not in asked:
+            failures.append("the page should ask for both feeds")
+        if with_cors and (not arrived or not pictures):
+            failures.append("with CORS the feed's pictures should arrive")
+        if not with_cors and (arrived or pictures):
+            failures.append("without CORS nothing of the feed should reach the game")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True, help="the deploy folder (tools/dev/web-site.py)")
@@ -421,6 +464,8 @@ def main():
         print("without IndexedDB the page says: %r" % note)
         if not note or "settings" not in note:
             failures.append("settings that cannot be kept should be said on the page")
+
+        promotion_over_fetch(devtools, page, base, site.origin, failures)
 
         # A child's load: free running, the design fitted to a window of another shape.
         devtools.call("Emulation.setDeviceMetricsOverride",

@@ -1,6 +1,7 @@
 """A static web server on 127.0.0.1 that treats the deploy folder as a common host does.
 
-- The folder is served under a sub-path (MOUNT), as on a host that keeps several games.
+- The folder is served under a sub-path (MOUNT, or another `mount`), as on a host
+  that keeps several games.
 - A file's precompressed twin (.br, then .gz) goes out when the request accepts it
   (nginx's brotli_static and gzip_static, Apache with the folder's .htaccess).
 - The folder's _headers file (the format of Netlify's and Cloudflare Pages') adds its
@@ -64,18 +65,19 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = urllib.parse.urlsplit(self.path).path
         self.site.requests.append(path)
-        if path == MOUNT.rstrip("/"):
+        mount = self.site.mount
+        if mount != "/" and path == mount.rstrip("/"):
             self.send_response(301)
-            self.send_header("Location", MOUNT)
+            self.send_header("Location", mount)
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        if not path.startswith(MOUNT):
+        if not path.startswith(mount):
             return self.answer_missing()
-        inner = "/" + urllib.parse.unquote(path[len(MOUNT):])
+        inner = "/" + urllib.parse.unquote(path[len(mount):])
         if inner.endswith("/"):
             inner += "index.html"
-        local = os.path.normpath(os.path.join(self.site.folder, inner.lstrip("/")))
+        local = os.path.realpath(os.path.join(self.site.folder, inner.lstrip("/")))
         if not local.startswith(self.site.folder + os.sep) or not os.path.isfile(local):
             return self.answer_missing()
         accepted = self.headers.get("Accept-Encoding", "")
@@ -117,8 +119,9 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 class Site:
     """Serves `folder` at http://127.0.0.1:<port>MOUNT until stop()."""
 
-    def __init__(self, folder, compress_on_the_fly=False, cors_origin=None):
-        self.folder = os.path.abspath(folder)
+    def __init__(self, folder, compress_on_the_fly=False, cors_origin=None, mount=MOUNT):
+        self.folder = os.path.realpath(folder)
+        self.mount = mount
         self.compress_on_the_fly = compress_on_the_fly
         self.cors_origin = cors_origin
         self.rules = read_headers_file(self.folder)
@@ -137,7 +140,7 @@ class Site:
 
     @property
     def url(self):
-        return self.origin + MOUNT
+        return self.origin + self.mount
 
     def stop(self):
         if self.stopped:

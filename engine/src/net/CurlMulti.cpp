@@ -1,3 +1,5 @@
+#ifndef __EMSCRIPTEN__ // a page fetches instead: BrowserFetch.cpp
+
 #include "CurlMulti.h"
 
 #include "engine/base/Log.h"
@@ -97,3 +99,5 @@ void CurlMulti::wait(int milliseconds) {
 }
 
 } // namespace engine
+
+#endif
