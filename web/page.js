@@ -216,7 +216,11 @@ Module.snuggleStorageFailed = function () {
       console.warn("snugglevale: the browser did not open " + address + " (a pop-up blocker?)");
       return false;
     }
-    tab.opener = null;
+    try {
+      tab.opener = null;
+    } catch (e) {
+      // Already on the other site's page: it had no way back to set.
+    }
     return true;
   }
   function takePending() {
