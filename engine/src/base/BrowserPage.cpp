@@ -34,9 +34,8 @@ EM_JS(int, jsOfferDownload, (const char* path, const char* name), {
 });
 
 // web/page.js opens it at once within a gesture, or else at the touch's end.
-EM_JS(int, jsOpenInNewTab, (const char* address), {
-    return Module.snuggleOpenLink(UTF8ToString(address)) ? 1 : 0;
-});
+EM_JS(int, jsOpenInNewTab, (const char* address),
+      { return Module.snuggleOpenLink(UTF8ToString(address)) ? 1 : 0; });
 
 EM_JS(int, jsWantsLogLines, (), { return Module.snuggleLog ? 1 : 0; });
 

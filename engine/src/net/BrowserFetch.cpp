@@ -23,73 +23,89 @@ constexpr double kStallMilliseconds = 30000;
 
 // The page keeps each fetch's state in Module.snuggleFetches[id] until taken.
 EM_JS(void, jsFetchStart,
-      (int id, const char* address, double connectMs, double totalMs, double maxBytes, double stallMs), {
-    var fetches = Module.snuggleFetches || (Module.snuggleFetches = {});
-    var entry = {done: false, status: 0, failure: "", why: "", bytes: null};
-    fetches[id] = entry;
-    var controller = new AbortController();
-    var reason = "";
-    var stop = function(why) {
-        reason = why;
-        controller.abort();
-    };
-    var connectTimer = setTimeout(function() { stop("timeout"); }, connectMs);
-    var totalTimer = totalMs > 0 ? setTimeout(function() { stop("timeout"); }, totalMs) : 0;
-    var finish = function(failure, why) {
-        clearTimeout(connectTimer);
-        clearTimeout(totalTimer);
-        entry.failure = failure;
-        entry.why = why;
-        entry.done = true;
-    };
-    fetch(UTF8ToString(address), {
-        method: "GET", mode: "cors", credentials: "omit", redirect: "follow",
-        referrerPolicy: "no-referrer", cache: "no-store", signal: controller.signal
-    }).then(function(response) {
-        clearTimeout(connectTimer);
-        entry.status = response.status;
-        var announced = Number(response.headers.get("Content-Length"));
-        if (maxBytes > 0 && announced > maxBytes) {
-            stop("toolarge");
-            return finish("toolarge", "");
-        }
-        var reader = response.body.getReader();
-        var parts = [];
-        var size = 0;
-        var stallTimer = 0;
-        var next = function() {
-            clearTimeout(stallTimer);
-            stallTimer = setTimeout(function() { stop("timeout"); }, stallMs);
-            return reader.read().then(function(part) {
-                if (part.done) {
-                    clearTimeout(stallTimer);
-                    var bytes = new Uint8Array(size);
-                    var at = 0;
-                    parts.forEach(function(p) { bytes.set(p, at); at += p.byteLength; });
-                    entry.bytes = bytes;
-                    return finish("", "");
-                }
-                size += part.value.byteLength;
-                if (maxBytes > 0 && size > maxBytes) {
-                    clearTimeout(stallTimer);
-                    stop("toolarge");
-                    return finish("toolarge", "");
-                }
-                parts.push(part.value);
-                return next();
-            });
-        };
-        return next();
-    }).catch(function(error) {
-        if (entry.done)
-            return;
-        if (reason)
-            return finish(reason, reason == "timeout" ? "no answer in time" : "");
-        // A refused connection, an unknown host and a host that does not allow this
-        // page's origin look the same from here.
-        finish("connection", String(error && error.message || error));
-    });
-});
+      (int id, const char* address, double connectMs, double totalMs, double maxBytes,
+       double stallMs),
+      {
+          var fetches = Module.snuggleFetches || (Module.snuggleFetches = {});
+          var entry = {done : false, status : 0, failure : "", why : "", bytes : null};
+          fetches[id] = entry;
+          var controller = new AbortController();
+          var reason = "";
+          var stop = function(why) {
+              reason = why;
+              controller.abort();
+          };
+          var connectTimer = setTimeout(
+              function() { stop("timeout"); }, connectMs);
+          var totalTimer = totalMs > 0 ? setTimeout(
+                                             function() { stop("timeout"); }, totalMs)
+                                       : 0;
+          var finish = function(failure, why) {
+              clearTimeout(connectTimer);
+              clearTimeout(totalTimer);
+              entry.failure = failure;
+              entry.why = why;
+              entry.done = true;
+          };
+          fetch(UTF8ToString(address), {
+              method : "GET",
+              mode : "cors",
+              credentials : "omit",
+              redirect : "follow",
+              referrerPolicy : "no-referrer",
+              cache : "no-store",
+              signal : controller.signal
+          })
+              .then(function(response) {
+                  clearTimeout(connectTimer);
+                  entry.status = response.status;
+                  var announced = Number(response.headers.get("Content-Length"));
+                  if (maxBytes > 0 && announced > maxBytes) {
+                      stop("toolarge");
+                      return finish("toolarge", "");
+                  }
+                  var reader = response.body.getReader();
+                  var parts = [];
+                  var size = 0;
+                  var stallTimer = 0;
+                  var next = function() {
+                      clearTimeout(stallTimer);
+                      stallTimer = setTimeout(
+                          function() { stop("timeout"); }, stallMs);
+                      return reader.read().then(function(part) {
+                          if (part.done) {
+                              clearTimeout(stallTimer);
+                              var bytes = new Uint8Array(size);
+                              var at = 0;
+                              parts.forEach(function(p) {
+                                  bytes.set(p, at);
+                                  at += p.byteLength;
+                              });
+                              entry.bytes = bytes;
+                              return finish("", "");
+                          }
+                          size += part.value.byteLength;
+                          if (maxBytes > 0 && size > maxBytes) {
+                              clearTimeout(stallTimer);
+                              stop("toolarge");
+                              return finish("toolarge", "");
+                          }
+                          parts.push(part.value);
+                          return next();
+                      });
+                  };
+                  return next();
+              })
+              .catch(function(error) {
+                  if (entry.done)
+                      return;
+                  if (reason)
+                      return finish(reason, reason == "timeout" ? "no answer in time" : "");
+                  // A refused connection, an unknown host and a host that does not allow this
+                  // page's origin look the same from here.
+                  finish("connection", String(error && error.message || error));
+              });
+      });
 
 // -1 while running; else the body's length (0 on failure), with the status and
 // what went wrong (0 none, 1 connection, 2 timeout, 3 too large) written out.
@@ -100,7 +116,7 @@ EM_JS(int, jsFetchResult, (int id, long* status, int* failure), {
     if (!entry.done)
         return -1;
     HEAP32[status >> 2] = entry.status;
-    var codes = {"": 0, "connection": 1, "timeout": 2, "toolarge": 3};
+    var codes = {"" : 0, "connection" : 1, "timeout" : 2, "toolarge" : 3};
     HEAP32[failure >> 2] = entry.failure in codes ? codes[entry.failure] : 1;
     return entry.bytes ? entry.bytes.length : 0;
 });
@@ -171,8 +187,9 @@ void CurlMulti::startQueued(std::vector<Finished>& done) {
             const double connect = limits.connectTimeoutSeconds > 0 ? limits.connectTimeoutSeconds
                                                                     : defaultConnectTimeout_;
             const int id = nextFetch_++;
-            jsFetchStart(id, transfer->url().c_str(), connect * 1000.0, limits.timeoutSeconds * 1000.0,
-                         static_cast<double>(limits.maxBytes), kStallMilliseconds);
+            jsFetchStart(id, transfer->url().c_str(), connect * 1000.0,
+                         limits.timeoutSeconds * 1000.0, static_cast<double>(limits.maxBytes),
+                         kStallMilliseconds);
             fetching_.emplace(id, std::move(transfer));
             continue;
         }
@@ -201,6 +218,10 @@ void CurlMulti::collectFinished(std::vector<Finished>& done) {
         TransferOutcome outcome = transfer->outcomeOf(status, error, why);
         done.push_back({std::move(transfer), std::move(outcome)});
     }
+}
+
+std::size_t CurlMulti::pending() const {
+    return queued_.size() + fetching_.size();
 }
 
 void CurlMulti::wait(int milliseconds) {

@@ -92,6 +92,10 @@ void CurlMulti::collectFinished(std::vector<Finished>& done) {
     }
 }
 
+std::size_t CurlMulti::pending() const {
+    return queued_.size() + running_.size();
+}
+
 void CurlMulti::wait(int milliseconds) {
     if (!multi_ || running_.empty())
         return;

@@ -28,7 +28,7 @@ public:
     void poll();
     // Sleeps until a socket is ready or `milliseconds` pass (tests and headless runs only).
     void wait(int milliseconds);
-    std::size_t pending() const { return queued_.size() + running_.size() + fetching_.size(); }
+    std::size_t pending() const;
 
     void setDefaultConnectTimeout(double seconds) { defaultConnectTimeout_ = seconds; }
     double defaultConnectTimeout() const { return defaultConnectTimeout_; }
@@ -48,10 +48,12 @@ private:
 #endif
     std::vector<std::unique_ptr<CurlTransfer>> queued_;
     std::unordered_map<CURL*, std::unique_ptr<CurlTransfer>> running_;
+#ifdef __EMSCRIPTEN__
     // The browser build's transfers, by the number the page's fetch knows them by
-    // (BrowserFetch.cpp); always empty elsewhere.
+    // (BrowserFetch.cpp).
     std::unordered_map<int, std::unique_ptr<CurlTransfer>> fetching_;
     int nextFetch_ = 1;
+#endif
     double defaultConnectTimeout_ = 10;
     bool offline_ = false;
     bool polling_ = false;

@@ -170,7 +170,8 @@ bool CurlTransfer::prepareWithoutCurl(TransferOutcome& failure) {
     return true;
 }
 
-TransferOutcome CurlTransfer::outcomeOf(long status, NetError failure, const std::string& why) const {
+TransferOutcome CurlTransfer::outcomeOf(long status, NetError failure,
+                                        const std::string& why) const {
     TransferOutcome out;
     out.bytes = received_;
     out.status = status;
