@@ -250,13 +250,46 @@ Module.snuggleEnded = function (status) {
   document.getElementById("canvas").style.display = "none";
 };
 
-// The first frame is on the canvas: the loading screen goes, and the files of
-// this version are kept for the next visit, when the network may be gone.
+// The activities' assets, packed apart by tools/dev/web-site.py, are fetched
+// once the game runs; their package's last file says the whole of it is in
+// place (the game waits for it before it builds an activity).
+(function () {
+  var started = false;
+  Module.snuggleLaterArrived = function () {
+    if (!Module.snuggleLaterScript)
+      return true;
+    return FS.analyzePath("/snuggle-later-arrived").exists;
+  };
+  Module.snuggleLoadLater = function (then) {
+    if (started || !Module.snuggleLaterScript)
+      return then();
+    started = true;
+    var script = document.createElement("script");
+    script.src = Module.snuggleLaterScript;
+    script.onerror = function () {
+      console.warn("snugglevale: the activities could not be loaded; reload the page to play them");
+    };
+    document.body.appendChild(script);
+    var wait = setInterval(function () {
+      if (Module.snuggleLaterArrived()) {
+        clearInterval(wait);
+        then();
+      }
+    }, 250);
+  };
+})();
+
+// The first frame is on the canvas: the loading screen goes, the activities
+// follow, and then the files of this version are kept for the next visit,
+// when the network may be gone (registered only now, so the service worker
+// takes them from the browser's cache rather than downloading them again).
 Module.snuggleFirstFrame = function () {
   if (Module.snuggleHideLoading)
     Module.snuggleHideLoading();
-  if ("serviceWorker" in navigator && Module.snuggleServiceWorker)
-    navigator.serviceWorker.register(Module.snuggleServiceWorker).catch(function (error) {
-      console.warn("snugglevale: the page cannot be kept for offline play (" + error + ")");
-    });
+  Module.snuggleLoadLater(function () {
+    if ("serviceWorker" in navigator && Module.snuggleServiceWorker)
+      navigator.serviceWorker.register(Module.snuggleServiceWorker).catch(function (error) {
+        console.warn("snugglevale: the page cannot be kept for offline play (" + error + ")");
+      });
+  });
 };

@@ -9,6 +9,8 @@
 #include "activities/grooming/GroomingLevel.h"
 #include "activities/playground/GamePlayScenePlay.h"
 #include "activities/playground/PlaygroundLevel.h"
+#include "app/ArrivalWait.h"
+#include "engine/runtime/Runtime.h"
 #include "menus/GamePlaySceneSelection.h"
 #include "menus/MainMenu.h"
 #include "menus/Splash.h"
@@ -80,6 +82,10 @@ const SceneRow* activityRow(int number) {
 } // namespace
 
 Scene* makeScene(SceneId id) {
+    // An activity whose assets have not all arrived yet (a web page still loading
+    // them) is waited for, not built half.
+    if (row(id).level && !engine::Runtime::assetsArrived())
+        return ArrivalWait::createScene(id);
     return row(id).create();
 }
 

@@ -310,6 +310,42 @@ def promotion_over_fetch(devtools, page, base, origin, failures):
             failures.append("without CORS nothing of the feed should reach the game")
 
 
+def activities_behind(devtools, page, base, site, steps, desktop_shots, out, failures):
+    """The activities' assets come after the start: a child who picks one before they are
+    in waits on the loading animation, then plays it."""
+    devtools.call("Network.setCacheDisabled", {"cacheDisabled": True})
+    devtools.call("Network.setBypassServiceWorker", {"bypass": True})
+    site.hold("snugglevale-later.")
+    try:
+        page.open(base + "?lockstep=1&seed=%d" % SEED)
+        # Up to the pick of house cleaning (the first chore's walk until just past it).
+        early = [step for step in steps if step[0] < 500]
+        pick = early[-1][0]
+        replay(page, early, desktop_shots, out, failures)
+        page.run_to(pick + 60)
+        waiting = devtools.evaluate("!Module.snuggleLaterArrived() && Module.snuggleExitStatus === undefined")
+        page.screenshot(os.path.join(out, "browser", "web-08-waiting-for-activities.png"))
+        site.release()
+        devtools.wait_for("Module.snuggleLaterArrived()", 30, "the activities' assets")
+        banner = next(frame for frame, _, step in steps if step[0] == "shot" and step[1] == "web-03-banner")
+        # The wait ends at its next look (a quarter second), then the fade.
+        page.run_to(page.frames() + banner - pick + 25)
+        name = "web-09-activity-after-waiting"
+        page.screenshot(os.path.join(out, "browser", name + ".png"))
+        share = differing_share(os.path.join(out, "browser", name + ".png"),
+                                os.path.join(desktop_shots, "web-03-banner.png"))
+    finally:
+        site.release()
+        devtools.call("Network.setCacheDisabled", {"cacheDisabled": False})
+        devtools.call("Network.setBypassServiceWorker", {"bypass": False})
+    print("activities held back: the child %s; once they came, %.2f%% of pixels differ from the activity"
+          % ("waited on the loading animation" if waiting else "did not wait", share * 100))
+    if not waiting:
+        failures.append("an activity picked before its assets arrived should wait for them")
+    if share > SAME_SCENE_SHARE:
+        failures.append("the activity should follow once its assets arrived")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True, help="the deploy folder (tools/dev/web-site.py)")
@@ -386,6 +422,8 @@ def main():
             failures.append("the game's clock ran on in a hidden tab")
         if hidden_sound != "suspended" or shown_sound != "running":
             failures.append("the sound device should stop in a hidden tab and run again when shown")
+
+        activities_behind(devtools, page, base, site, steps, desktop_shots, options.out, failures)
 
         # A link out by touch, with the pop-up blocker on: the rate-us panel's yes
         # (tapped once the earlier taps' activation has lapsed) opens the store page

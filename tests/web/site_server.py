@@ -6,6 +6,7 @@
   (nginx's brotli_static and gzip_static, Apache with the folder's .htaccess).
 - The folder's _headers file (the format of Netlify's and Cloudflare Pages') adds its
   headers: "/*" patterns are matched against the path inside the folder.
+- A request whose path holds one of `held` waits until release() (a slow line for one file).
 - `compress_on_the_fly` gzips every answer instead (a plain build folder served by a
   host that compresses), `cors_origin` adds Access-Control-Allow-Origin to every answer.
 """
@@ -65,6 +66,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = urllib.parse.urlsplit(self.path).path
         self.site.requests.append(path)
+        if any(part in path for part in self.site.held):
+            self.site.released.wait(120)
         mount = self.site.mount
         if mount != "/" and path == mount.rstrip("/"):
             self.send_response(301)
@@ -128,6 +131,8 @@ class Site:
         self.requests = []
         self.encodings = {}  # path -> the Content-Encoding it last went out with (None: plain)
         self.stopped = False
+        self.held = []
+        self.released = threading.Event()
         handler = functools.partial(SiteHandler, site=self)
         socketserver.ThreadingTCPServer.allow_reuse_address = True
         self.server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
@@ -142,7 +147,16 @@ class Site:
     def url(self):
         return self.origin + self.mount
 
+    def hold(self, part):
+        self.held.append(part)
+        self.released.clear()
+
+    def release(self):
+        self.held = []
+        self.released.set()
+
     def stop(self):
+        self.release()
         if self.stopped:
             return
         self.stopped = True

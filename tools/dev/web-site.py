@@ -9,9 +9,12 @@ receives only what ships:
     index.html              the page (no-cache)
     sw.js                   the service worker: this version's files for offline play
     manifest.webmanifest    name, icons, landscape, full screen
-    files/NAME.HASH.EXT     the game's code, its packed assets, the loading screen's
-                            pictures and the icons, named after their content
-                            (cached for good), each large one beside its .br and .gz
+    files/NAME.HASH.EXT     the game's code, its packed assets (the menus' in
+                            snugglevale.data; the activities', web/later-assets.txt,
+                            in snugglevale-later.data with its loader .js, fetched
+                            after the start), the loading screen's pictures and the
+                            icons, named after their content (cached for good),
+                            each large one beside its .br and .gz
     _headers, .htaccess     the headers for common static hosts
 
 A file whose hashed name is in SITE already keeps its compressed twins, so a
@@ -19,6 +22,7 @@ rebuild compresses only what changed.
 """
 
 import concurrent.futures
+import glob
 import gzip
 import hashlib
 import json
@@ -68,6 +72,27 @@ def compress(path, reuse_from):
             os.replace(path + ".br.part", path + ".br")
 
 
+def later_package(assets, into):
+    """Packs the assets of web/later-assets.txt into snugglevale-later.data and its
+    loader snugglevale-later.js (emscripten's file packager), in `into`. The last
+    file of the package marks that the whole of it is in place."""
+    patterns = [line.strip() for line in open(os.path.join(WEB, "later-assets.txt"))
+                if line.strip() and not line.startswith("#")]
+    paths = sorted({os.path.relpath(p, assets) for pattern in patterns
+                    for p in glob.glob(os.path.join(assets, pattern))})
+    if not paths:
+        raise SystemExit("web-site.py: web/later-assets.txt names nothing in " + assets)
+    marker = os.path.join(into, "arrived")
+    with open(marker, "w") as f:
+        f.write("the later assets are in place\n")
+    preloads = ["%s@/assets/%s" % (os.path.join(assets, p), p) for p in paths]
+    subprocess.run(["python3", "/usr/share/emscripten/tools/file_packager.py", "snugglevale-later.data",
+                    "--preload"] + preloads + ["arrived@/snuggle-later-arrived",
+                                               "--js-output=snugglevale-later.js"],
+                   cwd=into, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return os.path.join(into, "snugglevale-later.data"), os.path.join(into, "snugglevale-later.js")
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -79,6 +104,10 @@ def main():
         os.rename(site, previous)
     os.makedirs(os.path.join(site, "files"))
 
+    packing = os.path.join(site + ".packing")
+    shutil.rmtree(packing, ignore_errors=True)
+    os.makedirs(packing)
+    later_data, later_js = later_package(os.path.join(bin_dir, "assets"), packing)
     # The plain names the page and the code ask for, and where each comes from.
     sources = [
         ("loading-bg.png", os.path.join(bin_dir, "assets", "promotion", "loading", "bg.png")),
@@ -89,6 +118,8 @@ def main():
         ("snugglevale.wasm", os.path.join(bin_dir, "snugglevale.wasm")),
         ("snugglevale.data", os.path.join(bin_dir, "snugglevale.data")),
         ("snugglevale.js", os.path.join(bin_dir, "snugglevale.js")),
+        ("snugglevale-later.data", later_data),
+        ("snugglevale-later.js", later_js),
     ]
     files, sizes, written = {}, {}, []
     for plain, source in sources:
@@ -105,7 +136,8 @@ def main():
     write_atomically(os.path.join(site, "manifest.webmanifest"), manifest.encode())
 
     page = open(os.path.join(bin_dir, "snugglevale.html")).read()
-    table = {"files": {p: files[p] for p in ("snugglevale.wasm", "snugglevale.data")},
+    table = {"files": {p: files[p] for p in ("snugglevale.wasm", "snugglevale.data", "snugglevale-later.data",
+                                             "snugglevale-later.js")},
              "sizes": {p: sizes[p] for p in ("snugglevale.wasm", "snugglevale.data")},
              "serviceWorker": "sw.js"}
     marker = "var snuggleSite = {};"
@@ -133,6 +165,7 @@ def main():
                      for path, old in jobs]:
             done.result()
     shutil.rmtree(previous, ignore_errors=True)
+    shutil.rmtree(packing, ignore_errors=True)
     print("web-site.py: %s (%d files)" % (site, sum(len(f) for _, _, f in os.walk(site))))
     return 0
 

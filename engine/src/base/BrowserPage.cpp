@@ -39,6 +39,9 @@ EM_JS(int, jsOpenInNewTab, (const char* address),
 
 EM_JS(int, jsWantsLogLines, (), { return Module.snuggleLog ? 1 : 0; });
 
+// web/page.js loads them after the first frame.
+EM_JS(int, jsLaterAssetsArrived, (), { return Module.snuggleLaterArrived() ? 1 : 0; });
+
 EM_JS(int, jsInnerWidth, (), { return window.innerWidth; });
 EM_JS(int, jsInnerHeight, (), { return window.innerHeight; });
 
@@ -58,6 +61,10 @@ bool BrowserPage::openInNewTab(const std::string& address) {
 
 bool BrowserPage::wantsLogLines() {
     return jsWantsLogLines() != 0;
+}
+
+bool BrowserPage::laterAssetsArrived() {
+    return jsLaterAssetsArrived() != 0;
 }
 
 int BrowserPage::innerWidth() {

@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/BrowserPage.h"
 #include "engine/base/FrameClock.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
@@ -180,6 +181,14 @@ Runtime* Runtime::current() {
 
 void Runtime::endApplication() {
     SceneManager::instance().end();
+}
+
+bool Runtime::assetsArrived() {
+#ifdef __EMSCRIPTEN__
+    return BrowserPage::laterAssetsArrived();
+#else
+    return true;
+#endif
 }
 
 bool Runtime::canEndApplication() {
@@ -475,8 +484,11 @@ bool Runtime::prepareAssets() {
     AssetManifest::Check check;
     if (const std::optional<std::string> folder = source->folder()) {
         files.setAssetRoot(*folder);
+        // Files that are still downloading are checked by their download instead.
+        const auto absent =
+            assetsArrived() ? AssetManifest::Absent::Damaged : AssetManifest::Absent::StillArriving;
         if (options_.checkAssets)
-            check = AssetManifest::checkInstallation(*folder);
+            check = AssetManifest::checkInstallation(*folder, absent);
     } else {
         chooseWritablePath();
         const std::string& storage = files.writablePath();

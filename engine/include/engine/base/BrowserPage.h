@@ -22,6 +22,9 @@ public:
     // browser count the touch as a user gesture and let a page open a tab.
     // False when the browser refused.
     static bool openInNewTab(const std::string& address);
+    // The assets the page loads after the game has started (the activities')
+    // are all in place; true when the page has none of those.
+    static bool laterAssetsArrived();
     // The page was opened with ?log=1: the engine's log lines go to the console.
     static bool wantsLogLines();
     // The browser window's inner size in CSS pixels.
