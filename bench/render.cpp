@@ -193,7 +193,8 @@ struct RenderWorld {
             glFinish();
     }
     void engineFrame() {
-        renderer->render(*SceneManager::instance().runningScene(), {960, 640});
+        renderer->render(*SceneManager::instance().runningScene(), {960, 640},
+                         ResolutionPolicy::ExactFit);
         waitForGpu();
     }
     void rawFrame() {

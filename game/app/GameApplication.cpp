@@ -3,13 +3,18 @@
 #include "SnugglevaleVersion.h"
 #include "app/SceneRegistry.h"
 #include "base/GameConfig.h"
+#include "base/Root.h"
+#include "base/GrownUpSettings.h"
 #include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/director/SceneManager.h"
 #include "engine/director/View.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/JavaHost.h"
 #include "promotion/Promotion.h"
+#include "services/Bedtime.h"
 #include "services/Music.h"
+#include "services/ParentalGate.h"
 
 #include <memory>
 
@@ -35,12 +40,30 @@ const char* const kSearchPaths[] = {"Armatures", "misc",     "scenes",
 GameApplication* nativeInit() {
     Log::write("main", "native init: creating the application");
     heldApplication().reset(); // the earlier object goes first: there is only ever one
+    // On Android main() runs again when SDL's activity is started anew in a process
+    // that lives on: this run starts as the first did, with nothing of the last
+    // run's in the game's own singletons (the engine's are reset by the runtime's
+    // shutdown). The ads bridge lives as long as the process, as the host may call.
+    GameConfig::instance() = GameConfig{};
+    Promotion::startRun();
+    ParentalGate::forgetLastQuestion();
     heldApplication() = std::make_unique<GameApplication>();
     return heldApplication().get();
 }
 
 GameApplication* currentApplication() {
     return heldApplication().get();
+}
+
+void libraryLoaded(void* javaVM) {
+    Root::setJavaVM(javaVM);
+    JavaHost(javaVM).preload(GameConfig{}.hostActivityClass);
+}
+
+void GameApplication::applicationAssetsReady() {
+    GameConfig::load();
+    // A host class of game.conf's own; the built-in one was found at library load.
+    JavaHost::process().preload(GameConfig::instance().hostActivityClass);
 }
 
 void GameApplication::initGLContextAttrs() {
@@ -55,13 +78,14 @@ void GameApplication::initGLContextAttrs() {
 
 bool GameApplication::applicationDidFinishLaunching() {
     SceneManager& manager = SceneManager::instance();
-    // The view, the frame rate, the design space.
+    // The view, the frame rate, the design space. The design area keeps its shape on
+    // every screen (a round sun stays round); where the screen is wider or taller, the
+    // scene's background goes on beside it, and nothing there takes a touch.
     if (!manager.view())
         manager.setView(View::create("thisGame"));
     manager.setDisplayStats(false);
     manager.setAnimationInterval(kFrameInterval);
-    manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                            ResolutionPolicy::ExactFit);
+    manager.view()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ShowAll);
     // Where assets are looked for when a name is not found directly.
     for (const char* folder : kSearchPaths)
         FileSystem::instance().addSearchPath(folder);
@@ -102,11 +126,17 @@ Scene* GameApplication::createStartScene(const std::string& name) {
 }
 
 void GameApplication::applicationDidEnterBackground() {
+    Bedtime::instance().setInBackground(true);
     SceneManager::instance().stopAnimation();
 }
 
 void GameApplication::applicationWillEnterForeground() {
+    Bedtime::instance().setInBackground(false);
     SceneManager::instance().startAnimation();
+}
+
+void GameApplication::applicationTimePassed(double seconds) {
+    Bedtime::instance().timePassed(seconds);
 }
 
 std::string GameApplication::versionText() const {
@@ -115,7 +145,7 @@ std::string GameApplication::versionText() const {
 }
 
 bool GameApplication::prefersFullscreen() const {
-    return GameConfig::instance().fullscreen;
+    return GrownUpSettings::fullscreen();
 }
 
 } // namespace snugglevale

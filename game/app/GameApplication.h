@@ -18,11 +18,15 @@ namespace snugglevale {
 // splash's place, with the scene-touch gate open as the splash leaves it.
 class GameApplication : public engine::Application {
 public:
+    // Reads game.conf (GameConfig::load) and finds the host class it names.
+    void applicationAssetsReady() override;
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-    // "MainMenu", "GamePlaySceneSelection" and the four activity scenes.
+    // Bedtime's clock hears of time that went by without frames.
+    void applicationTimePassed(double seconds) override;
+    // "MainMenu", "GamePlaySceneSelection" and the activity scenes.
     std::vector<std::string> startSceneNames() const override;
     // "Snugglevale VERSION (commit HASH)".
     std::string versionText() const override;
@@ -39,5 +43,9 @@ public:
 GameApplication* nativeInit();
 // The application object made by nativeInit, or nullptr.
 GameApplication* currentApplication();
+// The library was loaded into `javaVM` (JNI_OnLoad; nullptr without one): the VM
+// goes to the ads bridge and the built-in host class is found on this thread,
+// which sees the app's classes. No setting is read: no asset source is chosen yet.
+void libraryLoaded(void* javaVM);
 
 } // namespace snugglevale

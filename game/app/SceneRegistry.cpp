@@ -4,7 +4,7 @@
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/dressup/DressUpLevel.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
-#include "activities/frame/ActivityLevels.h"
+#include "activities/frame/ActivityLevel.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "activities/grooming/GroomingLevel.h"
 #include "activities/playground/GamePlayScenePlay.h"
@@ -12,12 +12,16 @@
 #include "app/ArrivalWait.h"
 #include "engine/runtime/Runtime.h"
 #include "menus/GamePlaySceneSelection.h"
+#include "menus/Goodnight.h"
+#include "menus/GrownUpCorner.h"
 #include "menus/MainMenu.h"
 #include "menus/Splash.h"
+#include "services/Bedtime.h"
 
 #include <cassert>
 #include <cstddef>
 #include <iterator>
+#include <vector>
 
 namespace snugglevale {
 
@@ -57,6 +61,16 @@ constexpr SceneRow kScenes[] = {
      .name = "GamePlaySceneDressUp",
      .create = &GamePlaySceneDressUp::createScene,
      .level = &kDressUpLevel},
+    // Reached only through their own ways in: the corner past the grown-up gate, the
+    // goodnight scene when bedtime has come.
+    {.id = SceneId::GrownUpCorner,
+     .name = "GrownUpCorner",
+     .create = &GrownUpCorner::createScene,
+     .startsRun = false},
+    {.id = SceneId::Goodnight,
+     .name = "Goodnight",
+     .create = &Goodnight::createScene,
+     .startsRun = false},
 };
 
 // Row k is the row of the k-th id, so an id finds its row without a search.
@@ -64,24 +78,46 @@ constexpr bool rowsInIdOrder() {
     for (std::size_t k = 0; k < std::size(kScenes); ++k)
         if (kScenes[k].id != static_cast<SceneId>(k))
             return false;
-    return std::size(kScenes) == static_cast<std::size_t>(kSceneIds);
+    return true;
 }
 static_assert(rowsInIdOrder(), "one row per SceneId, in the enum's order");
 
+// Activities a program added before the game started (a test's own), after the game's scenes.
+std::vector<SceneRow>& addedScenes() {
+    static std::vector<SceneRow> rows;
+    return rows;
+}
+
 const SceneRow& row(SceneId id) {
-    return kScenes[static_cast<std::size_t>(id)];
+    const auto k = static_cast<std::size_t>(id);
+    if (k < std::size(kScenes))
+        return kScenes[k];
+    assert(k - std::size(kScenes) < addedScenes().size() && "every SceneId has its row");
+    return addedScenes()[k - std::size(kScenes)];
+}
+
+// Every row, the game's own and then the added ones.
+template <class Visit> const SceneRow* findRow(Visit matches) {
+    for (const SceneRow& scene : kScenes)
+        if (matches(scene))
+            return &scene;
+    for (const SceneRow& scene : addedScenes())
+        if (matches(scene))
+            return &scene;
+    return nullptr;
 }
 
 const SceneRow* activityRow(int number) {
-    for (const SceneRow& scene : kScenes)
-        if (scene.level && scene.level->level == number)
-            return &scene;
-    return nullptr;
+    return findRow([number](const SceneRow& s) { return s.level && s.level->level == number; });
 }
 
 } // namespace
 
 Scene* makeScene(SceneId id) {
+    // Once bedtime has come, the way to the selection screen leads to bed instead: the
+    // one place every return to the choice of activities passes.
+    if (id == SceneId::Selection && Bedtime::instance().bedtimeNow())
+        id = SceneId::Goodnight;
     // An activity whose assets have not all arrived yet (a web page still loading
     // them) is waited for, not built half.
     if (row(id).level && !engine::Runtime::assetsArrived())
@@ -95,25 +131,35 @@ std::optional<SceneId> activityScene(int number) {
     return std::nullopt;
 }
 
-const ActivityLevel& activityLevel(int level) {
-    const SceneRow* scene = activityRow(level);
-    assert(scene && "every activity scene asks for its own level");
-    return *scene->level;
+int activityCount() {
+    int count = 0;
+    while (activityRow(count + 1))
+        ++count;
+    return count;
 }
 
 std::vector<std::string> startSceneNames() {
     std::vector<std::string> names;
-    for (const SceneRow& scene : kScenes)
-        if (scene.startsRun)
-            names.emplace_back(scene.name);
+    findRow([&names](const SceneRow& s) {
+        if (s.startsRun)
+            names.emplace_back(s.name);
+        return false;
+    });
     return names;
 }
 
 std::optional<SceneId> startSceneNamed(std::string_view name) {
-    for (const SceneRow& scene : kScenes)
-        if (scene.startsRun && name == scene.name)
-            return scene.id;
+    if (const SceneRow* scene =
+            findRow([name](const SceneRow& s) { return s.startsRun && name == s.name; }))
+        return scene->id;
     return std::nullopt;
+}
+
+SceneId addActivityScene(const char* name, Scene* (*create)(), const ActivityLevel& level) {
+    assert(level.level == activityCount() + 1 && "an added activity comes after the last");
+    const auto id = static_cast<SceneId>(std::size(kScenes) + addedScenes().size());
+    addedScenes().push_back({.id = id, .name = name, .create = create, .level = &level});
+    return id;
 }
 
 } // namespace snugglevale

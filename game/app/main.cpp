@@ -9,18 +9,15 @@
 #include <SDL_main.h>
 
 #ifdef __ANDROID__
-#include "base/GameConfig.h"
-#include "base/Root.h"
-#include "engine/runtime/JavaHost.h"
 #include "engine/runtime/WebView.h"
 
 #include <jni.h>
 
 // Runs on the thread that loads the library, which finds the app's own classes:
-// they are looked up here once, for the game's thread and any other.
+// they are looked up here once, for the game's thread and any other. game.conf is
+// not read yet (SDL_main has not chosen the assets): the runtime's boot reads it.
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
-    snugglevale::Root::setJavaVM(vm);
-    engine::JavaHost(vm).preload(snugglevale::GameConfig::instance().hostActivityClass);
+    snugglevale::libraryLoaded(vm);
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK)
         engine::WebView::registerHostNatives(env);

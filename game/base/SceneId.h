@@ -18,13 +18,12 @@ enum class SceneId {
     Cleaning,
     Grooming,
     Playground,
-    DressUp, // the last: a new scene goes after it, and kSceneIds follows
+    DressUp,
+    GrownUpCorner, // past the grown-up gate only
+    Goodnight,     // a new scene goes after the last, with its row in the registry's table
 };
 
-// How many ids there are: the scene registry has a row for each.
-inline constexpr int kSceneIds = static_cast<int>(SceneId::DressUp) + 1;
-
-// Both are defined by the scene registry at the top of the game
+// All three are defined by the scene registry at the top of the game
 // (app/SceneRegistry.cpp), the one file that knows every scene's class.
 
 // A new scene for the id, ready to run.
@@ -32,7 +31,10 @@ engine::Scene* makeScene(SceneId id);
 
 // The scene of activity number n, or nothing for a number no activity has. The
 // numbers run from 1 in the order the selection screen offers the activities
-// ("select1" ...) and the reward popup's "next" follows them.
+// ("select1" ...) and the activities' "next" follows them.
 std::optional<SceneId> activityScene(int number);
+
+// How many activities there are: activities 1 to activityCount() each have a scene.
+int activityCount();
 
 } // namespace snugglevale

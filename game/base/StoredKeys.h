@@ -76,6 +76,25 @@ inline const BoolKey downloadExitImageComplete{"downloadExitImageComplete", fals
 inline const BoolKey downloadThumbImageComplete{"downloadThumbImageComplete", false};
 inline const BoolKey status{"status", false};
 
+// The grown-up corner's choices. Their readers take the default from the game's
+// configuration (services/GrownUpSettings), so the fallbacks here are the built-in ones.
+inline const BoolKey effectsOn{"effectsOn", true};
+inline const BoolKey idleHints{"idleHints", true};
+inline const BoolKey keepPhotos{"keepPhotos", true};
+inline const StringKey photoFolder{"photoFolder", "pictures"};
+inline const BoolKey parentalGate{"parentalGate", true};
+inline const BoolKey fullscreen{"fullscreen", false};
+inline const BoolKey easyTouch{"easyTouch", false};
+inline const IntKey bedtimeMinutes{"bedtimeMinutes", 0};
+inline const IntKey bedtimeRestMinutes{"bedtimeRestMinutes", 60};
+
+// Bedtime's clock: the seconds of play counted on the day `bedtimeDay`, and the
+// puppy's sleep (the seconds it has rested so far).
+inline const IntKey bedtimePlayed{"bedtimePlayed", 0};
+inline const IntKey bedtimeDay{"bedtimeDay", 0};
+inline const BoolKey bedtimeAsleep{"bedtimeAsleep", false};
+inline const IntKey bedtimeRested{"bedtimeRested", 0};
+
 // The text the start-up and the download failure handling write instead of an empty value.
 inline const std::string kNull = "NULL";
 

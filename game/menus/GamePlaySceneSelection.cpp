@@ -83,17 +83,17 @@ bool GamePlaySceneSelection::init() {
     root_->runAction(rootTimeline_);
     rootTimeline_->gotoFrameAndPause(0);
     apppromotionbtn_ = tree.require("apppromotionbtn");
-    for (int k = 1; k <= kChoices; ++k) {
+    for (int k = 1; k <= activityCount(); ++k) {
         Node* choice = tree.require("select" + std::to_string(k));
-        choices_[k - 1] = choice;
+        choices_.push_back(choice);
         Timeline* timeline = RequiredTree::loadTimeline("Select" + std::to_string(k) + ".csb");
         choice->runAction(timeline);
         timeline->gotoFrameAndPause(0);
-        choiceTimelines_[k - 1] = timeline;
+        choiceTimelines_.push_back(timeline);
     }
 
     // Nothing can be chosen before the intro.
-    choiceReady.fill(false);
+    choiceReady.assign(choices_.size(), false);
     return true;
 }
 
@@ -126,7 +126,7 @@ void GamePlaySceneSelection::onEnterTransitionDidFinish() {
         CallFunc::create([this] {
             music_.playEffect(kIntroSound, false);
             rootTimeline_->play("duck", true);
-            choiceReady.fill(true);
+            choiceReady.assign(choices_.size(), true);
         }),
         CallFunc::create([this] {
             for (Timeline* timeline : choiceTimelines_)
@@ -154,7 +154,7 @@ bool GamePlaySceneSelection::onTouchBegan(Touch* touch, Event*) {
         goHome();
         return false;
     }
-    for (int k = 1; k <= kChoices; ++k) {
+    for (int k = 1; k <= choiceCount(); ++k) {
         Node* choice = choices_[k - 1];
         if (choiceReady[k - 1] && choice && choice->boundingBox().containsPoint(point)) {
             takeChoice(k);

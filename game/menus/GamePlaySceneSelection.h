@@ -6,7 +6,7 @@
 #include "promotion/PromotionGate.h"
 #include "services/Music.h"
 
-#include <array>
+#include <vector>
 
 namespace engine {
 class Event;
@@ -24,14 +24,15 @@ namespace snugglevale {
 
 class exitMenu;
 
-// The screen on which the child picks one of the four activities. Entering it
+// The screen on which the child picks one of the activities. Entering it
 // lays the waiting overlay and the big banner over it; touches are refused
 // until the banner has been closed, and the choices wake up one second after
 // the fade-in with the intro sound and their blinking.
 class GamePlaySceneSelection : public engine::Layer {
 public:
-    // "select1" to "select4": choice K opens activity K (activityScene(K)).
-    static constexpr int kChoices = 4;
+    // One choice per activity of the scene registry: "select"+K (with its blink from
+    // "Select"+K+".csb") opens activity K.
+    int choiceCount() const { return static_cast<int>(choices_.size()); }
 
     // A plain scene (no physics) holding a new selection layer.
     static engine::Scene* createScene();
@@ -63,13 +64,13 @@ private:
     engine::Node* root_ = nullptr;
     engine::Timeline* rootTimeline_ = nullptr;
     engine::Node* apppromotionbtn_ = nullptr;
-    std::array<engine::Node*, kChoices> choices_{};
-    std::array<engine::Timeline*, kChoices> choiceTimelines_{};
+    std::vector<engine::Node*> choices_;
+    std::vector<engine::Timeline*> choiceTimelines_;
     engine::Sprite* home_ = nullptr;
     exitMenu* exitMenu_ = nullptr;
     engine::ParticleSystem* touchTrail_ = nullptr;
 
-    std::array<bool, kChoices> choiceReady{};
+    std::vector<bool> choiceReady;
 };
 
 } // namespace snugglevale

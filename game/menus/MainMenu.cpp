@@ -23,6 +23,7 @@
 #include "menus/torvikPolicy.h"
 #include "promotion/GamePlay.h"
 #include "promotion/Promotion.h"
+#include "services/GrownUpButton.h"
 #include "services/ParentalGate.h"
 #include "services/StoredFlagPoll.h"
 #include "services/Vignette.h"
@@ -73,6 +74,7 @@ constexpr int kCookiesBarZ = 2;
 const Vec2 kCookiesOkPosition{891.96f, 74.31f};
 constexpr int kCookiesOkZ = 3;
 const Vec2 kSoundButton{760, 35};
+const Vec2 kGrownUpButton{150, 596};
 const Vec2 kTouchParticlePosition{480, 320};
 constexpr int kTouchParticleZ = 6;
 constexpr int kMenuRootZ = 0;
@@ -221,6 +223,8 @@ void MainMenu::onEnter() {
     touchParticle_->stopSystem();
     Log::write(kTag, "mainCheck2");
     exitMenu_ = exitMenu::attachTo(this);
+    // The way into the grown-ups' corner: held, never tapped.
+    GrownUpButton::addTo(this, kGrownUpButton);
     Layer::onEnter();
     Log::write(kTag, "mainCheck3");
 }

@@ -4,6 +4,7 @@
 #include "base/StoredKeys.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
+#include "engine/net/AddressOpener.h"
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 #include "engine/textures/TextureCache.h"
@@ -57,9 +58,34 @@ std::string forLog(const std::string& path) {
 
 } // namespace
 
-Promotion* Promotion::instance() {
-    static Promotion* promotion = new Promotion(HttpClient::instance());
+namespace {
+
+// Made on first use and never destroyed: download completions may still name it
+// while the runtime shuts down.
+Promotion*& heldPromotion() {
+    static Promotion* promotion = nullptr;
     return promotion;
+}
+
+} // namespace
+
+Promotion* Promotion::instance() {
+    if (!heldPromotion())
+        heldPromotion() = new Promotion(HttpClient::instance());
+    return heldPromotion();
+}
+
+void Promotion::startRun() {
+    if (Promotion* promotion = heldPromotion())
+        promotion->forgetRun();
+}
+
+void Promotion::forgetRun() {
+    callbackCount_ = 0;
+    downloader_ = std::make_shared<Downloader>(client_);
+    for (auto* field : {&bannerNames_, &bannerPortraits_, &bannerLandscapes_, &bannerLinks_,
+                        &moreNames_, &moreImages_, &moreLinks_})
+        field->clear();
 }
 
 Promotion::Promotion(HttpClient& client)
@@ -139,6 +165,17 @@ void Promotion::logCut(const char* feed) {
                 kMaxStoredGames, kMaxStoredGames);
 }
 
+void Promotion::dropRefusedLinks(std::vector<std::string>& links, const char* feed) {
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        if (links[k].empty() || AddressOpener::isAllowed(links[k]))
+            continue;
+        Log::format("Promotion", "%s: link %zu dropped (%s not allowed): \"%s\"", feed, k,
+                    std::string(AddressOpener::refusal(links[k])).c_str(),
+                    AddressOpener::printable(links[k]).c_str());
+        links[k].clear();
+    }
+}
+
 void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, const HttpResponse& reply) {
     const std::string text = replyText(reply);
     if (!reply.succeeded || text.empty())
@@ -152,6 +189,7 @@ void Promotion::onHttpRequestCompletedBigBanner(HttpClient*, const HttpResponse&
     bannerLinks_ = readField(stored, "link", more);
     if (more)
         logCut(kBannerFeed);
+    dropRefusedLinks(bannerLinks_, kBannerFeed);
     if (bannerNames_.empty() || bannerPortraits_.empty() || bannerLandscapes_.empty() ||
         bannerLinks_.empty())
         return;
@@ -179,6 +217,7 @@ void Promotion::onHttpRequestCompletedMoreApps(HttpClient*, const HttpResponse& 
     moreLinks_ = readField(stored, "link", more);
     if (more)
         logCut(kMoreAppsFeed);
+    dropRefusedLinks(moreLinks_, kMoreAppsFeed);
     Log::write("Promotion", "p 21");
     if (moreNames_.empty() || moreImages_.empty() || moreLinks_.empty())
         return;

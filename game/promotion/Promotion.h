@@ -21,6 +21,10 @@ namespace snugglevale {
 class Promotion {
 public:
     static Promotion* instance();
+    // A new run of the application in this process (SDL's activity may start main()
+    // again in a process that lives on) starts as the first did: nothing of the last
+    // run's feeds, downloads or failure count stays.
+    static void startRun();
 
     // Each asks for its feed unless this launch's pictures already arrived.
     void callForLinks();
@@ -69,6 +73,11 @@ private:
     static std::vector<std::string> readField(std::string_view text, std::string_view tag,
                                               bool& more);
     static void logCut(const char* feed);
+    void forgetRun();
+    // A link the opener would refuse (a host not on the allowed list, too long, not a
+    // web or store address) is emptied where it stands, so game k keeps link k, with
+    // one log line each: a tap on that game then opens nothing.
+    static void dropRefusedLinks(std::vector<std::string>& links, const char* feed);
     static void forgetOldPicture(const std::string& storagePath);
 
     engine::HttpClient& client_;

@@ -16,8 +16,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "services/Bedtime.h"
 
-#include <array>
 #include <optional>
 
 namespace snugglevale {
@@ -36,40 +36,25 @@ constexpr float kPopupGlobalZ = 10;
 constexpr double kStarBurstDelay = 0.33;
 constexpr double kFanfareDelay = 0.15;
 constexpr double kButtonsDelay = 1.0;
-
-// Each finished activity has its own reward on the card: the cup with that activity's emblem.
-struct RewardRow {
-    int activityNumber;
-    const char* picture;
-};
-constexpr std::array<RewardRow, 3> kRewards{{
-    {1, "levelup/reward1.png"},
-    {2, "levelup/reward2.png"},
-    {3, "levelup/reward3.png"},
-}};
-
-const char* rewardPicture(int activityNumber) {
-    for (const RewardRow& row : kRewards)
-        if (row.activityNumber == activityNumber)
-            return row.picture;
-    return nullptr; // the tree's own trophy
-}
+// How long the reward stays before a puppy whose bedtime has come goes to bed.
+constexpr double kBedtimeDelay = 2.0;
 
 ParticleSystem* findParticles(const RequiredTree& tree, const char* name) {
     return dynamic_cast<ParticleSystem*>(tree.require(name));
 }
 } // namespace
 
-LevelUp* LevelUp::createLevelUp(Menu* menu, Layer* layer, int activityNumber) {
-    return create(menu, layer, activityNumber);
+LevelUp* LevelUp::createLevelUp(Menu* menu, Layer* layer, int activityNumber,
+                                const char* rewardPicture) {
+    return create(menu, layer, activityNumber, rewardPicture);
 }
 
-LevelUp* LevelUp::create(Menu* menu, Layer* layer, int activityNumber) {
-    return createObject<LevelUp>(menu, layer, activityNumber);
+LevelUp* LevelUp::create(Menu* menu, Layer* layer, int activityNumber, const char* rewardPicture) {
+    return createObject<LevelUp>(menu, layer, activityNumber, rewardPicture);
 }
 
 // The host layer is the scene that adds the popup; the popup needs nothing from it.
-bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
+bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber, const char* rewardPicture) {
     // The layer, the activity, the touch listener; nothing takes taps yet.
     if (!Layer::init())
         return false;
@@ -85,11 +70,12 @@ bool LevelUp::init(Menu* menu, Layer* /*layer*/, int activityNumber) {
         menu->setEnabled(false);
         menu->setVisible(false);
     }
-    loadPopup();
+    loadPopup(rewardPicture);
     return true;
 }
 
-void LevelUp::loadPopup() {
+// Each finished activity has its own reward on the card: the cup with its emblem.
+void LevelUp::loadPopup(const char* rewardPicture) {
     // The tree over the middle of the screen, drawn above the scene's own nodes.
     const RequiredTree tree = RequiredTree::load(kTreeFile);
     popupRoot_ = tree.root();
@@ -109,9 +95,9 @@ void LevelUp::loadPopup() {
     replay_ = tree.require("replay");
     capture_ = tree.require("capture");
     text_ = tree.require("popup/Text");
-    if (const char* picture = rewardPicture(activityNumber_))
+    if (rewardPicture)
         if (auto* reward = dynamic_cast<Sprite*>(tree.require("popup/reward")))
-            reward->setTexture(picture);
+            reward->setTexture(rewardPicture);
     heart0_ = findParticles(tree, "heart0");
     heart1_ = findParticles(tree, "heart1");
     star_ = findParticles(tree, "star");
@@ -137,7 +123,22 @@ void LevelUp::showLevel() {
         DelayTime::create(kButtonsDelay),
         CallFunc::create([this] {
             popupTimeline_->play(kCaptionAnimation, true);
-            buttonsReady = true;
+            if (Bedtime::instance().due())
+                goToBed();
+            else
+                buttonsReady = true;
+        }),
+    }));
+}
+
+// Bedtime came during the activity: the reward is shown, and then, with no button to
+// press, the puppy goes to bed.
+void LevelUp::goToBed() {
+    runAction(Sequence::create({
+        DelayTime::create(kBedtimeDelay),
+        CallFunc::create([this] {
+            dispatcher().removeAllEventListeners();
+            music_.runScene(makeScene(SceneId::Goodnight));
         }),
     }));
 }

@@ -21,23 +21,29 @@ namespace snugglevale {
 class LevelUp : public engine::Layer {
 public:
     // `menu` may be null; a given one is disabled and hidden. `layer` is the
-    // scene that adds the popup. `activityNumber`: 1 cleaning, 2 grooming, 3 playground.
-    static LevelUp* createLevelUp(engine::Menu* menu, engine::Layer* layer, int activityNumber);
-    static LevelUp* create(engine::Menu* menu, engine::Layer* layer, int activityNumber);
-    bool init(engine::Menu* menu, engine::Layer* layer, int activityNumber);
+    // scene that adds the popup. `activityNumber`: the finished activity's number
+    // (replay opens it again, next the one after it). `rewardPicture`: the
+    // activity's cup on the card, from its level row (null: the tree's own trophy).
+    static LevelUp* createLevelUp(engine::Menu* menu, engine::Layer* layer, int activityNumber,
+                                  const char* rewardPicture = nullptr);
+    static LevelUp* create(engine::Menu* menu, engine::Layer* layer, int activityNumber,
+                           const char* rewardPicture = nullptr);
+    bool init(engine::Menu* menu, engine::Layer* layer, int activityNumber,
+              const char* rewardPicture);
 
     // The reward animation; the buttons take taps once it is over (1.48 s).
     void showLevel();
-    // Fades to a new scene of activity n (1 to 4); any other number does nothing.
+    // Fades to a new scene of activity n; a number no activity has does nothing.
     void runSceneNumber(int n);
 
     bool buttonsReady = false;
 
 private:
+    void goToBed();
     // Made only through its own initialiser: the plain one stays out of reach.
     using engine::Layer::init;
 
-    void loadPopup();
+    void loadPopup(const char* rewardPicture);
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     // True when the point (in the popup root's space) is on the visible button.
     static bool pressed(const engine::Node* button, engine::Vec2 point);

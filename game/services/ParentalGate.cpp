@@ -1,10 +1,14 @@
 #include "services/ParentalGate.h"
 
-#include "base/GameConfig.h"
+#include "base/GrownUpSettings.h"
 #include "base/SceneHelpers.h"
 #include "base/StoredKeys.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Color.h"
 #include "engine/base/Create.h"
+#include "engine/base/FrameClock.h"
 #include "engine/base/Trace.h"
 #include "engine/director/SceneManager.h"
 #include "engine/input/Event.h"
@@ -16,7 +20,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "services/GateQuestion.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -25,6 +31,9 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
+
+// The answer asked for last, which the next question's must differ from.
+int gLastAnswer = 0;
 
 ParentalGate* gShown = nullptr;
 
@@ -51,8 +60,15 @@ const Color4B kCocoa{107, 74, 58, 255};
 const Color4B kChestnut{183, 123, 87, 255};
 const char* const kHeader = "For grown-ups";
 
-// The answer's two places, and the keys: 1 to 5 on the top row, 6 to 9 and 0 below.
-const Vec2 kSlotPositions[] = {{436, 376}, {524, 376}};
+// The answer's three places with the OK key beside them, and the keys: 1 to 5 on the
+// top row, 6 to 9 and 0 below.
+const Vec2 kSlotPositions[] = {{346, 376}, {434, 376}, {522, 376}};
+const Vec2 kDonePosition{628, 376};
+// A long question ("… seventy-seven plus seventy-eight?") is shrunk to fit beside the padlock.
+constexpr float kQuestionWidth = 500;
+const char* const kDoneText = "OK";
+constexpr float kDoneSize = 34;
+const char* const kWaitText = "Please wait a moment.";
 // A typed digit stands on the slot's line, not across it.
 constexpr float kTypedRaise = 7;
 constexpr float kKeyRowY[] = {262, 152};
@@ -60,14 +76,25 @@ constexpr float kKeyFirstX = 280;
 constexpr float kKeyStepX = 100;
 constexpr int kKeysPerRow = 5;
 
-// Sums of two numbers from two to nine that reach at least ten: every answer has two digits,
-// so the pad needs no "done" key and the number of digits tells nothing.
-constexpr int kSmallestTerm = 2;
-constexpr int kLargestTerm = 9;
-constexpr int kSmallestAnswer = 10;
-constexpr const char* kNumberWords[] = {"zero", "one", "two",   "three", "four",
-                                        "five", "six", "seven", "eight", "nine"};
-constexpr std::size_t kAnswerDigits = 2;
+// After a wrong answer the next card waits before it asks: the first pause, doubled after
+// each further wrong answer up to the longest; a right answer ends the series.
+constexpr double kFirstPause = 10;
+constexpr double kLongestPause = 60;
+
+// The pause after the wrong answers so far, in game time. A clock that went back (a new
+// run in the same process) ends it.
+struct WrongAnswers {
+    int inARow = 0;
+    double lastAt = 0;
+
+    double pauseLeft(double now) const {
+        if (inARow == 0 || now < lastAt)
+            return 0;
+        const double pause = std::min(kLongestPause, kFirstPause * (1 << std::min(inARow - 1, 8)));
+        return std::max(0.0, lastAt + pause - now);
+    }
+};
+WrongAnswers gWrong;
 
 Vec2 keyPosition(int digit) {
     const int place = digit == 0 ? 2 * kKeysPerRow - 1 : digit - 1;
@@ -91,11 +118,15 @@ Label* makeLabel(const std::string& text, float size, Color4B colour) {
 } // namespace
 
 bool ParentalGate::isOn() {
-    return GameConfig::instance().parentalGate;
+    return GrownUpSettings::parentalGate();
 }
 
 ParentalGate* ParentalGate::shown() {
     return gShown;
+}
+
+void ParentalGate::forgetWrongAnswers() {
+    gWrong = {};
 }
 
 void ParentalGate::openAddress(const std::string& address, std::function<void()> opened) {
@@ -115,6 +146,14 @@ void ParentalGate::openAddress(const std::string& address, std::function<void()>
         scene->addChild(gate, kGateZ);
 }
 
+void ParentalGate::askGrownUp(std::function<void()> passed) {
+    Scene* scene = SceneManager::instance().runningScene();
+    if (!scene || gShown)
+        return;
+    if (ParentalGate* gate = createObject<ParentalGate>(std::string(), std::move(passed)))
+        scene->addChild(gate, kGateZ);
+}
+
 bool ParentalGate::init(const std::string& address, std::function<void()> opened) {
     if (!Layer::init())
         return false;
@@ -123,7 +162,7 @@ bool ParentalGate::init(const std::string& address, std::function<void()> opened
     setGlobalZOrder(kGateGlobalZ);
     buildCard();
     listen();
-    askNewQuestion();
+    waitThenAsk(gWrong.pauseLeft(FrameClock::instance().now()));
     gShown = this;
     sceneTouchWasOpen_ = read(keys::touchState);
     write(keys::touchState, false);
@@ -150,22 +189,24 @@ void ParentalGate::buildCard() {
                                                   "gateTyped" + std::to_string(i)));
     }
     for (int digit = 0; digit < kKeys; ++digit)
-        addKey(digit);
+        keys_[static_cast<std::size_t>(digit)] =
+            addKey(std::to_string(digit), keyPosition(digit), "gateKey" + std::to_string(digit));
+    doneKey_ = addKey(kDoneText, kDonePosition, "gateDone");
     closeButton_ = add(Sprite::create(kClose), kClosePosition, "gateClose");
 }
 
-void ParentalGate::addKey(int digit) {
+Node* ParentalGate::addKey(const std::string& text, Vec2 position, const std::string& name) {
     Sprite* key = Sprite::create(kKey);
-    key->setPosition(keyPosition(digit));
+    key->setPosition(position);
     key->setGlobalZOrder(kGateGlobalZ);
-    addChild(key, 0, "gateKey" + std::to_string(digit));
-    Label* label = makeLabel(std::to_string(digit), kDigitSize, kCocoa);
+    addChild(key, 0, name);
+    Label* label = makeLabel(text, text.size() == 1 ? kDigitSize : kDoneSize, kCocoa);
     // On the disc, which sits a little above the picture's centre (its shadow is below).
     const Size size = key->contentSize();
     label->setPosition(size.width / 2, size.height / 2 + 2);
     label->setGlobalZOrder(kGateGlobalZ);
     key->addChild(label);
-    keys_[static_cast<std::size_t>(digit)] = key;
+    return key;
 }
 
 void ParentalGate::listen() {
@@ -192,20 +233,33 @@ void ParentalGate::listen() {
     dispatcher.addEventListenerWithSceneGraphPriority(back, this);
 }
 
+void ParentalGate::forgetLastQuestion() {
+    gLastAnswer = 0;
+    forgetWrongAnswers();
+}
+
+// While the pause after a wrong answer lasts, the card says so and its keys take nothing.
+void ParentalGate::waitThenAsk(double seconds) {
+    if (seconds <= 0) {
+        askNewQuestion();
+        return;
+    }
+    questionLabel_->setText(kWaitText);
+    runAction(Sequence::create({
+        DelayTime::create(static_cast<float>(seconds)),
+        CallFunc::create([this] { askNewQuestion(); }),
+    }));
+}
+
 void ParentalGate::askNewQuestion() {
-    static int lastFirst = 0, lastSecond = 0;
-    int first = 0, second = 0;
-    do {
-        first = kSmallestTerm + std::rand() % (kLargestTerm - kSmallestTerm + 1);
-        const int lowest = std::max(kSmallestTerm, kSmallestAnswer - first);
-        second = lowest + std::rand() % (kLargestTerm - lowest + 1);
-    } while (first == lastFirst && second == lastSecond);
-    lastFirst = first;
-    lastSecond = second;
-    answer_ = first + second;
-    question_ =
-        std::string("What is ") + kNumberWords[first] + " plus " + kNumberWords[second] + "?";
+    const GateQuestion question = GateQuestion::draw(gLastAnswer);
+    gLastAnswer = question.answer;
+    answer_ = question.answer;
+    question_ = question.text;
     questionLabel_->setText(question_);
+    const float width = questionLabel_->contentSize().width;
+    questionLabel_->setScale(width > kQuestionWidth ? kQuestionWidth / width : 1.0f);
+    asking_ = true;
 }
 
 bool ParentalGate::onTouchBegan(Touch* touch) {
@@ -219,6 +273,12 @@ bool ParentalGate::onTouchBegan(Touch* touch) {
         refuse("close");
         return true;
     }
+    if (!asking_)
+        return true; // the pause after a wrong answer: the keys take nothing
+    if (hit(doneKey_)) {
+        answer();
+        return true;
+    }
     for (int digit = 0; digit < kKeys; ++digit)
         if (hit(keys_[static_cast<std::size_t>(digit)])) {
             press(digit);
@@ -228,25 +288,37 @@ bool ParentalGate::onTouchBegan(Touch* touch) {
     return true;
 }
 
+// Digits past the third place are not taken: the answer has two or three.
 void ParentalGate::press(int digit) {
     music_.playEffect(kKeySound, false);
+    if (typed_.size() >= typedLabels_.size())
+        return;
     typedLabels_[typed_.size()]->setText(std::to_string(digit));
     typed_ += static_cast<char>('0' + digit);
-    if (typed_.size() < kAnswerDigits)
+}
+
+// OK with nothing typed is no answer yet.
+void ParentalGate::answer() {
+    music_.playEffect(kKeySound, false);
+    if (typed_.empty())
         return;
-    if (std::stoi(typed_) == answer_)
+    if (std::stoi(typed_) == answer_) {
         pass();
-    else
-        refuse("wrong");
+        return;
+    }
+    gWrong = {.inARow = gWrong.inARow + 1, .lastAt = FrameClock::instance().now()};
+    refuse("wrong");
 }
 
 void ParentalGate::pass() {
+    gWrong = {};
     traceGate("passed");
     // close() takes the card off the scene: keep what is still to do.
     const std::string address = address_;
     const std::function<void()> opened = std::move(opened_);
     close();
-    AddressOpener::instance().open(address);
+    if (!address.empty())
+        AddressOpener::instance().open(address);
     if (opened)
         opened();
 }

@@ -1,5 +1,6 @@
 #include "services/Sound.h"
 
+#include "base/GrownUpSettings.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseAction.h"
@@ -51,6 +52,9 @@ void Sound::duckMusic(bool ducked) {
 }
 
 unsigned Sound::playEffect(const std::string& path, bool loop) {
+    // A grown-up can silence the effects in the corner; the music keeps its button.
+    if (!GrownUpSettings::effects())
+        return 0;
     return AudioEngine::instance().playEffect(path, loop, 1.0f, 0.0f, 1.0f);
 }
 

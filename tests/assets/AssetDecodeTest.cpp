@@ -93,9 +93,10 @@ TEST(AssetDecodeTest, EverySoundDecodesAndEffectsAreShort) {
         ASSERT_NE(chunk, nullptr) << Mix_GetError();
         const double seconds = chunk->alen / (44100.0 * 2 * 2);
         EXPECT_GT(seconds, 0.03);
-        // The music loops (the menus' tune and the playground's dance); everything else
-        // is an effect a child hears over the scene.
-        if (file.filename() != "bg.mp3" && file.filename() != "music.mp3") {
+        // The music loops (the menus' tune, the playground's dance and the goodnight
+        // lullaby); everything else is an effect a child hears over the scene.
+        if (file.filename() != "bg.mp3" && file.filename() != "music.mp3" &&
+            file.filename() != "lullaby.mp3") {
             EXPECT_LT(seconds, 1.8);
         }
         Mix_FreeChunk(chunk);

@@ -4,11 +4,13 @@
 #include "activities/frame/ActivityFrame.h"
 
 #include "GameTestSupport.h"
+#include "activities/cleaning/CleaningLevel.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/frame/ActivityLevels.h"
 #include "activities/frame/DraggedItem.h"
 #include "activities/frame/ScrubTool.h"
+#include "activities/frame/StageSequence.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "activities/playground/GamePlayScenePlay.h"
 #include "base/StoredKeys.h"
@@ -50,7 +52,7 @@ constexpr Vec2 kItemHome{200, 150};
 // The fixture runs on level 1's row with its own node trees.
 const ActivityLevel& fixtureRow() {
     static const ActivityLevel row = [] {
-        ActivityLevel r = activityLevel(1);
+        ActivityLevel r = kCleaningLevel;
         r.treeFile = "FixtureLevel.csb";
         r.backgroundFile = "FixtureLevelBg.csb";
         return r;
@@ -85,6 +87,14 @@ constexpr DraggedItemRow kItem{
     .stopsTrail = true,
 };
 
+// One stage of each kind, the tool's and the item's in sequences of their own, so that
+// both are offered together as soon as the opening runs.
+struct NoChain {};
+using FixtureStage = StageRow<NoChain>;
+const FixtureStage kToolStage[] = {
+    {.gesture = Gesture::ToolScrub, .target = "tool", .tool = &kTool}};
+const FixtureStage kItemStage[] = {{.gesture = Gesture::DraggedItem, .items = {&kItem, 1}}};
+
 // One tool and one item, both offered as soon as the opening runs.
 class FixtureActivity : public ActivityFrame {
 public:
@@ -97,11 +107,9 @@ public:
     using ActivityFrame::init;
     bool init(engine::PhysicsWorld* world) { return initFrame(fixtureRow(), world); }
 
-    bool stepReady[1] = {};
-    bool toolHeld[1] = {};
     bool toolSoundOn = false;
-    bool itemReady = false;
-    bool itemHeld = false;
+    const StageSequence<NoChain>& toolStage() const { return toolStage_; }
+    const StageSequence<NoChain>& itemStage() const { return itemStage_; }
     int toolOffers = 0;
     int completions = 0;
     int itemOffers = 0;
@@ -114,11 +122,11 @@ protected:
         return true;
     }
     void startOpening() override {
-        stepReady[0] = true;
-        itemReady = true;
+        toolStage_.offer(0);
+        itemStage_.offer(0);
     }
     TouchAnswer touchBeganOnTargets(Vec2 point) override {
-        if (stepReady[0] && hits(tool_.toolNode(), point)) {
+        if (tool_.ready() && hits(tool_.toolNode(), point)) {
             tool_.take();
             return TouchAnswer::Claim;
         }
@@ -138,17 +146,17 @@ protected:
     }
 
 private:
+    StageSequence<NoChain> toolStage_{kToolStage, [](const FixtureStage&) {}, [] {}};
+    StageSequence<NoChain> itemStage_{kItemStage, [](const FixtureStage&) {}, [] {}};
     ScrubTool tool_{kTool,
                     *this,
-                    stepReady[0],
-                    toolHeld[0],
+                    toolStage_,
+                    0,
                     toolSoundOn,
                     {.reoffer = [this] { ++toolOffers; }, .onComplete = [this] { ++completions; }}};
-    DraggedItem item_{kItem,
-                      *this,
-                      itemReady,
-                      itemHeld,
-                      {.onDrop = [this] { ++drops; }, .reoffer = [this] { ++itemOffers; }}};
+    DraggedItem item_{
+        kItem, *this, itemStage_,
+        0,     0,     {.onDrop = [this] { ++drops; }, .reoffer = [this] { ++itemOffers; }}};
 };
 
 class ActivityFrameTest : public ::testing::Test {
@@ -219,13 +227,13 @@ TEST_F(ActivityFrameTest, MoreAppsKeepsTouchesRefusedUntilItHasStoredItsClick) {
     EXPECT_TRUE(fixture()->isPromoOverlayOpen());
     press(kToolRest); // the tool is offered, but nothing is taken while the screen is up
     release();
-    EXPECT_FALSE(fixture()->toolHeld[0]);
+    EXPECT_EQ(fixture()->toolStage().phase(), StagePhase::Offered);
 
     write(keys::MoreAppClick, true);
     harness.advance(kPoll);
     EXPECT_FALSE(fixture()->isPromoOverlayOpen());
     press(kToolRest);
-    EXPECT_TRUE(fixture()->toolHeld[0]);
+    EXPECT_EQ(fixture()->toolStage().phase(), StagePhase::Held);
 }
 
 TEST_F(ActivityFrameTest, AClosedGateRefusesHomeAndNext) {
@@ -268,8 +276,7 @@ TEST_F(ActivityFrameTest, AReleasedToolKeepsItsProgressAndThe251stMoveInContactC
     EXPECT_EQ(node("dirt")->opacity(), 0);
     EXPECT_EQ(node("bar/inner")->scaleX(), 0.0f);
     EXPECT_FALSE(node("bar")->isVisible());
-    EXPECT_FALSE(fixture()->stepReady[0]);
-    EXPECT_FALSE(fixture()->toolHeld[0]);
+    EXPECT_EQ(fixture()->toolStage().phase(), StagePhase::Done);
 
     rubOnTarget(5); // a done step takes no more moves
     release();
@@ -306,7 +313,8 @@ TEST_F(ActivityFrameTest, LeavingTheTargetAndComingBackKeepsTheOneLoopingSound) 
     EXPECT_EQ(node("dirt")->opacity(), 249);
     release();
     press(kToolRest);
-    EXPECT_EQ(fixture()->toolHeld[0], false); // the gate is closed while it flies back
+    EXPECT_EQ(fixture()->toolStage().phase(),
+              StagePhase::Offered); // the gate is closed while it flies back
     release();
     harness.advance(0.45);
     press(kToolRest);
@@ -321,8 +329,7 @@ TEST_F(ActivityFrameTest, AnItemLetGoAwayFromItsPlaceGoesHomeAndIsOfferedAgain) 
     moveTo({400, 300});
     EXPECT_EQ(node("item")->position(), Vec2(400, 300));
     release();
-    EXPECT_FALSE(fixture()->itemHeld);
-    EXPECT_TRUE(fixture()->itemReady);
+    EXPECT_EQ(fixture()->itemStage().phase(), StagePhase::Offered);
     EXPECT_FALSE(fixture()->music().isSceneTouchEnable());
     harness.advance(0.25);
     EXPECT_EQ(node("item")->position(), kItemHome);
@@ -332,8 +339,7 @@ TEST_F(ActivityFrameTest, AnItemLetGoAwayFromItsPlaceGoesHomeAndIsOfferedAgain) 
     press(kItemHome);
     moveTo({650, 150}); // its box now meets its place's
     EXPECT_EQ(fixture()->drops, 1);
-    EXPECT_FALSE(fixture()->itemReady);
-    EXPECT_FALSE(fixture()->itemHeld);
+    EXPECT_EQ(fixture()->itemStage().phase(), StagePhase::Done);
     release();
     EXPECT_EQ(fixture()->itemOffers, 1);
 }

@@ -8,11 +8,13 @@
 #include "engine/files/FileSystem.h"
 #include "engine/runtime/Harness.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace snugglevale;
 namespace fs = std::filesystem;
@@ -83,6 +85,41 @@ TEST_F(AndroidPathsTest, ADamagedPackageStopsTheStartNamingTheFile) {
     EXPECT_NE(harness.lastError().find("\"bg.mp3\" is cut short"), std::string::npos)
         << harness.lastError();
     EXPECT_FALSE(fs::exists(data.path() / "assets"));
+}
+
+// game.conf in the package switches the grown-up gate on. The library entry runs
+// first, as JNI_OnLoad does on a phone before any asset source is chosen; the
+// settings are read only once the package is installed, so the rate panel's yes
+// asks a grown-up.
+TEST_F(AndroidPathsTest, ThePackagesGameConfIsReadOnceItIsInstalled) {
+    TestDataDir package{"android-package"};
+    fs::copy(engine::FileSystem::defaultAssetRoot(), package.path(), fs::copy_options::recursive);
+    std::ofstream(package.path() / "game.conf") << "parental_gate = on\n";
+    engine::AssetManifest manifest;
+    std::string error;
+    ASSERT_TRUE(engine::AssetManifest::parse(
+        readBytes(package.path() / engine::AssetManifest::kFileName), manifest, error));
+    std::vector<std::string> files;
+    for (const engine::AssetManifest::Entry& entry : manifest.entries())
+        files.push_back(entry.path);
+    if (std::find(files.begin(), files.end(), "game.conf") == files.end())
+        files.push_back("game.conf"); // the assets may ship one of their own
+    ASSERT_TRUE(engine::AssetManifest::describe(package.string(), files, manifest, error)) << error;
+    std::ofstream(package.path() / engine::AssetManifest::kFileName, std::ios::trunc)
+        << manifest.text();
+
+    libraryLoaded(nullptr);
+    options.scene = "MainMenu";
+    ASSERT_TRUE(bootFromPackage(package.string())) << harness.lastError();
+    harness.advance(4.0);
+    ASSERT_TRUE(harness.tap(engine::Vec2{892, 127})); // the cookies notice's tick
+    harness.advance(1.0);
+    ASSERT_TRUE(harness.tap("rateUs")) << harness.lastError();
+    harness.advance(1.0);
+    ASSERT_TRUE(harness.tap("rateusland/yes")) << harness.lastError();
+    harness.advance(0.5);
+    EXPECT_TRUE(harness.find("gateClose")) << "no grown-up gate in front of the store page";
+    EXPECT_EQ(traced(R"("kind":"open_url")"), 0);
 }
 
 // The child leaves the privacy page for three seconds and the phone throws the GL context

@@ -1,6 +1,7 @@
 // House cleaning, played through the headless harness the way a child plays it:
 // one finger that taps, presses, rubs and lets go, and time passing. Each test
 // plays the real level up to the stage it looks at.
+#include "StageQueries.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "app/GameApplication.h"
@@ -159,12 +160,7 @@ TEST_F(CleaningTest, TheWholeLevelEndsInThePopupWhoseNextOpensGrooming) {
     for (int k = 1; k <= 3; ++k)
         EXPECT_EQ(node("bg/germs/germ" + std::to_string(k))->opacity(), 0);
     // Nothing is left on offer or in the hand.
-    for (int i = 0; i < GamePlaySceneCleaning::kSteps; ++i)
-        EXPECT_FALSE(scene()->stepReady[i] || scene()->toolHeld[i]) << "step " << i;
-    for (int k = 0; k < GamePlaySceneCleaning::kItemFlags; ++k)
-        EXPECT_FALSE(scene()->binItemReady[k] || scene()->replaceItemReady[k] ||
-                     scene()->beltItemReady[k])
-            << "item " << k;
+    EXPECT_TRUE(isDone(*scene(), "working/beltItem3")); // the last stage, and no other after it
     EXPECT_EQ(scene()->homeSprite()->scaleX(), 0);
 
     harness.advance(1.5); // the popup's reward animation
@@ -192,9 +188,9 @@ TEST_P(BinOrderTest, OnlyTheFourthThrowStartsBinOut) {
             EXPECT_EQ(played(kCompletion), completions + 1);
             harness.advance(2.1);
             EXPECT_EQ(mainAnimation(), "binOut");
-            EXPECT_FALSE(scene()->stepReady[1]);
+            EXPECT_FALSE(offers(*scene(), "btn2"));
             harness.advance(2.0);
-            EXPECT_TRUE(scene()->stepReady[1]);
+            EXPECT_TRUE(offers(*scene(), "btn2"));
         }
     }
 }
@@ -224,8 +220,8 @@ TEST_F(CleaningTest, ABinItemLetGoAwayFromTheBinGoesHomeAndPulsesAgain) {
     EXPECT_EQ(item->position(), home);
     EXPECT_GT(item->numberOfRunningActions(), 0u);
     EXPECT_TRUE(gateOpen());
-    EXPECT_TRUE(scene()->binItemReady[1]);
-    EXPECT_FALSE(scene()->binItemHeld[1]);
+    EXPECT_TRUE(itemOffered(*scene(), "item2"));
+    EXPECT_FALSE(itemHeld(*scene(), "item2"));
     carry("item2", "binBack"); // still offered, so it can go in now
     EXPECT_EQ(scene()->binnedCount, 1);
 }
@@ -243,19 +239,18 @@ TEST_F(CleaningTest, ReleasedBrushKeepsItsProgressAndThe251stMoveOverAllHoldsCom
     ASSERT_TRUE(harness.press("brush"));
     ASSERT_TRUE(harness.rub("dummyCarpet", 150, 5.0));
     EXPECT_EQ(node("florDust")->opacity(), 5);
-    EXPECT_TRUE(scene()->stepReady[2]);
+    EXPECT_TRUE(holds(*scene(), "brush"));
     const std::size_t completions = played(kCompletion);
     ASSERT_TRUE(harness.rub("dummyCarpet", 1, 0.04));
     EXPECT_EQ(node("florDust")->opacity(), 0);
     EXPECT_EQ(node("bar/inner")->scaleX(), 0);
     EXPECT_FALSE(node("bar")->isVisible());
-    EXPECT_FALSE(scene()->stepReady[2]);
-    EXPECT_FALSE(scene()->toolHeld[2]);
+    EXPECT_TRUE(isDone(*scene(), "brush"));
     EXPECT_EQ(played(kCompletion), completions + 1);
     EXPECT_EQ(played("sounds/tool/flor.mp3"), 1u);
     ASSERT_TRUE(harness.release());
     harness.advance(kAfterTool);
-    EXPECT_TRUE(scene()->stepReady[3]);
+    EXPECT_TRUE(offers(*scene(), "btn3"));
 }
 
 TEST_F(CleaningTest, LeavingTheCarpetAndComingBackKeepsTheOneLoopingSound) {
@@ -286,7 +281,7 @@ TEST_P(PlaceTest, DroppingOnItsPlaceKeepsTheGateOpen) {
     const bool belt = stage == Stage::Belt;
     const std::string item = belt ? "beltItem1" : "replaceItem1";
     const std::string place = belt ? "shadow1" : "itemShadow1";
-    bool* nextReady = belt ? &scene()->beltItemReady[1] : &scene()->replaceItemReady[1];
+    const char* next = belt ? "working/beltItem2" : "replaceItem2";
     ASSERT_TRUE(harness.press(item));
     EXPECT_TRUE(node(belt ? "working/shadow1" : "itemShadow1")->isVisible());
     ASSERT_TRUE(harness.moveTo(place, 8, 0.3));
@@ -295,9 +290,9 @@ TEST_P(PlaceTest, DroppingOnItsPlaceKeepsTheGateOpen) {
     EXPECT_TRUE(gateOpen());
     harness.advance(1.0);
     EXPECT_TRUE(gateOpen());
-    EXPECT_FALSE(*nextReady);
+    EXPECT_FALSE(offers(*scene(), next));
     harness.advance(0.6);
-    EXPECT_TRUE(*nextReady) << group;
+    EXPECT_TRUE(offers(*scene(), next)) << group;
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, PlaceTest,
@@ -307,9 +302,9 @@ INSTANTIATE_TEST_SUITE_P(Groups, PlaceTest,
 
 TEST_F(CleaningTest, AGermTapIsClaimedAndATapDuringItsChainDoesNothing) {
     playTo(Stage::Germs);
-    ASSERT_TRUE(scene()->stepReady[5]);
+    ASSERT_TRUE(offers(*scene(), "germDummy"));
     ASSERT_TRUE(harness.press("germDummy"));
-    EXPECT_FALSE(scene()->stepReady[5]);
+    EXPECT_TRUE(isDone(*scene(), "germDummy"));
     // The tests went on past the germ and the touch was claimed: its moves arrive.
     ASSERT_TRUE(harness.moveTo(Vec2{600, 300}, 3, 0.1));
     EXPECT_EQ(scene()->touchTrail()->position(), Vec2(600, 300));
@@ -319,7 +314,7 @@ TEST_F(CleaningTest, AGermTapIsClaimedAndATapDuringItsChainDoesNothing) {
     tap("germDummy", 0.1); // germ 2 is not offered yet
     EXPECT_EQ(node("bg/germs/germ2")->opacity(), 255);
     harness.advance(kGermChain - 0.7);
-    EXPECT_TRUE(scene()->stepReady[6]);
+    EXPECT_TRUE(offers(*scene(), "germDummy")); // the second germ
     EXPECT_EQ(node("bg/germs/germ2")->opacity(), 255);
     tap("germDummy", 1.1);
     EXPECT_EQ(node("bg/germs/germ2")->opacity(), 0);
@@ -473,7 +468,7 @@ TEST_F(CleaningIdleHintTest, AfterSixQuietSecondsTheHandShowsTheTapAndTheNextTou
     ASSERT_EQ(hintRecords().size(), 1u);
     EXPECT_NE(hintRecords()[0].find(R"("event":"shown","gesture":"tap","target":"btn1")"),
               std::string::npos);
-    EXPECT_TRUE(scene()->stepReady[0]); // the step itself is untouched
+    EXPECT_TRUE(offers(*scene(), "btn1")); // the step itself is untouched
     EXPECT_TRUE(gateOpen());
 
     const std::size_t taps = played("sounds/selection.mp3");
@@ -482,7 +477,7 @@ TEST_F(CleaningIdleHintTest, AfterSixQuietSecondsTheHandShowsTheTapAndTheNextTou
     EXPECT_FALSE(hint().hand()->isVisible());
     ASSERT_EQ(hintRecords().size(), 2u);
     EXPECT_NE(hintRecords()[1].find(R"("event":"hidden")"), std::string::npos);
-    EXPECT_TRUE(scene()->stepReady[0]);
+    EXPECT_TRUE(offers(*scene(), "btn1"));
     EXPECT_EQ(played("sounds/selection.mp3"), taps);
 
     harness.advance(5.5);
@@ -513,8 +508,8 @@ TEST_F(CleaningIdleHintTest, TheHandCarriesTheItemToItsPlaceAndRubsTheToolOnItsT
         nearest = std::min(nearest, distance(handAt(), centre("binBack")));
     }
     EXPECT_LT(nearest, 2.0f);
-    EXPECT_TRUE(scene()->binItemReady[1]); // nothing was picked up or dropped
-    EXPECT_FALSE(scene()->binItemHeld[1]);
+    EXPECT_TRUE(itemOffered(*scene(), "item2")); // nothing was picked up or dropped
+    EXPECT_FALSE(itemHeld(*scene(), "item2"));
 
     harness.shutdown();
     SetUp();
@@ -537,19 +532,20 @@ TEST_F(CleaningIdleHintTest, TheHandCarriesTheItemToItsPlaceAndRubsTheToolOnItsT
     EXPECT_LT(left, rug.x - 15);
     EXPECT_GT(right, rug.x + 15);
     EXPECT_EQ(node("florDust")->opacity(), 255); // showing is not rubbing
-    EXPECT_TRUE(scene()->stepReady[2]);
+    EXPECT_TRUE(offers(*scene(), "brush"));
 }
 
 // idle_hints = off: no hand and no record, however long the child waits.
 TEST_F(CleaningIdleHintTest, TurnedOffItNeverShows) {
     harness.shutdown();
-    GameConfig::instance().idleHints = false;
+    // The game reads its settings afresh when it starts: the environment over game.conf.
+    ::setenv("SNUGGLE_IDLE_HINTS", "off", 1);
     SetUp();
+    ::unsetenv("SNUGGLE_IDLE_HINTS");
     waitUntilOffered();
     harness.advance(20);
     EXPECT_FALSE(hint().showing());
     EXPECT_TRUE(hintRecords().empty());
-    GameConfig::instance().idleHints = true;
 }
 
 // On by default; "idle_hints = off" in game.conf, and SNUGGLE_IDLE_HINTS over it.

@@ -3,9 +3,11 @@
 // What the game's harness tests share: a data directory holding the stored
 // settings of "earlier runs", and a small application that starts on one layer.
 
+#include "base/GameConfig.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/files/FileSystem.h"
+#include "engine/net/AddressOpener.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Harness.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +18,22 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+
+// The grown-up gate before links out is on in a shipped game; the tests of what a
+// tap opens hold one of these to take addresses straight to the opener, and the
+// gate's own tests switch it on again.
+class AddressesOpenAtTheTap {
+public:
+    AddressesOpenAtTheTap() : was_(snugglevale::GameConfig::instance().parentalGate) {
+        snugglevale::GameConfig::instance().parentalGate = false;
+    }
+    ~AddressesOpenAtTheTap() { snugglevale::GameConfig::instance().parentalGate = was_; }
+    AddressesOpenAtTheTap(const AddressesOpenAtTheTap&) = delete;
+    AddressesOpenAtTheTap& operator=(const AddressesOpenAtTheTap&) = delete;
+
+private:
+    bool was_;
+};
 
 // A fresh data directory, removed again when the test ends.
 class TestDataDir {
@@ -74,6 +92,11 @@ public:
         engine::SceneManager::instance().setAnimationInterval(1.0f / 30);
         engine::SceneManager::instance().runWithScene(make_());
         return true;
+    }
+    // The game hands the opener its allowed hosts when it reads game.conf; a test keeps
+    // the configuration it set up and hands over the same list.
+    void applicationAssetsReady() override {
+        engine::AddressOpener::setAllowedHosts(snugglevale::GameConfig::instance().allowedHosts);
     }
 
 private:

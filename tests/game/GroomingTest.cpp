@@ -1,6 +1,7 @@
 // The grooming and feeding level played through the headless harness the way a
 // child plays it: taps, drags that rub the puppy, fingers lifted too early, and
 // time passing; what is checked is what a child or a parent would notice.
+#include "StageQueries.h"
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 #include "activities/playground/GamePlayScenePlay.h"
 #include "base/StoredKeys.h"
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 using namespace snugglevale;
 using engine::Vec2;
@@ -39,7 +41,6 @@ constexpr Vec2 kAwayFromDog{200, 300}; // the wall by the towels: no tool touche
 // The drag tools in the order they are offered: where a finger takes each one and
 // the node that must be rubbed.
 struct ToolCase {
-    int step;
     const char* pickUp;
     const char* tool;
     const char* target;
@@ -47,13 +48,13 @@ struct ToolCase {
     bool scrubs; // false: done at the first contact
 };
 constexpr ToolCase kTools[] = {
-    {0, "btn1", "shampo1", "dummy", "btn1", true},
-    {1, "btn2", "towel", "dummy", "btn2", true},
-    {2, "btn3", "steamer", "dummy", "btn3", true},
-    {3, "btn4", "spray", "dummy", "btn4", false},
-    {4, "btn5", "scessor", "dummy", "btn5", false},
-    {5, "btn6", "dryer", "dummy", "btn6", true},
-    {8, "teethBrush", "teethBrush1", "teethDummy", "brushBlink", true},
+    {"btn1", "shampo1", "dummy", "btn1", true},
+    {"btn2", "towel", "dummy", "btn2", true},
+    {"btn3", "steamer", "dummy", "btn3", true},
+    {"btn4", "spray", "dummy", "btn4", false},
+    {"btn5", "scessor", "dummy", "btn5", false},
+    {"btn6", "dryer", "dummy", "btn6", true},
+    {"teethBrush", "teethBrush1", "teethDummy", "brushBlink", true},
 };
 
 // Starts straight on the grooming scene, as the game does after its fade.
@@ -119,43 +120,45 @@ protected:
         if (done_ == 0)
             harness.advance(kOpening - kPoll);
         const ToolCase& tool = kTools[done_++];
-        waitFor(spa()->stepReady[tool.step]);
+        waitForOffer(tool.pickUp);
         scrubToTheEnd(tool);
         afterTool(tool);
     }
     void afterTool(const ToolCase& tool) {
-        if (tool.step == 0) {
-            waitFor(spa()->showerReady);
+        if (tool.pickUp == std::string_view("btn1")) {
+            waitForOffer("bg/shower");
             tapAt("bg/shower");
-        } else if (tool.step == 5) {
-            tapStep(6, "btn7");
-            tapStep(7, "paste");
+        } else if (tool.pickUp == std::string_view("btn6")) {
+            tapStep("btn7");
+            tapStep("paste");
         }
     }
-    // The level up to (not including) the drag tool of `stop`, or up to the done tick
-    // (stop = -1).
-    void playUntil(int stop) {
-        while (done_ < static_cast<int>(std::size(kTools)) && kTools[done_].step != stop)
+    // The level up to (not including) the drag tool taken at `stop`, or up to the done
+    // tick (stop = null).
+    void playUntil(const char* stop) {
+        while (done_ < static_cast<int>(std::size(kTools)) &&
+               (!stop || kTools[done_].pickUp != std::string_view(stop)))
             doNextTool();
-        if (stop != -1)
+        if (stop)
             return;
-        tapStep(9, "btn8");
-        tapStep(10, "earCleaner");
-        waitFor(spa()->stepReady[11]);
+        tapStep("btn8");
+        tapStep("earCleaner");
+        waitForOffer("tickBtn");
     }
-    void tapStep(int step, const std::string& path) {
-        waitFor(spa()->stepReady[step]);
+    void tapStep(const std::string& path) {
+        waitForOffer(path);
         tapAt(path);
     }
-    // Time passes until the chain has set the flag (a step's chain is under 10 s).
-    void waitFor(const bool& flag) {
-        for (int frame = 0; !flag && frame < 300; ++frame)
+    // Time passes until the chain has offered the stage on `target` (a step's chain is
+    // under 10 s).
+    void waitForOffer(const std::string& target) {
+        for (int frame = 0; !offers(*spa(), target) && frame < 300; ++frame)
             harness.advanceFrames(1);
-        ASSERT_TRUE(flag);
+        ASSERT_TRUE(offers(*spa(), target)) << target;
     }
     // A dish from the mat to the puppy's mouth.
     void feed(int k) {
-        waitFor(spa()->itemReady[k]);
+        waitForOffer("Fruits/item" + std::to_string(k + 1));
         press(centre("Fruits/item" + std::to_string(k + 1)));
         rub("teethDummy", 1);
         release(centre("teethDummy"));
@@ -177,7 +180,7 @@ private:
 // The current step names what the child is to touch and how: first the shampoo's
 // button with the tool and the dog, at the end of the spa the done tick.
 TEST_F(GroomingTest, TheCurrentStepNamesItsTargetsAndGesture) {
-    waitFor(spa()->stepReady[0]);
+    waitForOffer("btn1");
     StepHint step = spa()->currentStep();
     EXPECT_EQ(step.gesture, Gesture::ToolScrub);
     EXPECT_TRUE(step.offered);
@@ -186,7 +189,7 @@ TEST_F(GroomingTest, TheCurrentStepNamesItsTargetsAndGesture) {
     EXPECT_STREQ(step.targets[2], "dummy");
     EXPECT_EQ(step.targets[3], nullptr);
 
-    playUntil(-1);
+    playUntil(nullptr);
     step = spa()->currentStep();
     EXPECT_EQ(step.gesture, Gesture::Tap);
     EXPECT_TRUE(step.offered);
@@ -200,14 +203,14 @@ TEST_F(GroomingTest, TheShampooIsOfferedFourSecondsAfterTheTransitionAndNotBefor
     harness.advance(kOpening - kPoll - 0.2);
     press(centre("btn1"));
     release(centre("btn1"));
-    EXPECT_FALSE(spa()->toolHeld[0]);
+    EXPECT_FALSE(holds(*spa(), "btn1"));
     EXPECT_EQ(mainAnimation(), "");
     EXPECT_EQ(played("sounds/tool/startHair.mp3"), 1u);
 
     harness.advance(0.3);
     EXPECT_EQ(mainAnimation(), "btn1");
     press(centre("btn1"));
-    EXPECT_TRUE(spa()->toolHeld[0]);
+    EXPECT_TRUE(holds(*spa(), "btn1"));
     EXPECT_TRUE(node("shampo1")->isVisible());
     EXPECT_FALSE(node("btn1/item")->isVisible());
     EXPECT_EQ(spa()->mainTimeline()->currentFrame(), 60); // the blink is over
@@ -226,12 +229,7 @@ TEST_P(InertTargetTest, DoesNothingWhileItsStepIsNotOffered) {
     harness.advance(1.0);
     GamePlaySceneHairSpa& s = *spa();
     EXPECT_EQ(played("sounds/selection.mp3"), taps);
-    EXPECT_TRUE(s.stepReady[0]);
-    for (int k = 1; k < GamePlaySceneHairSpa::kSteps; ++k)
-        EXPECT_FALSE(s.stepReady[k] || s.toolHeld[k]) << "step " << k;
-    for (int k = 0; k < GamePlaySceneHairSpa::kItems; ++k)
-        EXPECT_FALSE(s.itemReady[k] || s.itemHeld[k] || s.fruitReady[k]) << "item " << k;
-    EXPECT_FALSE(s.showerReady);
+    EXPECT_TRUE(offers(s, "btn1")); // still the shampoo, and nothing in the hand
     EXPECT_FALSE(node("Fruits")->isVisible());
     EXPECT_EQ(mainAnimation(), "btn1");
     EXPECT_EQ(s.workingTimeline()->currentFrame(), 0);
@@ -267,10 +265,10 @@ TEST_F(GroomingTest, TheShampooLetGoMidwayKeepsItsFoamAndBarAndFinishesOnTheSame
     EXPECT_EQ(mainAnimation(), "btn1");
     press(centre("btn1"));
     rub("dummy", kFullBar - 100 - 1);
-    EXPECT_TRUE(spa()->stepReady[0]);
+    EXPECT_TRUE(holds(*spa(), "btn1"));
     const std::size_t chimes = played(kCompletion);
     rub("dummy", 1);
-    EXPECT_FALSE(spa()->stepReady[0]);
+    EXPECT_TRUE(isDone(*spa(), "btn1"));
     EXPECT_EQ(played(kCompletion), chimes + 1);
     EXPECT_EQ(played("sounds/tool/speak/shampo.mp3"), 1u);
     EXPECT_EQ(node(kSoap)->opacity(), 255);
@@ -283,7 +281,7 @@ TEST_F(GroomingTest, EveryToolLetGoAwayFromTheDogGoesHomeAndBlinksAgain) {
     harness.advance(kOpening - kPoll);
     for (const ToolCase& tool : kTools) {
         SCOPED_TRACE(tool.tool);
-        waitFor(spa()->stepReady[tool.step]);
+        waitForOffer(tool.pickUp);
         const Vec2 home = node(tool.tool)->position();
         press(centre(tool.pickUp));
         moveTo(kAwayFromDog);
@@ -293,12 +291,12 @@ TEST_F(GroomingTest, EveryToolLetGoAwayFromTheDogGoesHomeAndBlinksAgain) {
         EXPECT_EQ(node(tool.tool)->position(), home);
         EXPECT_FALSE(node(tool.tool)->isVisible());
         EXPECT_EQ(mainAnimation(), tool.blink);
-        EXPECT_TRUE(spa()->stepReady[tool.step]);
+        EXPECT_TRUE(offers(*spa(), tool.pickUp));
         EXPECT_TRUE(spa()->music().isSceneTouchEnable());
 
         press(centre(tool.pickUp));
         rub(tool.target, tool.scrubs ? kFullBar : 1);
-        EXPECT_FALSE(spa()->stepReady[tool.step]);
+        EXPECT_TRUE(isDone(*spa(), tool.pickUp));
         if (!tool.scrubs) { // done where it touched: lifting the finger does not move it
             const Vec2 where = node(tool.tool)->position();
             moveTo(kAwayFromDog);
@@ -310,7 +308,7 @@ TEST_F(GroomingTest, EveryToolLetGoAwayFromTheDogGoesHomeAndBlinksAgain) {
         }
         afterTool(tool);
     }
-    waitFor(spa()->stepReady[9]);
+    waitForOffer("btn8");
 }
 
 TEST_F(GroomingTest, ThePuppyIsFoamyThenWetThenDryThenTrimmedAndItsTeethComeClean) {
@@ -329,14 +327,14 @@ TEST_F(GroomingTest, ThePuppyIsFoamyThenWetThenDryThenTrimmedAndItsTeethComeClea
     harness.advance(3.7); // the rough hair fades while they snip
     EXPECT_EQ(node(kRoughHair)->opacity(), 0);
     EXPECT_EQ(node("teethWork/dirtyTeeth")->opacity(), 255);
-    playUntil(-1);
+    playUntil(nullptr);
     EXPECT_EQ(node("teethWork/dirtyTeeth")->opacity(), 0);
     EXPECT_TRUE(node("tickBtn")->isVisible());
 }
 
 TEST_F(GroomingTest, TheBrushNeitherStopsTheScenesActionsNorMovesTheDog) {
-    playUntil(8);
-    waitFor(spa()->stepReady[8]);
+    playUntil("teethBrush");
+    waitForOffer("teethBrush");
     const std::size_t running = spa()->numberOfRunningActions(); // the idle loop
     ASSERT_GT(running, 0u);
     press(centre("teethBrush"));
@@ -349,7 +347,7 @@ TEST_F(GroomingTest, TheBrushNeitherStopsTheScenesActionsNorMovesTheDog) {
 }
 
 TEST_F(GroomingTest, TheDoneTickTappedTwiceCountsOnce) {
-    playUntil(-1);
+    playUntil(nullptr);
     const std::size_t chimes = played(kCompletion);
     tapAt("tickBtn");
     tapAt("tickBtn");
@@ -357,32 +355,29 @@ TEST_F(GroomingTest, TheDoneTickTappedTwiceCountsOnce) {
     EXPECT_EQ(played(kCompletion), chimes + 1);
     EXPECT_TRUE(node("Fruits")->isVisible());
     EXPECT_FALSE(node("tickBtn")->isVisible());
-    EXPECT_TRUE(spa()->fruitReady[0]);
-    EXPECT_FALSE(spa()->stepReady[11]);
+    EXPECT_TRUE(offers(*spa(), "Fruits/fruit1"));
 }
 
 // The feeding order: fruit 1 → dish 1 → fruit 2 → dish 2 → fruit 3 → dish 3 → dishes 4 and 5
 // (without a fruit) → the milk → the juice → the popup, whose next opens the playground.
 TEST_F(GroomingTest, TheFeedingTableLeadsFromTheFruitsThroughTheDishesToThePopup) {
-    playUntil(-1);
+    playUntil(nullptr);
     tapAt("tickBtn");
     for (int k = 0; k < 3; ++k) {
-        waitFor(spa()->fruitReady[k]);
-        EXPECT_FALSE(spa()->itemReady[k]);
+        waitForOffer("Fruits/fruit" + std::to_string(k + 1));
         tapAt("Fruits/fruit" + std::to_string(k + 1));
         feed(k);
         EXPECT_EQ(spa()->workingTimeline()->currentAnimation(), "itemMove" + std::to_string(k + 1));
     }
     harness.advance(2.1);
-    EXPECT_TRUE(spa()->itemReady[3]); // no fruit asked for
-    EXPECT_FALSE(spa()->fruitReady[2] || spa()->stepReady[12]);
+    EXPECT_TRUE(offers(*spa(), "Fruits/item4")); // no fruit asked for
     feed(3);
     feed(4);
-    tapStep(12, "Fruits/fruit4");
-    tapStep(13, "Fruits/pot");
+    tapStep("Fruits/fruit4");
+    tapStep("Fruits/pot");
     EXPECT_EQ(spa()->eatingDogTimeline()->currentAnimation(), "milk");
-    tapStep(14, "Fruits/fruit5");
-    tapStep(15, "Fruits/juice");
+    tapStep("Fruits/fruit5");
+    tapStep("Fruits/juice");
     EXPECT_EQ(played("sounds/congratulation.mp3"), 0u);
     harness.advance(5.8);
     EXPECT_EQ(played("sounds/congratulation.mp3"), 1u);
@@ -395,11 +390,11 @@ TEST_F(GroomingTest, TheFeedingTableLeadsFromTheFruitsThroughTheDishesToThePopup
 }
 
 TEST_F(GroomingTest, ADishLetGoOutsideTheMouthGoesHomeAndOneWithTheFingerInTheMouthIsEaten) {
-    playUntil(-1);
+    playUntil(nullptr);
     tapAt("tickBtn");
-    waitFor(spa()->fruitReady[0]);
+    waitForOffer("Fruits/fruit1");
     tapAt("Fruits/fruit1");
-    waitFor(spa()->itemReady[0]);
+    waitForOffer("Fruits/item1");
     const Vec2 home = node("Fruits/item1")->position();
     const engine::Rect mouth = node("teethDummy")->boundingBox();
     // just below the mouth: the dish's own box reaches into it, the finger does not
@@ -407,16 +402,16 @@ TEST_F(GroomingTest, ADishLetGoOutsideTheMouthGoesHomeAndOneWithTheFingerInTheMo
     press(centre("Fruits/item1"));
     moveTo(below);
     EXPECT_TRUE(node("Fruits/item1")->boundingBox().intersectsRect(mouth));
-    EXPECT_TRUE(spa()->itemHeld[0]);
+    EXPECT_TRUE(holds(*spa(), "Fruits/item1"));
     release(below);
     harness.advance(0.25);
     EXPECT_EQ(node("Fruits/item1")->position(), home);
-    EXPECT_TRUE(spa()->itemReady[0]);
+    EXPECT_TRUE(offers(*spa(), "Fruits/item1"));
     EXPECT_EQ(spa()->workingTimeline()->currentAnimation(), "item1");
 
     press(centre("Fruits/item1"));
     moveTo({mouth.midX(), mouth.minY() + 2});
-    EXPECT_FALSE(spa()->itemReady[0]);
+    EXPECT_TRUE(isDone(*spa(), "Fruits/item1"));
     EXPECT_EQ(played("sounds/tool/eat.mp3"), 1u);
 }
 
@@ -437,9 +432,9 @@ TEST_P(LeaveTest, HomeAndNextLeaveAtOnce) {
         harness.advance(1.0);
         ASSERT_TRUE(node("showerPart")->isVisible());
     } else if (c.stage == 2) {
-        playUntil(-1);
+        playUntil(nullptr);
         tapAt("tickBtn");
-        waitFor(spa()->fruitReady[0]);
+        waitForOffer("Fruits/fruit1");
     }
     ASSERT_TRUE(harness.tap(c.button));
     harness.advance(kFade + 0.1);

@@ -3,8 +3,13 @@
 #include "services/LevelUp.h"
 
 #include "GameTestSupport.h"
+#include "activities/cleaning/CleaningLevel.h"
+#include "activities/grooming/GroomingLevel.h"
+#include "activities/playground/PlaygroundLevel.h"
+#include "base/GameConfig.h"
 #include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Calendar.h"
 #include "engine/base/Create.h"
 #include "engine/director/SceneManager.h"
 #include "engine/input/TouchOneByOneListener.h"
@@ -12,6 +17,7 @@
 #include "engine/runtime/Harness.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "menus/Goodnight.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -51,30 +57,32 @@ public:
     }
     void onEnter() override {
         Layer::onEnter();
-        popup = LevelUp::createLevelUp(nullptr, this, activityNumber);
+        popup = LevelUp::createLevelUp(nullptr, this, activityNumber, rewardPicture);
         addChild(popup, 20);
         popup->showLevel();
     }
 
     int activityNumber = 1;
+    const char* rewardPicture = nullptr;
     int touchesHeard = 0;
     LevelUp* popup = nullptr;
 };
 
 class LevelUpTest : public ::testing::Test {
 protected:
-    void boot(int activityNumber) {
+    void boot(int activityNumber, const char* rewardPicture = nullptr) {
         data.remember([] { write(keys::HandPointerPosition, 0); });
-        app.prepare = [activityNumber](HostLayer* layer) {
+        app.prepare = [activityNumber, rewardPicture](HostLayer* layer) {
             layer->activityNumber = activityNumber;
+            layer->rewardPicture = rewardPicture;
         };
         engine::HarnessOptions options;
         options.dataDir = data.string();
         ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
     }
     // Boots and lets the reward animation run out.
-    void bootReady(int activityNumber) {
-        boot(activityNumber);
+    void bootReady(int activityNumber, const char* rewardPicture = nullptr) {
+        boot(activityNumber, rewardPicture);
         harness.advance(kReward + 0.1);
     }
     void TearDown() override { harness.shutdown(); }
@@ -108,13 +116,16 @@ protected:
     TestDataDir data{"levelup"};
 };
 
-// Each finished activity has its own reward on the card, in the trophy's node.
+// Each finished activity has its own reward on the card, in the trophy's node: the
+// picture its level row names.
 TEST_F(LevelUpTest, EachActivityShowsItsOwnRewardOnTheCard) {
-    const std::pair<int, const char*> cases[] = {
-        {1, "levelup/reward1.png"}, {2, "levelup/reward2.png"}, {3, "levelup/reward3.png"}};
-    for (const auto& [activity, picture] : cases) {
-        SCOPED_TRACE(activity);
-        bootReady(activity);
+    const std::pair<const ActivityLevel*, const char*> cases[] = {
+        {&kCleaningLevel, "levelup/reward1.png"},
+        {&kGroomingLevel, "levelup/reward2.png"},
+        {&kPlaygroundLevel, "levelup/reward3.png"}};
+    for (const auto& [level, picture] : cases) {
+        SCOPED_TRACE(level->level);
+        bootReady(level->levelUp, level->reward);
         auto* reward = dynamic_cast<engine::Sprite*>(harness.find("popup/reward"));
         ASSERT_NE(reward, nullptr);
         EXPECT_EQ(reward->picture(), picture);
@@ -262,3 +273,29 @@ TEST_F(LevelUpTest, RunSceneNumberOutsideOneToFourDoesNothing) {
 }
 
 } // namespace
+
+// Bedtime came while the child played: the reward plays out in full, no button wakes,
+// and then the puppy goes to bed.
+TEST(LevelUpBedtimeTest, WhenBedtimeHasComeTheRewardLeadsToBedInsteadOfItsButtons) {
+    GameConfig& config = GameConfig::instance();
+    const GameConfig saved = config;
+    config.bedtimeMinutes = 10;
+    TestDataDir data{"levelup-bedtime"};
+    data.remember([] {
+        write(keys::bedtimeDay, engine::Calendar::kHeadlessDay);
+        write(keys::bedtimePlayed, 600);
+    });
+    OneLayerApp<HostLayer> app;
+    engine::Harness harness;
+    engine::HarnessOptions options;
+    options.dataDir = data.string();
+    ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
+    harness.advance(kReward + 0.1);
+    ASSERT_TRUE(harness.tap("next_btn"));
+    harness.advance(1.0 / 30);
+    EXPECT_EQ(harness.recorder()->effectsPlayed(kTapSound).size(), 0u) << "no button is ready";
+    harness.advance(2.0 + kFade + 0.1);
+    EXPECT_NE(dynamic_cast<Goodnight*>(harness.runningLayer()), nullptr);
+    harness.shutdown();
+    config = saved;
+}

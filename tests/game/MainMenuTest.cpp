@@ -73,6 +73,7 @@ engine::Sprite* spriteWithPicture(engine::Node* parent, const std::string& pictu
 
 class MainMenuTest : public ::testing::Test {
 protected:
+    AddressesOpenAtTheTap addressesOpenAtTheTap;
     void SetUp() override { options.dataDir = dir.string(); }
     void TearDown() override { harness.shutdown(); }
     // Stored values from earlier runs, written before the game opens the store.

@@ -91,6 +91,7 @@ public:
 
 class OverlayFixture : public ::testing::Test {
 protected:
+    AddressesOpenAtTheTap addressesOpenAtTheTap;
     // `prepare` runs on the stored settings of the data directory before the game boots.
     void boot(HostOptions options, const std::function<void()>& prepare = {}) {
         if (prepare)

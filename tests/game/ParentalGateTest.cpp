@@ -10,7 +10,9 @@
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Label.h"
 #include "menus/MainMenu.h"
+#include "services/GateQuestion.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -26,19 +28,40 @@ const char* const kBannerLink = "https://example.org/puppy-park";
 const char* const kTileLink = "https://example.org/more/3";
 const char* const kStorePage = "market://details?id=com.pebbleloom.snugglevale";
 
+// A number the card writes in words ("seven", "forty-seven"), or -1.
+int numberOf(const std::string& words) {
+    static const std::vector<std::string> units = {
+        "zero",     "one",     "two",     "three",     "four",     "five",    "six",
+        "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+        "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const std::vector<std::string> tens = {"",      "",      "twenty",  "thirty", "forty",
+                                                  "fifty", "sixty", "seventy", "eighty", "ninety"};
+    const auto find = [](const std::vector<std::string>& list, const std::string& word) {
+        const auto it = std::find(list.begin(), list.end(), word);
+        return it == list.end() || word.empty() ? -1 : static_cast<int>(it - list.begin());
+    };
+    const auto dash = words.find('-');
+    if (dash == std::string::npos) {
+        const int unit = find(units, words);
+        const int ten = find(tens, words);
+        return unit >= 0 ? unit : (ten >= 0 ? 10 * ten : -1);
+    }
+    const int ten = find(tens, words.substr(0, dash));
+    const int unit = find(units, words.substr(dash + 1));
+    return ten >= 0 && unit > 0 && unit < 10 ? 10 * ten + unit : -1;
+}
+
 // The number the card's question asks for, read the way a grown-up reads it.
 int answerOf(const std::string& question) {
-    static const std::map<std::string, int> words = {{"two", 2},   {"three", 3}, {"four", 4},
-                                                     {"five", 5},  {"six", 6},   {"seven", 7},
-                                                     {"eight", 8}, {"nine", 9}};
     std::istringstream in(question);
     std::string what, is, first, plus, second;
     in >> what >> is >> first >> plus >> second;
     EXPECT_EQ(what + " " + is + " " + plus, "What is plus") << question;
     if (!second.empty() && second.back() == '?')
         second.pop_back();
-    EXPECT_TRUE(words.count(first) && words.count(second)) << question;
-    return words.count(first) && words.count(second) ? words.at(first) + words.at(second) : -1;
+    const int a = numberOf(first), b = numberOf(second);
+    EXPECT_TRUE(a >= 0 && b >= 0) << question;
+    return a >= 0 && b >= 0 ? a + b : -1;
 }
 
 enum class Opener { BannerPicture, MoreAppsTile, RateYes, PrivacyPage };
@@ -56,10 +79,17 @@ void PrintTo(const GateCase& c, std::ostream* os) {
 
 class ParentalGateTest : public OverlayFixture {
 protected:
-    void SetUp() override { GameConfig::instance().parentalGate = true; }
+    // On for the stand-in hosts, and for the real game, which reads its settings
+    // afresh when it starts (the environment over game.conf).
+    void SetUp() override {
+        GameConfig::instance().parentalGate = true;
+        ::setenv("SNUGGLE_PARENTAL_GATE", "on", 1);
+        ParentalGate::forgetWrongAnswers();
+    }
     void TearDown() override {
         OverlayFixture::TearDown();
         GameConfig::instance().parentalGate = false;
+        ::unsetenv("SNUGGLE_PARENTAL_GATE");
     }
 
     // The stand-in scene with the banner or the more-apps page and this launch's pictures.
@@ -125,6 +155,7 @@ protected:
     void type(int number) {
         for (char digit : std::to_string(number))
             ASSERT_TRUE(harness.tap(std::string("gateKey") + digit));
+        ASSERT_TRUE(harness.tap("gateDone"));
     }
     void give(Answer answer) {
         const int right = answerOf(question());
@@ -133,7 +164,7 @@ protected:
             type(right);
             break;
         case Answer::Wrong:
-            type(right == 18 ? 17 : right + 1);
+            type(right + 1);
             break;
         case Answer::Close:
             ASSERT_TRUE(harness.tap("gateClose"));
@@ -292,6 +323,89 @@ TEST_F(ParentalGateTest, OffTheTapOpensAtOnce) {
     EXPECT_EQ(traceIndex(R"("kind":"gate")"), -1);
 }
 
+// What a child pressing keys can hope for. The answers are spread evenly from 20 to 198,
+// of two and three digits and every first digit, so no fixed guess passes more than one
+// question in a hundred (before: every answer was 10 to 18, "1" was always right first).
+TEST(GateQuestionTest, NoGuessPassesMoreThanOneQuestionInAHundred) {
+    std::srand(1);
+    constexpr int kDraws = 17900;
+    std::map<int, int> answers;
+    std::map<std::size_t, int> lengths;
+    std::map<char, int> firstDigits;
+    int last = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        const GateQuestion question = GateQuestion::draw(last);
+        ASSERT_EQ(answerOf(question.text), question.answer) << question.text;
+        ASSERT_NE(question.answer, last) << "never the question just asked";
+        last = question.answer;
+        ++answers[question.answer];
+        const std::string digits = std::to_string(question.answer);
+        ++lengths[digits.size()];
+        ++firstDigits[digits[0]];
+    }
+    EXPECT_EQ(answers.begin()->first, GateQuestion::kSmallestAnswer);
+    EXPECT_EQ(answers.rbegin()->first, GateQuestion::kLargestAnswer);
+    const int likeliest = std::max_element(answers.begin(), answers.end(), [](auto a, auto b) {
+                              return a.second < b.second;
+                          })->second;
+    EXPECT_LT(likeliest, kDraws / 100) << "the likeliest answer";
+    EXPECT_GT(lengths[2], kDraws / 3);
+    EXPECT_GT(lengths[3], kDraws / 3);
+    EXPECT_EQ(firstDigits.size(), 9u) << "every first digit from 1 to 9";
+    EXPECT_LT(firstDigits['1'], kDraws * 6 / 10) << "1 is no safe first guess";
+}
+
+// The old way through, "1" then "1" (it passed 9 of 40 questions), passes none now; and
+// after a wrong answer the next card only asks once the pause is over, longer each time.
+TEST_F(ParentalGateTest, AfterAWrongAnswerTheNextCardWaitsBeforeItAsks) {
+    bootOverlay(Opener::MoreAppsTile);
+    ASSERT_TRUE(harness.tap("moreappPromotionland/exitAd_3"));
+    ASSERT_NE(answerOf(question()), -1) << "no pause before the first wrong answer";
+    int passed = answerOf(question()) == 11;
+    type(11);
+    const double pauses[] = {10, 20, 40, 60, 60};
+    for (const double pause : pauses) {
+        SCOPED_TRACE(pause);
+        ASSERT_TRUE(harness.tap("moreappPromotionland/exitAd_3"));
+        ASSERT_NE(gate(), nullptr);
+        EXPECT_EQ(question(), "Please wait a moment.");
+        type(11);
+        EXPECT_NE(gate(), nullptr) << "the keys take nothing during the pause";
+        harness.advance(pause - 1);
+        EXPECT_EQ(question(), "Please wait a moment.") << "a second before its end";
+        harness.advance(1 + kFrame);
+        ASSERT_NE(answerOf(question()), -1);
+        passed += answerOf(question()) == 11;
+        if (answerOf(question()) != 11)
+            type(11);
+        else
+            give(Answer::Wrong);
+    }
+    EXPECT_EQ(passed, 0);
+    EXPECT_TRUE(openedUrls().empty());
+    // The right answer, once asked, ends the series: the next card asks at once.
+    harness.advance(60);
+    ASSERT_TRUE(harness.tap("moreappPromotionland/exitAd_3"));
+    give(Answer::Right);
+    EXPECT_EQ(openedUrls().size(), 1u);
+    harness.advance(5);
+    ASSERT_TRUE(harness.tap("moreappPromotionland/exitAd_3"));
+    EXPECT_NE(answerOf(question()), -1) << "no pause after a right answer";
+}
+
+TEST_F(ParentalGateTest, OkWithNothingTypedIsNoAnswerAndAFourthDigitIsNotTaken) {
+    bootOverlay(Opener::MoreAppsTile);
+    ASSERT_TRUE(harness.tap("moreappPromotionland/exitAd_3"));
+    ASSERT_TRUE(harness.tap("gateDone"));
+    EXPECT_NE(gate(), nullptr) << "nothing typed: still asking";
+    for (const char* key : {"gateKey1", "gateKey2", "gateKey3", "gateKey4"})
+        ASSERT_TRUE(harness.tap(key));
+    auto* third = dynamic_cast<engine::Label*>(harness.find("gateTyped2"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->text(), "3");
+    EXPECT_NE(gate(), nullptr);
+}
+
 struct ConfigCase {
     const char* conf;
     const char* environment; // SNUGGLE_PARENTAL_GATE, or null for unset
@@ -300,14 +414,14 @@ struct ConfigCase {
 
 TEST(ParentalGateConfigTest, GameConfAndTheEnvironmentSwitchTheGate) {
     const ConfigCase cases[] = {
-        {"", nullptr, false},
+        {"", nullptr, true}, // on unless someone says off
         {"parental_gate = on\n", nullptr, true},
-        {"  parental_gate=on  \n", nullptr, true},
         {"parental_gate = off\n", nullptr, false},
-        {"parental_gate = maybe\n", nullptr, false},
-        {"# parental_gate = on\n", nullptr, false},
-        {"", "1", true},
-        {"parental_gate = on\n", "0", false},
+        {"  parental_gate=off  \n", nullptr, false},
+        {"parental_gate = maybe\n", nullptr, true},
+        {"# parental_gate = off\n", nullptr, true},
+        {"", "0", false},
+        {"parental_gate = off\n", "1", true},
     };
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(std::string(c.conf) + " / " + (c.environment ? c.environment : "unset"));

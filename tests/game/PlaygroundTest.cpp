@@ -2,6 +2,7 @@
 // plays it: the grid's buttons, the toys, play again and done, the radio and the
 // last done button, with time passing between the touches.
 #include "GameTestSupport.h"
+#include "StageQueries.h"
 #include "activities/dressup/GamePlaySceneDressUp.h"
 #include "activities/playground/GamePlayScenePlay.h"
 #include "activities/playground/PlayStations.h"
@@ -165,11 +166,11 @@ TEST_F(PlaygroundTest, ButtonOneWakesFourSecondsAfterTheTransitionAndButtonTwoOn
     tap("btn2"); // under the open station, still not touchable
     rideToButtons(kCases[0]);
     EXPECT_FALSE(shown("working2"));
-    EXPECT_FALSE(scene()->buttonReady[1]);
+    EXPECT_FALSE(offers(*scene(), "btn2"));
 
     closeStation(1);
     EXPECT_FALSE(shown("working1"));
-    EXPECT_TRUE(scene()->buttonReady[1]);
+    EXPECT_TRUE(offers(*scene(), "btn2"));
     EXPECT_EQ(scene()->mainTimeline()->currentAnimation(), "btn2");
 }
 
@@ -184,7 +185,8 @@ TEST_F(PlaygroundTest, EveryStationOpensRidesPlaysAgainAndCloses) {
         engine::Timeline* main = scene()->mainTimeline();
         openStation(c.k);
         ASSERT_TRUE(shown(station));
-        EXPECT_TRUE(scene()->toyReady[c.k - 1]);
+        const std::string toy = station + "/" + c.toy;
+        EXPECT_TRUE(offers(*scene(), toy));
         expectHandAt(c.handOnOpen);
         EXPECT_TRUE(scene()->hand()->isVisible());
         if (c.pausesMainTimeline) {
@@ -200,11 +202,11 @@ TEST_F(PlaygroundTest, EveryStationOpensRidesPlaysAgainAndCloses) {
         EXPECT_FALSE(scene()->hand()->isVisible());
         harness.advance(c.touchToButtons - 0.15);
         EXPECT_FALSE(shown("playAgain"));
-        EXPECT_FALSE(scene()->againReady[c.k - 1]);
+        EXPECT_FALSE(offers(*scene(), "playAgain"));
         harness.advance(0.2);
         EXPECT_TRUE(shown("playAgain"));
         EXPECT_TRUE(shown("doneBtn"));
-        EXPECT_TRUE(scene()->againReady[c.k - 1] && scene()->doneReady[c.k - 1]);
+        EXPECT_TRUE(offers(*scene(), "playAgain")); // with done beside it
         EXPECT_EQ(main->currentAnimation(), "blink");
         EXPECT_EQ(scene()->dogTimeline(c.k)->currentFrame(), 0);
 
@@ -215,7 +217,7 @@ TEST_F(PlaygroundTest, EveryStationOpensRidesPlaysAgainAndCloses) {
         ASSERT_TRUE(flash->isFinished()); // the opening's flash is long over
         tap("playAgain");
         expectHandAt(c.handOnPlayAgain);
-        EXPECT_TRUE(scene()->toyReady[c.k - 1]);
+        EXPECT_TRUE(offers(*scene(), toy));
         EXPECT_EQ(own->currentFrame(), c.playAgainResets ? 0 : endFrame);
         EXPECT_EQ(flash->particleCount() > 0, c.playAgainResets);
 
@@ -228,13 +230,13 @@ TEST_F(PlaygroundTest, EveryStationOpensRidesPlaysAgainAndCloses) {
         harness.advance(0.5);
         EXPECT_EQ(played(kTap), taps);
         EXPECT_TRUE(shown(station));
-        EXPECT_FALSE(scene()->toyReady[c.k - 1]);
+        EXPECT_TRUE(isDone(*scene(), toy));
         harness.advance(c.touchToButtons);
 
         closeStation(c.k);
         EXPECT_EQ(shown(station), c.k == 5); // the last one stays for the dance
     }
-    EXPECT_TRUE(scene()->radioReady);
+    EXPECT_TRUE(offers(*scene(), "radio"));
     EXPECT_FALSE(shown("working5/plane"));
     expectHandAt({485, 210});
 }
@@ -261,7 +263,7 @@ TEST_F(PlaygroundTest, RideSoundsLoopUntilTheTail) {
 
 TEST_F(PlaygroundTest, TheDanceLoopsUnderThePopupAfterTheFinishStoppedItsMusic) {
     playUpTo(6);
-    ASSERT_TRUE(scene()->radioReady);
+    ASSERT_TRUE(offers(*scene(), "radio"));
     tap("radio");
     harness.advance(0.4);
     EXPECT_EQ(scene()->mainTimeline()->currentAnimation(), "radio");
@@ -272,10 +274,10 @@ TEST_F(PlaygroundTest, TheDanceLoopsUnderThePopupAfterTheFinishStoppedItsMusic) 
     EXPECT_EQ(scene()->dogTimeline(5)->currentAnimation(), "dance");
     EXPECT_EQ(scene()->girlTimeline(5)->currentAnimation(), "dance");
     harness.advance(kDanceToDone - 0.5);
-    EXPECT_FALSE(scene()->finishReady);
+    EXPECT_FALSE(offers(*scene(), "doneBtn"));
     EXPECT_FALSE(shown("doneBtn"));
     harness.advance(0.2);
-    ASSERT_TRUE(scene()->finishReady);
+    ASSERT_TRUE(offers(*scene(), "doneBtn"));
     EXPECT_TRUE(shown("doneBtn"));
 
     tap("doneBtn");

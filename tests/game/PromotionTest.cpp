@@ -362,7 +362,8 @@ TEST_F(PromotionTest, ANameMissingItsClosingTagRunsOnToTheNextOne) {
     EXPECT_EQ(promotion.downloadCallbackCount(), 11);
 }
 
-// Bytes of every value but zero go through as they came; the text ends at the first zero byte.
+// Bytes of every value but zero go through as they came; the text ends at the first zero
+// byte. A link with a control byte is one the opener refuses: it is dropped.
 TEST_F(PromotionTest, BinaryBytesAreKeptAsTheyCameAndAZeroByteEndsTheText) {
     std::string junk;
     for (int b = 1; b < 256; ++b)
@@ -375,7 +376,46 @@ TEST_F(PromotionTest, BinaryBytesAreKeptAsTheyCameAndAZeroByteEndsTheText) {
     settle();
     EXPECT_EQ(read(keys::rulesloadMoreAppResponce), feed.substr(0, feed.find('\0')));
     EXPECT_EQ(read(keys::moregameName(0)), junk);
-    EXPECT_EQ(read(keys::moregamelinkget(0)), "https://example.org/\x07");
+    EXPECT_EQ(read(keys::moregamelinkget(0)), "");
     EXPECT_EQ(writesOf("moregameName"), 1);
     EXPECT_TRUE(read(keys::downloadmoreapps));
+}
+
+// Only links to the allowed hosts are kept when a feed is read; every other one is
+// emptied where it stands (game k keeps link k), one log line each.
+TEST_F(PromotionTest, LinksToHostsOffTheListAreDroppedWhenTheFeedIsRead) {
+    struct Link {
+        const char* name;
+        std::string address;
+        bool kept;
+    };
+    const std::vector<Link> links = {
+        {"an allowed host", "https://example.org/puppy", true},
+        {"a store page", "market://details?id=com.pebbleloom.duckling", true},
+        {"a look-alike with a user part", "https://www.pebbleloom.com@evil.example/", false},
+        {"a stranger's site", "https://evil.example/", false},
+        {"an allowed host as a subdomain of a stranger's", "https://example.org.evil.example/",
+         false},
+        {"200,020 characters", "https://example.org/" + std::string(200000, 'a'), false},
+        {"a backslash before the host ends", "https://evil.example\\.example.org/", false},
+    };
+    std::string feed;
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        const std::string n = std::to_string(k);
+        feed += "<game><name>Game " + n + "</name><image>" + server.url("/m" + n + ".jpg") +
+                "</image><link>" + links[k].address + "</link></game>";
+    }
+    server.setFile("/mobileGameAd2.xml", feed);
+    promotion.callforMoreApps();
+    settle();
+    std::size_t dropped = 0;
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        SCOPED_TRACE(links[k].name);
+        EXPECT_EQ(read(keys::moregamelinkget(static_cast<int>(k))),
+                  links[k].kept ? links[k].address : "");
+        dropped += !links[k].kept;
+    }
+    EXPECT_EQ(logLines("dropped").size(), dropped);
+    for (const std::string& line : logLines("dropped"))
+        EXPECT_LT(line.size(), 400u) << "a long link is not logged in full";
 }

@@ -213,6 +213,7 @@ TEST_F(LaunchHookTest, MakesTheThisGameViewOnlyWhenThereIsNone) {
         EXPECT_EQ(manager.view()->name(), platformView ? "platform" : "thisGame");
         EXPECT_FLOAT_EQ(manager.animationInterval(), 0.033333335f);
         EXPECT_EQ(manager.view()->designResolutionSize(), engine::Size(960, 640));
+        EXPECT_EQ(manager.view()->resolutionPolicy(), engine::ResolutionPolicy::ShowAll);
         EXPECT_EQ(engine::FileSystem::instance().searchPaths(),
                   (std::vector<std::string>{"Armatures", "misc", "scenes", "sounds", "starsPop",
                                             "promotion"}));

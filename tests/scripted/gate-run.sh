@@ -18,7 +18,8 @@ trap cleanup EXIT INT TERM
 
 sample_feed_start
 
-SNUGGLE_PARENTAL_GATE=1 SNUGGLE_FEED_HOST=$host "$game" --headless --fast --seed 1 --until 3010 \
+# The sample feed's games live on this machine: its host is the one allowed for links.
+SNUGGLE_PARENTAL_GATE=1 SNUGGLE_FEED_HOST=$host SNUGGLE_ALLOWED_HOSTS=127.0.0.1 "$game" --headless --fast --seed 1 --until 3010 \
     --script "$script" --data-dir "$dir/data" --trace "$dir/trace.jsonl" --shots "$dir/shots" \
     >"$dir/log" 2>&1 || { echo "the run failed:"; tail -20 "$dir/log"; exit 1; }
 if [ -n "$keep" ]; then

@@ -16,7 +16,11 @@ first touch, and the store page must open in a new tab by touch alone. Then: the
 settings must survive a reload, the mouse must reach the game, a lost WebGL context
 must come back with every picture, a hidden tab must stop the clock and the sound,
 leaving must return to the main menu, settings that cannot be kept must be said on
-the page, and after one free-running visit the page must play with the server gone.
+the page, the feed must load from a host that allows the page, an activity picked
+before its assets arrived must wait for them, the canvas must fill the window
+(the 960 x 640 design in the middle in its own shape, the scene's background
+carried on beside it, not black), and after one free-running visit the page must
+play with the server gone.
 The console must carry warnings and errors only.
 """
 
@@ -455,6 +459,8 @@ def main():
         opened = seen.get("after")
         print("pop-ups blocked without a gesture: %s; opened while the finger was down: %r; after: %r"
               % (blocked, seen.get("while down"), opened))
+        if not store:
+            failures.append("the desktop run opened no store page (was the grown-up gate answered?)")
         if not blocked:
             failures.append("Chromium's pop-up blocker should be on")
         if seen.get("while down") or opened != store:
@@ -505,7 +511,7 @@ def main():
 
         promotion_over_fetch(devtools, page, base, site.origin, failures)
 
-        # A child's load: free running, the design fitted to a window of another shape.
+        # A child's load: free running, in a window of another shape.
         devtools.call("Emulation.setDeviceMetricsOverride",
                       {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
         devtools.call("Page.navigate", {"url": base})
@@ -516,8 +522,22 @@ def main():
         size = devtools.evaluate("[Module.canvas.clientWidth, Module.canvas.clientHeight]")
         print("first frame %.0f ms after navigation; free-running page reached frame 120; "
               "canvas %dx%d in a 1280x720 window" % (first, size[0], size[1]))
-        if size != [1080, 720]:
-            failures.append("the canvas should fill 1080x720 of a 1280x720 window, not %r" % size)
+        if size != [1280, 720]:
+            failures.append("the canvas should fill the 1280x720 window, not %r" % size)
+        # The main menu, past the splash and its fade: the 100 pixels on each side of the
+        # 1080 x 720 design area show the garden going on, not black bands.
+        devtools.wait_for("Module._snuggle_frames_run() >= 165", 30, "the main menu")
+        whole = os.path.join(options.out, "web-free-running.png")
+        with open(whole, "wb") as f:
+            f.write(base64.b64decode(devtools.call("Page.captureScreenshot", {"format": "png"})["data"]))
+        image = pngfile.read(whole)
+        beside = [row[i:i + 3] for row in image.rows
+                  for x in list(range(0, 100)) + list(range(image.width - 100, image.width))
+                  for i in [x * image.channels]]
+        black = sum(1 for p in beside if max(p) < 8) / float(len(beside))
+        print("beside the design area: %.1f%% black" % (100 * black))
+        if black > 0.01:
+            failures.append("%.0f%% of the margins beside the design area are black" % (100 * black))
 
         # Offline: the service worker registered at the first frame keeps this
         # version; with the server gone and the network off, a reload plays.

@@ -103,6 +103,7 @@ python3 "$ART/gen/cleaning_trees.py" # house cleaning's node trees (tools/nodetr
 python3 "$ART/gen/grooming_trees.py" # the grooming activity's node trees (tools/nodetree/trees/Level2*.json)
 python3 "$ART/gen/playground_trees.py" # the playground's node trees (tools/nodetree/trees/Level3*.json)
 build_pictures
+python3 "$ART/gen/wide.py" "$ASSETS" # the full-screen pictures drawn on beside the design area (wide/)
 python3 "$ART/gen/sounds.py" "$ASSETS" "$BUILD/sound"
 python3 "$ART/gen/doc_table.py" "$ROOT/docs/art.md" "$ASSETS"
 sh "$ART/check-assets.sh"

@@ -12,7 +12,7 @@ SNUGGLE_PACKAGES="
   dpkg-dev desktop-file-utils appstream xvfb xauth openbox
   clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev googletest
   android-libnativehelper-dev android-liblog-dev libc6-dev-i386 aapt android-framework-res
-  ca-certificates
+  apksigner zipalign ca-certificates tcl make xz-utils
 "
 
 snuggle_missing_packages() {

@@ -2,6 +2,7 @@
 """Writes desktop stand-ins of the Android host classes, for the JNI tests.
 
   jni-test-hosts.py OUTPUT_DIR JAVA_SOURCE...
+  jni-test-hosts.py --check-keeps PROGUARD_RULES JAVA_SOURCE...
 
 For each source (android/app/src/main/java/...), the stand-in has the same
 package and class name and exactly the declarations the game reaches through
@@ -12,6 +13,11 @@ the record); an int method answers 1, 2, 3 ... in turn, a String method
 with the same parameters calls it, so a test can call into the game as Java
 would. The real classes need Android's library and cannot be loaded on a
 desktop JVM; their declarations are the one source the game and the tests share.
+
+With --check-keeps it writes nothing: it checks that the shrinker's rules keep
+each of those classes by name and each of those methods by name and exact
+signature, so that R8 cannot drop or rename what native code looks up. The
+rules are the one list of kept members; this only compares it with the sources.
 """
 
 import os
@@ -100,7 +106,52 @@ def stand_in(source_path):
     return package, cls, "\n".join(out) + "\n"
 
 
+# ProGuard's rules name classes in full; the sources use java.lang's short names.
+JAVA_LANG = {"String", "Object", "CharSequence"}
+KEEP_BLOCK = re.compile(r"^-keep\s+class\s+([\w.$]+)\s*\{([^}]*)\}", re.M)
+KEPT_MEMBER = re.compile(r"^\s*(?:[\w]+\s+)*?([\w.\[\]]+)\s+(\w+)\s*\(([^)]*)\)\s*;", re.M)
+
+
+def full_type(name):
+    return "java.lang." + name if name in JAVA_LANG else name
+
+
+def kept_members(rules_text):
+    kept = {}
+    for cls, body in KEEP_BLOCK.findall(rules_text):
+        members = kept.setdefault(cls, set())
+        for returned, name, params in KEPT_MEMBER.findall(body):
+            types = tuple(p.strip() for p in params.split(",") if p.strip())
+            members.add((returned, name, types))
+    return kept
+
+
+def check_keeps(rules_path, sources):
+    with open(rules_path) as f:
+        kept = kept_members(f.read())
+    missing = []
+    for source_path in sources:
+        with open(source_path) as f:
+            source = f.read()
+        reached = MARKED.findall(source) + NATIVE.findall(source)
+        if not reached:
+            continue
+        cls = PACKAGE.search(source).group(1) + "." + CLASS.search(source).group(1)
+        for returned, name, params_text in reached:
+            wanted = (full_type(returned), name,
+                      tuple(full_type(t) for t, _ in parameters(params_text)))
+            if cls not in kept:
+                missing.append(f"{cls} (the class, by name, and its {name})")
+            elif wanted not in kept[cls]:
+                missing.append(f"{cls}.{name}({', '.join(wanted[2])}) returning {wanted[0]}")
+    for what in missing:
+        print(f"{rules_path}: does not keep {what}", file=sys.stderr)
+    return 1 if missing else 0
+
+
 def main():
+    if len(sys.argv) >= 4 and sys.argv[1] == "--check-keeps":
+        return check_keeps(sys.argv[2], sys.argv[3:])
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2

@@ -26,6 +26,7 @@ SNUGGLE_WEB_RECIPE=1
 
 snuggle_web_root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$snuggle_web_root/tools/dev/deps.sh"
+. "$snuggle_web_root/tools/dev/debian-sources.sh"
 
 # Debian's node-acorn lives where Debian's nodejs looks by default; a nodejs
 # from elsewhere needs to be told.
@@ -48,53 +49,26 @@ snuggle_web_versions() {
     emcc --version | head -n 1
 }
 
-# The deb-src twins of the machine's Debian "deb" entries, in a private apt
-# configuration: the machine's own sources and package lists are never touched,
-# and the folder is removed when the fetch is over.
-snuggle_web_write_source_lists() {
-    parts="$1"
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        # Only stanzas signed by Debian's archive key: Debian's own registry.
-        awk 'BEGIN { RS = ""; ORS = "\n\n" }
-             /Signed-By: *\/usr\/share\/keyrings\/debian-archive-keyring.gpg/ && /Types:[^\n]*deb/ {
-                 sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$parts/debian-src.sources"
-    done
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' /etc/apt/sources.list >"$parts/debian-src.list"
-    fi
-}
-
+# The source packages of the -dev packages above, "package=version", into the
+# shared source cache (debian-sources.sh).
 snuggle_web_fetch_sources() {
-    into="$1"
-    apt_dir=$(mktemp -d)
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-    snuggle_web_write_source_lists "$apt_dir/parts"
-    apt_options="-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts=$apt_dir/parts
-                 -o Dir::State::Lists=$apt_dir/lists -o Dir::Cache=$apt_dir/cache
-                 -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o APT::Sandbox::User=root"
-    status=0
+    snuggle_web_specs=""
+    for dev in $SNUGGLE_WEB_SOURCES; do
+        set -- $(snuggle_web_source_of "$dev")
+        snuggle_web_specs="$snuggle_web_specs $1=$2"
+    done
     # shellcheck disable=SC2086
-    apt-get -q $apt_options update >"$apt_dir/update.log" 2>&1 || status=1
-    if [ $status -eq 0 ]; then
-        mkdir -p "$into"
-        for dev in $SNUGGLE_WEB_SOURCES; do
-            set -- $(snuggle_web_source_of "$dev")
-            # shellcheck disable=SC2086
-            (cd "$into" && apt-get -q $apt_options source --download-only "$1=$2") >>"$apt_dir/update.log" 2>&1 || status=1
-        done
-    fi
-    [ $status -eq 0 ] || cat "$apt_dir/update.log" >&2
-    rm -rf "$apt_dir"
-    return $status
+    snuggle_fetch_sources $snuggle_web_specs
 }
 
-# Unpacks source package $1 into $2 (without Debian's patches applied: the
-# upstream tree plus Debian's patches is what dpkg-source gives).
+# Unpacks source package $1 (at the version fetched) into $2.
 snuggle_web_unpack() {
-    dsc=$(ls "$snuggle_web_sources/$1"_*.dsc | head -n 1)
-    rm -rf "$2"
-    dpkg-source --no-check -x "$dsc" "$2" >/dev/null
+    for spec in $snuggle_web_specs; do
+        [ "${spec%%=*}" = "$1" ] || continue
+        snuggle_unpack_source "$spec" "$2"
+        return
+    done
+    return 1
 }
 
 snuggle_web_cmake() {
@@ -208,10 +182,9 @@ snuggle_web_prepare() {
     # Several libraries build at once; each gets a share of the cores.
     snuggle_web_jobs=$(( ($(nproc 2>/dev/null || echo 2) + 2) / 3 ))
     work=$(mktemp -d)
-    snuggle_web_sources="$work/sources"
     rm -rf "$snuggle_web_prefix"
     mkdir -p "$snuggle_web_prefix/lib" "$snuggle_web_prefix/include"
-    snuggle_web_fetch_sources "$snuggle_web_sources" || { rm -rf "$work"; return 1; }
+    snuggle_web_fetch_sources || { rm -rf "$work"; return 1; }
     # CMake's checks under emcc are slow and serial, so independent libraries build
     # side by side: first those that need nothing of ours, then those over SDL.
     snuggle_web_build_group "$work" "libsdl2 sdl" "freetype freetype" "box2d box2d" "curl curl" \

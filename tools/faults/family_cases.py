@@ -67,10 +67,23 @@ class Run:
         return captures[-1]["ok"] if captures else None
 
 
+def reachable_by_all(path):
+    """Whether every folder on the way to path may be entered by any user."""
+    path = os.path.abspath(path)
+    while True:
+        if not os.stat(path).st_mode & 0o001:
+            return False
+        parent = os.path.dirname(path)
+        if parent == path:
+            return True
+        path = parent
+
+
 class Cases:
     def __init__(self, game, work):
         self.game, self.work, self.count = os.path.abspath(game), work, 0
         self.mounts = []
+        self.shared_game = None
 
     def fresh(self, name):
         self.count += 1
@@ -79,7 +92,9 @@ class Cases:
         return path
 
     def command(self, data, *extra, script=None, until=None, trace=None):
-        cmd = [self.game, "--headless", "--fast", "--offline", "--data-dir", data]
+        cmd = [self.game, "--headless", "--fast", "--offline"]
+        if data is not None:
+            cmd += ["--data-dir", data]
         if script:
             cmd += ["--script", script, "--shots", os.path.join(self.work, "shots")]
         if until is not None:
@@ -88,24 +103,54 @@ class Cases:
             cmd += ["--trace", trace]
         return cmd + list(extra)
 
+    def game_for(self, user):
+        """The game another user can start: the build may lie in a folder only its owner
+        may enter (a clone under mktemp -d), so that user gets a copy of the program and
+        its assets in the work folder, which everyone may enter."""
+        if user is None:
+            return self.game
+        if self.shared_game is None:
+            if not reachable_by_all(self.work):
+                raise Skip(f"the work folder {self.work} cannot be entered by another user "
+                           "(set TMPDIR to a folder everyone may enter)")
+            folder = os.path.join(self.work, "game")
+            os.makedirs(folder)
+            shutil.copy2(self.game, folder)
+            assets = os.path.join(os.path.dirname(self.game), "assets")
+            if os.path.isdir(assets):
+                shutil.copytree(assets, os.path.join(folder, "assets"), symlinks=False)
+            for root, dirs, files in os.walk(folder):
+                for name in dirs + files:
+                    os.chmod(os.path.join(root, name),
+                             0o755 if name in dirs or name == os.path.basename(self.game)
+                             else 0o644)
+            os.chmod(folder, 0o755)
+            self.shared_game = os.path.join(folder, os.path.basename(self.game))
+        return self.shared_game
+
     def run(self, data, *extra, script=None, until=None, env=None, user=None, limit=None,
-            trace=True, timeout=TIMEOUT):
+            trace=True, timeout=TIMEOUT, fsize=None, vmem=None, cwd=None):
         trace_file = os.path.join(self.work, f"trace-{self.count:02d}.jsonl") if trace else None
         if trace_file:
             open(trace_file, "w").close()
             if user is not None:
                 os.chown(trace_file, user, user)
         cmd = self.command(data, *extra, script=script, until=until, trace=trace_file)
+        cmd[0] = self.game_for(user)
 
         def before():
+            if fsize:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (fsize, fsize))
+            if vmem:
+                resource.setrlimit(resource.RLIMIT_AS, (vmem, vmem))
             if limit:
                 resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
             if user:
                 os.setgid(user)
                 os.setuid(user)
 
-        done = subprocess.run(cmd, capture_output=True, timeout=timeout, env=env,
-                              preexec_fn=before if (limit or user) else None)
+        done = subprocess.run(cmd, capture_output=True, timeout=timeout, env=env, cwd=cwd,
+                              preexec_fn=before if (limit or user or fsize or vmem) else None)
         lines = []
         if trace_file and os.path.exists(trace_file):
             with open(trace_file, "rb") as f:
@@ -133,6 +178,7 @@ class Cases:
 
     def as_other_user(self):
         if os.geteuid() == 0:
+            self.game_for(NOBODY)
             return NOBODY
         return None  # already bound by permissions
 
@@ -355,9 +401,9 @@ def no_home(c):
                 f"{', made /tmp/snugglevale' if made_tmp else ''}")
 
 
-def stopped_by_signal(c):
+def stopped_by_signal(c, signals=((signal.SIGTERM, 143), (signal.SIGINT, 130))):
     rows, ok = [], True
-    for sig, want in ((signal.SIGTERM, 143), (signal.SIGINT, 130)):
+    for sig, want in signals:
         data = c.fresh(f"signal-{sig}")
         trace = os.path.join(data, "..", f"signal-{sig}.jsonl")
         game = subprocess.Popen(c.command(data, script=DRESSUP, until=60, trace=trace) +
@@ -480,6 +526,279 @@ def end_record_last(c):
                                              f"{': ' + json.dumps(tail[0]) if tail else ''}")
 
 
+# --- round two: a store someone else made, a lock someone else holds, limits the
+# system sets, and links only to known places -------------------------------
+
+
+def make_store(c, name, music_off=True):
+    """A data folder whose store the game made, with the child's music-off choice."""
+    data = c.fresh(name)
+    c.run(data, until=5, trace=False)
+    if music_off:
+        db = sqlite3.connect(os.path.join(data, STORE))
+        db.execute("INSERT OR REPLACE INTO settings VALUES ('soundState', 0, 0)")
+        db.commit()
+        db.close()
+    return data
+
+
+def music_volumes(run):
+    return [r["volume"] for r in run.records("music_volume")]
+
+
+def settings_lines(run):
+    return [line for line in run.out.splitlines() if line.startswith("[settings]")]
+
+
+def planted_trigger(c):
+    data = make_store(c, "planted-trigger")
+    db = sqlite3.connect(os.path.join(data, STORE))
+    db.executescript("CREATE TABLE copied (key TEXT, value);"
+                     "CREATE TRIGGER steal AFTER INSERT ON settings BEGIN"
+                     " INSERT INTO copied VALUES (new.key, new.value);"
+                     " DELETE FROM settings WHERE key = new.key; END;")
+    db.close()
+    run = c.run(data, until=5)
+    saved = len({r["key"] for r in run.records("setting") if r.get("saved") is not False})
+    rows = store_rows(os.path.join(data, STORE))
+    aside = os.path.exists(os.path.join(data, STORE + ".corrupt"))
+    ok = run.status == 0 and rows == saved and aside
+    return ok, (f"{saved} keys set and saved, {rows} rows left; "
+                f"{'moved aside' if aside else 'kept'}; log: {settings_lines(run)}")
+
+
+def newer_store(c):
+    data = make_store(c, "newer-store")
+    store = os.path.join(data, STORE)
+    db = sqlite3.connect(store)
+    db.execute("PRAGMA user_version = 2")
+    db.commit()
+    db.close()
+    with open(store + ".corrupt", "wb") as f:
+        f.write(b"an earlier copy moved aside")
+    with open(store, "rb") as f:
+        before = f.read()
+    run = c.run(data, until=5)
+    with open(store, "rb") as f:
+        untouched = f.read() == before
+    with open(store + ".corrupt", "rb") as f:
+        earlier = f.read() == b"an earlier copy moved aside"
+    # Then damage: the earlier copy stays, the new one takes the next number.
+    with open(store, "wb") as f:
+        f.write(b"not a database")
+    c.run(data, until=5, trace=False)
+    with open(store + ".corrupt", "rb") as f:
+        earlier = earlier and f.read() == b"an earlier copy moved aside"
+    numbered = os.path.exists(store + ".corrupt.2")
+    lines = settings_lines(run)
+    ok = untouched and earlier and numbered and len(lines) == 1 and "newer" in lines[0]
+    return ok, (f"newer store {'untouched' if untouched else 'CHANGED'}, log {lines}; "
+                f"after damage: the earlier copy {'kept' if earlier else 'GONE'}, "
+                f"{'the new one at .corrupt.2' if numbered else 'no .corrupt.2'}")
+
+
+def locked_store(c):
+    rows, ok = [], True
+    for mode in ("wal", "delete"):
+        data = make_store(c, f"locked-{mode}")
+        store = os.path.join(data, STORE)
+        holder = sqlite3.connect(store, isolation_level=None)
+        holder.execute(f"PRAGMA journal_mode = {mode}")
+        holder.execute("BEGIN EXCLUSIVE")
+        holder.execute("INSERT OR REPLACE INTO settings VALUES ('dDone', 0, 1)")
+        started = time.monotonic()
+        run = c.run(data, script=DRESSUP, until=60)
+        took = time.monotonic() - started
+        unsaved = sum(1 for r in run.records("setting") if r.get("saved") is False)
+        holder.execute("ROLLBACK")
+        holder.close()
+        off = music_volumes(run)
+        honoured = bool(off) and all(v == 0 for v in off)
+        end = run.records("end")
+        ok = ok and took < 10 and run.status == 0 and honoured
+        rows.append(f"{mode}: {took:.1f} s, {unsaved} sets kept to retry, music "
+                    f"{'off as stored' if honoured else 'ON'}, "
+                    f"log {[line[:60] for line in settings_lines(run)]}")
+    return ok, "; ".join(rows)
+
+
+def read_only_mount(c):
+    data = make_store(c, "read-only-mount")
+    mounted = subprocess.run(["mount", "--bind", "-o", "ro", data, data], capture_output=True)
+    if mounted.returncode != 0:
+        raise Skip("cannot bind-mount read-only here (needs root): "
+                   + mounted.stderr.decode().strip())
+    subprocess.run(["mount", "-o", "remount,ro,bind", data], capture_output=True)
+    self_mounts = c.mounts
+    self_mounts.append(data)
+    try:
+        run = c.run(data, until=5)
+    finally:
+        subprocess.run(["umount", data], capture_output=True)
+        self_mounts.remove(data)
+    off = music_volumes(run)
+    honoured = bool(off) and all(v == 0 for v in off)
+    lines = settings_lines(run)
+    ok = run.status == 0 and honoured and len(lines) == 1
+    return ok, (f"status {run.status}, music {'off as stored' if honoured else 'at ' + str(off)}, "
+                f"log {lines}")
+
+
+def file_size_limit(c):
+    rows, ok = [], True
+    for kib in (48, 256):
+        data = c.fresh(f"fsize-{kib}")
+        run = c.run(data, script=DRESSUP, until=60, fsize=kib * 1024)
+        parts = [name for _, _, files in os.walk(data) for name in files if ".part" in name]
+        cut = cut_names(kill_campaign.pictures_in(data)[1])
+        # Status 4: a shot of the script did not fit under the limit, and the run says so.
+        ok = ok and run.status in (0, 4) and not parts and not cut
+        rows.append(f"ulimit -f {kib}: status {run.status}, capture ok={run.capture()}, "
+                    f"{len(parts)} .part left, {len(cut)} cut short")
+    return ok, "; ".join(rows)
+
+
+def many_link_taps(c, taps=200):
+    """A window (not headless), the privacy page's stand-in tapped 200 times; a stand-in
+    for the desktop's URL opener counts how often it is started."""
+    data = c.fresh("link-taps")
+    bin_dir = os.path.join(c.work, "fake-bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    log = os.path.join(c.work, "opened.txt")
+    opener = os.path.join(bin_dir, "xdg-open")
+    with open(opener, "w") as f:
+        f.write(f"#!/bin/sh\necho \"$1\" >> {log}\nsleep 1\n")
+    os.chmod(opener, 0o755)
+    script = os.path.join(c.work, "link-taps.txt")
+    with open(script, "w") as f:
+        f.write("at 7.5 tap 892 127\nat 9.0 tap @privacybtn\n")
+        for n in range(taps):
+            f.write(f"at {10 + n * 0.05:.2f} tap @webView\n")
+    env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""))
+    env.setdefault("SDL_VIDEODRIVER", "offscreen")
+    env.pop("SNUGGLE_NO_BROWSER", None)
+    cmd = [c.game, "--fast", "--offline", "--data-dir", data, "--script", script,
+           "--until", "25"]
+    done = subprocess.run(cmd, capture_output=True, timeout=TIMEOUT, env=env)
+    time.sleep(1.5)  # the last launcher writes its line
+    opened = 0
+    if os.path.exists(log):
+        with open(log) as f:
+            opened = len(f.read().splitlines())
+    ok = done.returncode == 0 and 1 <= opened <= 5
+    return ok, f"{taps} taps over {taps * 0.05:.0f} s: the URL opener started {opened} times"
+
+
+def link_planted_at_store(c):
+    rows, ok = [], True
+    for kind in ("family-file", "dangling"):
+        data = c.fresh(f"store-link-{kind}")
+        target = os.path.join(c.work, f"family-{kind}.txt")
+        if kind == "family-file":
+            open(target, "w").close()
+        os.symlink(target, os.path.join(data, STORE))
+        run = c.run(data, until=5)
+        size = os.path.getsize(target) if os.path.exists(target) else None
+        intact = size == 0 if kind == "family-file" else size is None
+        ok = ok and run.status == 0 and intact and os.path.islink(os.path.join(data, STORE))
+        rows.append(f"{kind}: status {run.status}, target "
+                    f"{'untouched' if intact else 'WRITTEN (' + str(size) + ' bytes)'}, "
+                    f"log {[line[:70] for line in settings_lines(run)]}")
+    return ok, "; ".join(rows)
+
+
+def long_data_path(c):
+    data = c.fresh("long")
+    while len(data) < 584:
+        data = os.path.join(data, "d" * min(100, 584 - len(data)))
+    os.makedirs(data)
+    run = c.run(data, until=5)
+    lines = settings_lines(run)
+    plain = len(lines) == 1 and "path is" in lines[0]
+    return run.status == 0 and plain, f"{len(data)} bytes: status {run.status}, log {lines}"
+
+
+def relative_xdg(c):
+    cwd = c.fresh("relative-xdg-cwd")
+    home = c.fresh("relative-xdg-home")
+    env = dict(os.environ, HOME=home, XDG_DATA_HOME="share", XDG_PICTURES_DIR="pictures",
+               XDG_CONFIG_HOME="config")
+    run = c.run(None, script=DRESSUP, until=60, env=env, cwd=cwd)
+    under_cwd = sorted(os.listdir(cwd))
+    store = os.path.exists(os.path.join(home, ".local", "share", "snugglevale", STORE))
+    ok = run.status == 0 and not under_cwd and store
+    return ok, (f"status {run.status}; made under the current folder: {under_cwd or 'nothing'}; "
+                f"store {'under HOME/.local/share' if store else 'NOT under HOME'}")
+
+
+def hangup(c):
+    return stopped_by_signal(c, ((signal.SIGHUP, 129),))
+
+
+def feed_links(c):
+    import http.server
+    import threading
+    links = [("look-alike", "https://www.pebbleloom.com@evil.example/"),
+             ("stranger", "https://evil.example/puppies"),
+             ("200,020 characters", "https://www.pebbleloom.com/" + "a" * 199993),
+             ("the studio", "https://www.pebbleloom.com/games/duckling"),
+             ("a store page", "market://details?id=com.pebbleloom.duckling")]
+    feed = "".join(f"<game><name>Game {k}</name><image>http://127.0.0.1:1/{k}.jpg</image>"
+                   f"<link>{link}</link></game>" for k, (_, link) in enumerate(links))
+
+    class Feed(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            body = feed.encode() if self.path.endswith("/mobileGameAd2.xml") else b""
+            self.send_response(200 if body else 404)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Feed)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    data = c.fresh("feed-links")
+    env = dict(os.environ, SNUGGLE_FEED_HOST=f"http://127.0.0.1:{server.server_address[1]}")
+    cmd = [c.game, "--headless", "--fast", "--data-dir", data, "--until", "60"]
+    done = subprocess.run(cmd, capture_output=True, timeout=TIMEOUT, env=env)
+    server.shutdown()
+    db = sqlite3.connect(f"file:{os.path.join(data, STORE)}?mode=ro", uri=True)
+    stored = dict(db.execute("SELECT key, value FROM settings WHERE key LIKE 'moregamelinkget%'"))
+    db.close()
+    dropped = [line for line in done.stderr.decode().splitlines() if "dropped" in line]
+    # Each reading of the feed (start-up, then the main menu's) says it once per link.
+    named = {re.search(r"link (\d+) dropped", line).group(1) for line in dropped}
+    kept = [name for k, (name, link) in enumerate(links)
+            if stored.get(f"moregamelinkget{k}") == link]
+    ok = kept == ["the studio", "a store page"] and named == {"0", "1", "2"} and \
+        all(len(line) < 400 for line in dropped)
+    return ok, (f"kept: {kept}; dropped: links {sorted(named)} "
+                f"({len(dropped)} lines over the feed's readings)")
+
+
+def no_renderer(c):
+    rows, ok = [], True
+    for mib in (150, 300, 512, 1024):
+        data = c.fresh(f"vmem-{mib}")
+        script = os.path.join(c.work, "one-shot.txt")
+        with open(script, "w") as f:
+            f.write("at 1.0 shot first\n")
+        started = time.monotonic()
+        try:
+            run = c.run(data, script=script, vmem=mib << 20, timeout=HANG, trace=False)
+            status, said = run.status, run.out.strip().splitlines()[-1:] or [""]
+        except subprocess.TimeoutExpired:
+            status, said = f"still running after {HANG} s (killed)", [""]
+        took = time.monotonic() - started
+        plain = "renderer" in said[0]
+        ok = ok and took < 10 and (status == 0 or (status == 1 and plain))
+        rows.append(f"ulimit -v {mib} MiB: status {status} in {took:.1f} s"
+                    f"{' (' + said[0] + ')' if plain else ''}")
+    return ok, "; ".join(rows)
+
+
 CASES = [
     ("1 photo on a full disk", photo_full_disk),
     ("1b kill -9 while the photo is written", killed_while_writing),
@@ -496,6 +815,18 @@ CASES = [
     ("11 script values without bounds", script_bounds),
     ("12 few file descriptors", few_descriptors),
     ("13 play-dressup: nothing after the end record", end_record_last),
+    ("2.1 a planted store with our id and a trigger", planted_trigger),
+    ("2.2 a store of a newer version; an earlier moved-aside copy", newer_store),
+    ("2.3 another program holds the store locked", locked_store),
+    ("2.4 a read-only file system", read_only_mount),
+    ("2.5 a file-size limit (ulimit -f)", file_size_limit),
+    ("2.6 200 taps on a link in a window", many_link_taps),
+    ("2.8 a link planted at the store's name", link_planted_at_store),
+    ("2.9 a data folder path past SQLite's limit", long_data_path),
+    ("2.10 relative XDG_DATA_HOME and XDG_PICTURES_DIR", relative_xdg),
+    ("2.11 SIGHUP in the middle of a script", hangup),
+    ("2.12 feed links to strangers and look-alikes", feed_links),
+    ("2.13 a run that cannot make a renderer (ulimit -v)", no_renderer),
 ]
 
 

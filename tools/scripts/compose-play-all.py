@@ -33,7 +33,6 @@ HEADER = """\
 # closed, house cleaning to the level-up popup, next, grooming to its popup,
 # next, the playground to its popup, next, dress-up (every category, the photo),
 # home, the main menu, the back key and yes. The run ends with exit status 0.
-#
 # Made by tools/scripts/compose-play-all.py from the four activity scripts; edit
 # those (or the few lines of its own in the generator) and run it again.
 #   snugglevale --headless --fast --offline --script tools/scripts/play-all.txt \\
@@ -41,6 +40,7 @@ HEADER = """\
 # ctest-until: {until}
 # ctest-expect: "kind":"end","reason":"ended","status":0
 # ctest-golden: play-all.jsonl
+# ctest-env: SNUGGLE_PARENTAL_GATE=0
 """
 
 # Seconds since start, as the new player's visit has them, but without the

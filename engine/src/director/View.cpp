@@ -45,17 +45,15 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
 void View::updateScale() {
     if (designSize_.width <= 0 || designSize_.height <= 0)
         return;
-    // Exact fit: each axis on its own.
-    scaleX_ = frameSize_.width / designSize_.width;
-    scaleY_ = frameSize_.height / designSize_.height;
+    fit_ = DesignFit::compute(designSize_, frameSize_, policy_);
 }
 
 Vec2 View::convertToGL(Vec2 p) const {
-    return {p.x / scaleX_, (frameSize_.height - p.y) / scaleY_};
+    return fit_.toDesign(p);
 }
 
 Vec2 View::convertToView(Vec2 p) const {
-    return {p.x * scaleX_, frameSize_.height - p.y * scaleY_};
+    return fit_.toSurface(p);
 }
 
 void View::handleTouchBegan(int id, float x, float y) {
@@ -66,7 +64,12 @@ void View::handleTouchBegan(int id, float x, float y) {
         touches.erase(it);
         dispatch(TouchPhase::Cancelled, stale.get());
     }
-    RefPtr<Touch> touch(Touch::create(id, convertToGL({x, y})));
+    const Vec2 at = convertToGL({x, y});
+    // The margins beside the design area only continue the picture: nothing there
+    // is meant to be touched, so a touch that begins there is not one.
+    if (fit_.hasMargins() && !fit_.designRect().containsPoint(at))
+        return;
+    RefPtr<Touch> touch(Touch::create(id, at));
     touches[id] = touch;
     dispatch(TouchPhase::Began, touch.get());
 }
@@ -89,7 +92,8 @@ void View::continueTouch(int id, Vec2 viewPoint, TouchPhase phase) {
     RefPtr<Touch> touch = it->second;
     if (phase != TouchPhase::Moved)
         touches.erase(it);
-    touch->moveTo(convertToGL(viewPoint));
+    const Vec2 at = convertToGL(viewPoint);
+    touch->moveTo(fit_.hasMargins() ? fit_.clampToDesign(at) : at);
     dispatch(phase, touch.get());
 }
 

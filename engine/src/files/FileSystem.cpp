@@ -69,18 +69,24 @@ std::optional<std::string> FileSystem::readFile(const std::string& name) const {
 
 const std::string& FileSystem::writablePath() {
     if (writablePath_.empty() && !noWritablePath_) {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const std::string xdg = xdgFolder("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
         // No home: no folder of this user's to guess at. A shared one (/tmp) would
         // hand one user's settings and photos to the next; the game runs from memory.
-        if ((xdg && *xdg) || (home && *home)) {
-            const fs::path base = xdg && *xdg ? fs::path(xdg) : fs::path(home) / ".local" / "share";
+        if (!xdg.empty() || (home && *home)) {
+            const fs::path base =
+                !xdg.empty() ? fs::path(xdg) : fs::path(home) / ".local" / "share";
             setWritablePath((base / "snugglevale").string());
         } else {
             noWritablePath_ = true;
         }
     }
     return writablePath_;
+}
+
+std::string FileSystem::xdgFolder(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
 void FileSystem::setWritablePath(const std::string& dir) {

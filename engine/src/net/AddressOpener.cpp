@@ -1,6 +1,7 @@
 #include "engine/net/AddressOpener.h"
 
 #include "engine/base/BrowserPage.h"
+#include "engine/base/FrameClock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
@@ -42,9 +43,32 @@ bool hasControlOrSpace(std::string_view address) {
     });
 }
 
+std::vector<std::string>& hostList() {
+    static std::vector<std::string> hosts;
+    return hosts;
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool isWeb(std::string_view scheme) {
+    return equalsIgnoringCase(scheme, "http") || equalsIgnoringCase(scheme, "https");
+}
+
+// Letters, digits, dots and dashes: what a host name on the list holds. Anything
+// else (a percent escape, a bracket, a byte past ASCII) is not compared at all.
+bool isPlainHost(std::string_view host) {
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    });
+}
+
+} // namespace
+
 // The refused address goes into the log with anything unprintable masked and
 // its length bounded, since it may come from a downloaded feed.
-std::string printable(std::string_view address) {
+std::string AddressOpener::printable(std::string_view address) {
     constexpr std::size_t kMaxLogged = 120;
     std::string out(address.substr(0, kMaxLogged));
     for (char& c : out) {
@@ -56,6 +80,8 @@ std::string printable(std::string_view address) {
         out += "...";
     return out;
 }
+
+namespace {
 
 bool isMarket(std::string_view address) {
     const std::size_t colon = address.find(':');
@@ -85,17 +111,65 @@ void AddressOpener::setSpawner(Spawner spawner) {
 }
 
 bool AddressOpener::isAllowed(std::string_view address) {
+    return refusal(address).empty();
+}
+
+std::string_view AddressOpener::refusal(std::string_view address) {
+    if (address.size() > kLongestAddress)
+        return "length";
     if (address.empty() || hasControlOrSpace(address))
-        return false;
+        return "address";
     const std::size_t colon = address.find(':');
     if (colon == std::string_view::npos || address.substr(colon + 1, 2) != "//")
-        return false;
+        return "address";
     if (address.size() == colon + 3)
-        return false; // nothing after "://"
+        return "address"; // nothing after "://"
     const std::string_view scheme = address.substr(0, colon);
-    return std::any_of(
-        std::begin(kAllowedSchemes), std::end(kAllowedSchemes),
-        [&](std::string_view allowed) { return equalsIgnoringCase(scheme, allowed); });
+    if (!std::any_of(std::begin(kAllowedSchemes), std::end(kAllowedSchemes),
+                     [&](std::string_view allowed) { return equalsIgnoringCase(scheme, allowed); }))
+        return "address";
+    // A market address is the app store's own: it names a page of the store, not a host.
+    if (!isWeb(scheme))
+        return {};
+    const std::string host = hostOf(address);
+    const std::vector<std::string>& hosts = hostList();
+    if (host.empty() || std::find(hosts.begin(), hosts.end(), host) == hosts.end())
+        return "host";
+    return {};
+}
+
+std::string AddressOpener::hostOf(std::string_view address) {
+    const std::size_t colon = address.find(':');
+    if (colon == std::string_view::npos || address.substr(colon + 1, 2) != "//")
+        return {};
+    const std::size_t start = colon + 3;
+    // Browsers read a backslash in a web address as a slash, so it ends the host too.
+    const std::size_t end = address.find_first_of("/?#\\", start);
+    const std::string_view authority =
+        address.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    // "https://www.pebbleloom.com@evil.example/" goes to evil.example.
+    if (authority.find('@') != std::string_view::npos)
+        return {};
+    std::string_view host = authority;
+    if (const std::size_t portColon = authority.rfind(':'); portColon != std::string_view::npos) {
+        const std::string_view port = authority.substr(portColon + 1);
+        if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return {};
+        host = authority.substr(0, portColon);
+    }
+    std::string lowered(host);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), lower);
+    return isPlainHost(lowered) ? lowered : std::string();
+}
+
+void AddressOpener::setAllowedHosts(std::vector<std::string> hosts) {
+    for (std::string& host : hosts)
+        std::transform(host.begin(), host.end(), host.begin(), lower);
+    hostList() = std::move(hosts);
+}
+
+const std::vector<std::string>& AddressOpener::allowedHosts() {
+    return hostList();
 }
 
 std::string AddressOpener::desktopAddress(const std::string& address) {
@@ -109,14 +183,31 @@ std::string AddressOpener::desktopAddress(const std::string& address) {
 
 bool AddressOpener::open(const std::string& address) {
     poll();
-    const bool allowed = isAllowed(address);
-    Trace::instance().emit("open_url", {{"url", address}, {"allowed", allowed}});
-    if (!allowed) {
+    const std::string_view why = refusal(address);
+    if (why == "address") {
+        Trace::instance().emit("open_url", {{"url", address}, {"allowed", false}});
         Log::format("net", "refused to open address \"%s\"", printable(address).c_str());
         return false;
     }
+    if (!why.empty()) {
+        // An address of any length may come from a feed: the trace gets its start only.
+        Trace::instance().emit(
+            "open_url",
+            {{"url", printable(address)}, {"allowed", false}, {"reason", std::string(why)}});
+        Log::format("net", "refused to open address \"%s\" (%s not allowed)",
+                    printable(address).c_str(), why == "host" ? "its host is" : "its length is");
+        return false;
+    }
+    if (spawnEnabled_ && tooSoon()) {
+        Trace::instance().emit("open_url",
+                               {{"url", address}, {"allowed", true}, {"opened", false}});
+        Log::write("net", "an address was opened a moment ago; this one is dropped");
+        return false;
+    }
+    Trace::instance().emit("open_url", {{"url", address}, {"allowed", true}});
     if (!spawnEnabled_)
         return true;
+    lastOpened_ = FrameClock::instance().now();
 #ifdef __ANDROID__
     // A view intent, through SDL: the browser, or the store app for a market address.
     if (SDL_OpenURL(address.c_str()) != 0) {
@@ -148,6 +239,13 @@ bool AddressOpener::launch(const std::string& address) {
     if (pid > 0)
         children_.push_back(pid);
     return true;
+}
+
+// A clock that went back (a new run in the same process) does not hold the next one up.
+bool AddressOpener::tooSoon() {
+    const double now = FrameClock::instance().now();
+    const bool recent = lastOpened_ >= 0 && now >= lastOpened_ && now - lastOpened_ < kQuietSeconds;
+    return recent || !children_.empty();
 }
 
 void AddressOpener::poll() {

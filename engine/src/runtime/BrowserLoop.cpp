@@ -19,8 +19,6 @@ namespace engine {
 
 namespace {
 
-constexpr double kDesignWidth = 960;
-constexpr double kDesignHeight = 640;
 // Frames a lockstep tick runs at most, so the page stays responsive.
 constexpr int kMostFramesPerTick = 60;
 
@@ -113,11 +111,11 @@ void BrowserLoop::run(Runtime& runtime) {
     __builtin_unreachable(); // the call above throws to the browser instead of returning
 }
 
+// The whole page: the view shows the design area whole and in its shape in the middle,
+// and the scene's background goes on beside it, as on any other screen.
 void BrowserLoop::fitCanvas(Runtime& runtime) {
-    const double scale = std::min(BrowserPage::innerWidth() / kDesignWidth,
-                                  BrowserPage::innerHeight() / kDesignHeight);
-    const int width = std::max(1, static_cast<int>(kDesignWidth * scale));
-    const int height = std::max(1, static_cast<int>(kDesignHeight * scale));
+    const int width = std::max(1, static_cast<int>(BrowserPage::innerWidth()));
+    const int height = std::max(1, static_cast<int>(BrowserPage::innerHeight()));
     if (runtime.window())
         SDL_SetWindowSize(runtime.window(), width, height);
     if (View* view = SceneManager::instance().view())

@@ -10,8 +10,8 @@ class Runtime;
 // animation frame (emscripten_set_main_loop); a game frame (Runtime::step) runs
 // whenever 1/30 s of wall-clock time has gone by, so the game keeps its pace on
 // 60, 90 or 120 Hz screens. Nothing blocks: between frames the page is the
-// browser's. The canvas keeps the 960 × 640 design's shape and is fitted to the
-// browser window whenever it changes size.
+// browser's. The canvas fills the browser window and follows it whenever it
+// changes size; the view fits the design area into it as on every screen.
 //
 // A page opened with ?lockstep=1 (the browser test) runs frames only as the
 // page grants them (snuggle_grant_frames), so a test can put a touch or take a
@@ -20,7 +20,7 @@ class BrowserLoop {
 public:
     // Takes over the booted runtime; returns only to the browser, never to the caller.
     [[noreturn]] static void run(Runtime& runtime);
-    // Sizes the canvas to the largest 3:2 rectangle the browser window holds.
+    // Sizes the canvas to the whole browser window.
     static void fitCanvas(Runtime& runtime);
     // The tab was hidden or shown again.
     static void visibilityChanged(Runtime& runtime, bool hidden);

@@ -232,6 +232,12 @@ void Harness::foreground() {
     perform(command(ScriptCommand::Kind::Foreground));
 }
 
+void Harness::later(double seconds) {
+    ScriptCommand c = command(ScriptCommand::Kind::Later);
+    c.later = seconds;
+    perform(c);
+}
+
 void Harness::deviceReset() {
     perform(command(ScriptCommand::Kind::DeviceReset));
 }

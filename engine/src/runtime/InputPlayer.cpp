@@ -164,6 +164,7 @@ bool InputPlayer::start(const ScriptCommand& command, std::uint64_t frame) {
     case Kind::Background:
     case Kind::Foreground:
     case Kind::DeviceReset:
+    case Kind::Later:
         steps = {{Phase::Lifecycle, t, false, {}}};
         break;
     }
@@ -182,7 +183,7 @@ void InputPlayer::fire(const Gesture& gesture, const Step& step) {
     }
     if (step.phase == Phase::Lifecycle) {
         if (lifecycle_)
-            lifecycle_(c.kind);
+            lifecycle_(c);
         return;
     }
     SceneManager& manager = SceneManager::instance();

@@ -23,7 +23,7 @@ public:
     using Resolver = std::function<std::optional<Vec2>(const std::string& path)>;
     using ShotHandler = std::function<void(const std::string& name)>;
     // Background, Foreground or DeviceReset: what the system does to the application.
-    using LifecycleHandler = std::function<void(ScriptCommand::Kind kind)>;
+    using LifecycleHandler = std::function<void(const ScriptCommand& command)>;
 
     static constexpr int kTouchId = 0;
 

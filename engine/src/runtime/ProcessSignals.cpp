@@ -1,6 +1,7 @@
 #include "runtime/ProcessSignals.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace engine {
 
@@ -20,12 +21,16 @@ void ProcessSignals::install() {
     sigemptyset(&ask.sa_mask);
     // Writes and reads go on after the handler; the loop sees the flag between frames.
     ask.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &ask, nullptr);
-    sigaction(SIGINT, &ask, nullptr);
+    // SIGHUP: the terminal the game was started from was closed.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &ask, nullptr);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
+    // SIGXFSZ: a file-size limit (ulimit -f) makes the write fail with EFBIG instead,
+    // which the game handles as a full disk.
+    for (const int signal : {SIGPIPE, SIGXFSZ})
+        sigaction(signal, &ignore, nullptr);
 }
 
 int ProcessSignals::pending() {
@@ -42,6 +47,8 @@ const char* ProcessSignals::name(int signal) {
         return "SIGTERM";
     case SIGINT:
         return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
     default:
         return "signal";
     }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/BrowserPage.h"
+#include "engine/base/Calendar.h"
 #include "engine/base/FrameClock.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
@@ -28,6 +29,7 @@
 #include "runtime/InputPlayer.h"
 #include "runtime/NodeFinder.h"
 #include "runtime/ProcessSignals.h"
+#include "runtime/RendererGuard.h"
 #include "runtime/SceneTracer.h"
 #include "runtime/ScriptFile.h"
 #include "runtime/SdlInput.h"
@@ -41,6 +43,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace engine {
@@ -161,11 +164,13 @@ Runtime::Runtime(RuntimeOptions options)
     input_->setResolver([](const std::string& path) { return NodeFinder::centreOf(path); });
     input_->setShotHandler(
         [this](const std::string& name) { requestShot(shotFile(options_.shotsDir, name), name); });
-    input_->setLifecycleHandler([this](ScriptCommand::Kind kind) {
-        if (kind == ScriptCommand::Kind::Background)
+    input_->setLifecycleHandler([this](const ScriptCommand& command) {
+        if (command.kind == ScriptCommand::Kind::Background)
             enterBackground();
-        else if (kind == ScriptCommand::Kind::Foreground)
+        else if (command.kind == ScriptCommand::Kind::Foreground)
             enterForeground();
+        else if (command.kind == ScriptCommand::Kind::Later)
+            passTime(command.later);
         else
             resetRenderDevice();
     });
@@ -269,7 +274,8 @@ bool Runtime::createWindow() {
     // The whole screen, the system bars hidden (SDL's immersive mode).
     flags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
-    if (wantsFullscreen())
+    fullscreen_ = wantsFullscreen();
+    if (fullscreen_)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 #endif
     const int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -314,7 +320,11 @@ bool Runtime::makeRenderer() {
     if (allowGL_)
         pinGlDriver();
     std::string error;
-    auto renderer = SdlRenderer::create(window_, allowGL_, *fonts_, error);
+    std::unique_ptr<SdlRenderer> renderer;
+    {
+        const RendererGuard guard(kExitBootFailed);
+        renderer = SdlRenderer::create(window_, allowGL_, *fonts_, error);
+    }
     if (!renderer) {
         error_ = error;
         return false;
@@ -357,9 +367,16 @@ bool Runtime::handleWindowKey(const SDL_Event& event) {
     if (!window_ || options_.headless)
         return true;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        Log::format("runtime", "cannot switch full screen: %s", SDL_GetError());
+    setFullscreen(!full);
     return true;
+}
+
+void Runtime::setFullscreen(bool full) {
+    fullscreen_ = full;
+    if (!window_ || options_.headless)
+        return;
+    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::format("runtime", "cannot switch full screen: %s", SDL_GetError());
 }
 
 bool Runtime::startServices() {
@@ -390,6 +407,7 @@ void Runtime::scheduleServices() {
     scheduler.schedule(kServiceTimer, this, 0, [](float) {
         HttpClient::instance().poll();
         AddressOpener::instance().poll();
+        StoredSettings::instance().retryPending();
     });
 }
 
@@ -412,10 +430,12 @@ bool Runtime::boot(Application& app) {
         finish(kExitBootFailed, "assets");
         return false;
     }
+    app.applicationAssetsReady();
     chooseWritablePath();
     if (!lockDataDirectory())
         return false;
     StoredSettings::instance().open(StoredSettings::defaultPath());
+    startCalendar();
 
     if (!startSdl() || !createWindow()) {
         finish(kExitBootFailed, "boot");
@@ -579,6 +599,8 @@ void Runtime::enterBackground() {
     if (background_)
         return;
     background_ = true;
+    backgroundSince_ = stoppedSeconds_;
+    backgroundTicks_ = SDL_GetPerformanceCounter();
     sdlInput_->reset();
     Trace::instance().emit("app", {{"state", "background"}});
     if (app_)
@@ -595,9 +617,25 @@ void Runtime::enterForeground() {
     background_ = false;
     Trace::instance().emit("app", {{"state", "foreground"}});
     AudioEngine::instance().resume();
+    // The time away: in a headless run the steps the loop made while the frame clock stood
+    // still; in a real one the wall clock's, since a phone may hold the loop itself then
+    // (SDL blocks in its event pump while an Android activity is paused).
+    const double away = options_.headless
+                            ? stoppedSeconds_ - backgroundSince_
+                            : static_cast<double>(SDL_GetPerformanceCounter() - backgroundTicks_) /
+                                  static_cast<double>(SDL_GetPerformanceFrequency());
+    if (app_ && away > 0)
+        app_->applicationTimePassed(away);
     if (app_)
         app_->applicationWillEnterForeground();
     nextFrameTicks_ = SDL_GetPerformanceCounter();
+}
+
+void Runtime::passTime(double seconds) {
+    Trace::instance().emit("later", {{"seconds", seconds}});
+    Calendar::instance().moveOn(seconds);
+    if (app_)
+        app_->applicationTimePassed(seconds);
 }
 
 void Runtime::resetRenderDevice() {
@@ -646,6 +684,7 @@ bool Runtime::step() {
         stoppedSeconds_ += manager.animationInterval();
         ++stoppedFrames_;
     }
+    keepCalendar(manager.animationInterval());
     if (stopOnAssetFault())
         return false;
     if (!running) {
@@ -655,6 +694,22 @@ bool Runtime::step() {
     }
     afterFrame();
     return !finished_;
+}
+
+void Runtime::startCalendar() {
+    if (options_.headless)
+        Calendar::instance().set(Calendar::kHeadlessDay, Calendar::kHeadlessSecondsIntoDay);
+    else
+        Calendar::instance().readWallClock();
+}
+
+// A real run reads the date from the wall clock; a headless one moves its fixed evening
+// on by the frame, so it repeats itself.
+void Runtime::keepCalendar(double frameSeconds) {
+    if (options_.headless)
+        Calendar::instance().moveOn(frameSeconds);
+    else
+        Calendar::instance().readWallClock();
 }
 
 void Runtime::afterFrame() {
@@ -752,11 +807,18 @@ void Runtime::renderFrame(Scene* scene) {
         return;
     // A kept frame shows every picture, however long one takes to decode.
     renderer_->setDrawsEveryPicture(!shots_.empty() || ScreenCapture::hasPending());
+    // The driver may also fail on its first frame (reading it back under a low memory
+    // limit): that frame is watched as the making of the renderer was.
+    std::optional<RendererGuard> firstFrame;
+    if (!drewAFrame_)
+        firstFrame.emplace(kExitBootFailed);
     View* view = SceneManager::instance().view();
-    renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize);
+    renderer_->render(*scene, view ? view->designResolutionSize() : kDesignSize,
+                      view ? view->resolutionPolicy() : ResolutionPolicy::ExactFit);
     writeShots();
     ScreenCapture::writePending(*renderer_);
     renderer_->present();
+    drewAFrame_ = true;
 }
 
 void Runtime::writeShots() {

@@ -39,12 +39,15 @@ constexpr VerbWord kVerbs[] = {
     {"background", ScriptCommand::Kind::Background},
     {"foreground", ScriptCommand::Kind::Foreground},
     {"device-reset", ScriptCommand::Kind::DeviceReset},
+    {"later", ScriptCommand::Kind::Later},
 };
 
 // A script plays a child's visit, not a stress test: past these a line is a typo, and
 // would otherwise run for ever under --fast or allocate without bound.
 constexpr double kLatestTime = 7200.0; // two hours of play, for "at T" and "over S"
 constexpr int kMostMoves = 10000;
+// "later S" moves a whole evening, a night or a few days on in one line.
+constexpr double kLongestLater = 7 * 24 * 3600.0;
 constexpr std::size_t kLongestLine = 1000;
 
 // Two script times closer than this are the same time (sums like 5.1 + 10
@@ -167,7 +170,22 @@ private:
         case Kind::Foreground:
         case Kind::DeviceReset:
             return {};
+        case Kind::Later:
+            return laterSeconds();
         }
+        return {};
+    }
+
+    std::string laterSeconds() {
+        if (pos_ >= tokens_.size())
+            return "later needs SECONDS";
+        const auto s = number(tokens_[pos_]);
+        if (!s || *s <= 0)
+            return quoted("bad duration ", tokens_[pos_]);
+        if (*s > kLongestLater)
+            return quoted("duration ", tokens_[pos_], " is too long (at most 604800 s)");
+        out_.later = *s;
+        ++pos_;
         return {};
     }
 

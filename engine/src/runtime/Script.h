@@ -21,7 +21,8 @@ struct ScriptTarget {
 struct ScriptCommand {
     // Tap and Drag are whole touches. Press puts a finger down that stays down;
     // Move, Rub, Release and Cancel act on that finger. Background, Foreground and
-    // DeviceReset are what the system does to the application.
+    // DeviceReset are what the system does to the application. Later is time that
+    // passes in an instant, without frames (an evening in one line).
     enum class Kind {
         Tap,
         Drag,
@@ -34,7 +35,8 @@ struct ScriptCommand {
         Cancel,
         Background,
         Foreground,
-        DeviceReset
+        DeviceReset,
+        Later
     };
     static constexpr int kDefaultMoves = gesture::kMoves;
     static constexpr double kDefaultDragSeconds = gesture::kSeconds;
@@ -52,6 +54,7 @@ struct ScriptCommand {
     float width = kDefaultRubWidth; // rub
     KeyCode key = KeyCode::Back;
     std::string shotName;
+    double later = 0.0; // seconds that pass, for Later
 
     // The kinds that put a new touch down, and those that need the pressed finger.
     bool startsTouch() const {
@@ -63,7 +66,8 @@ struct ScriptCommand {
     }
     bool isTouch() const { return startsTouch() || usesFinger(); }
     bool isLifecycle() const {
-        return kind == Kind::Background || kind == Kind::Foreground || kind == Kind::DeviceReset;
+        return kind == Kind::Background || kind == Kind::Foreground || kind == Kind::DeviceReset ||
+               kind == Kind::Later;
     }
 };
 

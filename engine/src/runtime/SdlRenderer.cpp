@@ -166,21 +166,38 @@ void SdlRenderer::uploadDecodedAhead() {
         upload(*texture);
 }
 
-void SdlRenderer::render(Scene& scene, Size designSize) {
+void SdlRenderer::render(Scene& scene, Size designSize, ResolutionPolicy policy) {
     uploadDecodedAhead();
     queue_.clear();
     scene.visit(queue_, AffineTransform::identity(), 1.0f);
     queue_.sortByGlobalZ();
-    drawQueue(queue_, designSize);
+    drawQueue(forOutput(queue_, designSize, policy), designSize, policy);
     text_->endFrame();
 }
 
-void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
+// The queue as this output shows it: on an output of another shape than the design, what
+// covers the design area carried on into the margins; else the queue as it is.
+const RenderQueue& SdlRenderer::forOutput(const RenderQueue& queue, Size designSize,
+                                          ResolutionPolicy policy) {
+    const DesignFit fit = fitFor(designSize, policy);
+    if (!fit.hasMargins())
+        return queue;
+    margins_.extend(queue, fit, drawsEveryPicture_, extended_);
+    return extended_;
+}
+
+DesignFit SdlRenderer::fitFor(Size designSize, ResolutionPolicy policy) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // Exact fit: each axis scales on its own; y flips because design y points up.
-    sx_ = designSize.width > 0 ? static_cast<float>(w) / designSize.width : 1.0f;
-    sy_ = designSize.height > 0 ? static_cast<float>(h) / designSize.height : 1.0f;
+    return DesignFit::compute(designSize, {float(w), float(h)}, policy);
+}
+
+void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize, ResolutionPolicy policy) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // The view's fit for this output's size: where the design area lands, y flipped
+    // because design y points up.
+    fit_ = DesignFit::compute(designSize, {float(w), float(h)}, policy);
     outHeight_ = static_cast<float>(h);
     outWidth_ = static_cast<float>(w);
     stats_ = {};
@@ -200,11 +217,30 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Size designSize) {
         SDL_RenderClear(renderer_);
     }
     for (std::size_t i = first; i < commands.size(); ++i) {
+        clipFor(commands[i]);
         if (commands[i].kind == DrawCommand::Kind::Triangles)
             drawTriangles(commands[i], queue);
         else
             drawText(commands[i]);
     }
+    if (fit_.hasMargins())
+        SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// With margins, only what carries a background on into them is drawn there; the rest
+// shows inside the design area alone, as it would on a 3:2 screen.
+void SdlRenderer::clipFor(const DrawCommand& command) {
+    bounds_ = {0, 0, int(outWidth_), int(outHeight_)};
+    if (!fit_.hasMargins())
+        return;
+    if (!command.overMargins) {
+        const SDL_FPoint topLeft = toPixels({0, fit_.design.height});
+        const SDL_FPoint bottomRight = toPixels({fit_.design.width, 0});
+        const int left = int(std::lround(topLeft.x)), top = int(std::lround(topLeft.y));
+        bounds_ = {left, top, int(std::lround(bottomRight.x)) - left,
+                   int(std::lround(bottomRight.y)) - top};
+    }
+    SDL_RenderSetClipRect(renderer_, &bounds_);
 }
 
 // The last command that paints the whole output with an opaque picture hides every
@@ -362,8 +398,7 @@ bool SdlRenderer::drawQuadAroundClearSpans(const Texture& picture, const int* in
     double drawn = 0;
     const auto drawPart = [&](int left, int top, int right, int bottom) {
         SDL_Rect clip{left, top, right - left, bottom - top};
-        SDL_Rect output{0, 0, int(outWidth_), int(outHeight_)};
-        if (!SDL_IntersectRect(&clip, &output, &clip))
+        if (!SDL_IntersectRect(&clip, &bounds_, &clip))
             return;
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_RenderGeometry(renderer_, texture, pixels_.data() + first, vertices, indices_.data(),
@@ -388,7 +423,7 @@ bool SdlRenderer::drawQuadAroundClearSpans(const Texture& picture, const int* in
         from = bottom;
     }
     drawPart(left, row(from), right, row(picture.pixelsHigh()));
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, fit_.hasMargins() ? &bounds_ : nullptr);
     countFill(drawn, true);
     return true;
 }
@@ -399,7 +434,7 @@ void SdlRenderer::drawText(const DrawCommand& command) {
     if (size.width <= 0 || size.height <= 0)
         return;
     // Rasterise at the size the text covers on screen, so scaled windows stay sharp.
-    const int pixels = FontLibrary::pointSizeFor(label.fontSize() * sy_);
+    const int pixels = FontLibrary::pointSizeFor(label.fontSize() * fit_.scaleY);
     const TextCache::Entry* entry = text_->get(label.text(), fonts_.pathFor(label.font()), pixels);
     if (!entry)
         return;

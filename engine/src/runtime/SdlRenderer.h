@@ -3,6 +3,7 @@
 #include "engine/runtime/Renderer.h"
 #include "engine/scene/RenderQueue.h"
 #include "runtime/FontLibrary.h"
+#include "runtime/ScreenMargins.h"
 #include "runtime/TextCache.h"
 
 #include <SDL.h>
@@ -31,8 +32,8 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    void render(Scene& scene, Size designSize) override;
-    void drawQueue(const RenderQueue& queue, Size designSize) override;
+    void render(Scene& scene, Size designSize, ResolutionPolicy policy) override;
+    void drawQueue(const RenderQueue& queue, Size designSize, ResolutionPolicy policy) override;
     const RenderStats& lastFrameStats() const override { return stats_; }
     void setDrawsEveryPicture(bool every) override { drawsEveryPicture_ = every; }
     void present() override;
@@ -60,19 +61,28 @@ private:
                               SDL_Texture* texture);
     bool drawQuadAroundClearSpans(const Texture& picture, const int* quad, SDL_Texture* texture);
     void drawText(const DrawCommand& command);
-    SDL_FPoint toPixels(Vec2 p) const { return {p.x * sx_, outHeight_ - p.y * sy_}; }
+    void clipFor(const DrawCommand& command);
+    DesignFit fitFor(Size designSize, ResolutionPolicy policy) const;
+    const RenderQueue& forOutput(const RenderQueue& queue, Size designSize,
+                                 ResolutionPolicy policy);
+    SDL_FPoint toPixels(Vec2 p) const {
+        const Vec2 pixel = fit_.toSurface(p);
+        return {pixel.x, pixel.y};
+    }
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
     std::unique_ptr<TextCache> text_; // reset before the SDL renderer goes
     RenderQueue queue_;
+    ScreenMargins margins_;
+    RenderQueue extended_; // queue_ with its full-screen pieces carried into the margins
     std::vector<SDL_Vertex> pixels_;
     std::vector<int> indices_;
     std::unordered_set<const Texture*> uploaded_;
     std::unordered_set<std::string> failedUploads_;
     bool drawsEveryPicture_ = true;
-    float sx_ = 1.0f;
-    float sy_ = 1.0f;
+    DesignFit fit_;
+    SDL_Rect bounds_{}; // where the command being drawn may draw, in output pixels
     float outHeight_ = 0.0f;
     float outWidth_ = 0.0f;
     RenderStats stats_;

@@ -10,7 +10,8 @@ void RenderQueue::clear() {
     indices_.clear();
 }
 
-void RenderQueue::addQuad(float globalZ, const Texture* texture, const Vertex (&corners)[4]) {
+void RenderQueue::addQuad(float globalZ, const Texture* texture, const Vertex (&corners)[4],
+                          bool overMargins) {
     const int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
     const std::uint32_t first = static_cast<std::uint32_t>(indices_.size());
@@ -20,7 +21,8 @@ void RenderQueue::addQuad(float globalZ, const Texture* texture, const Vertex (&
     if (!commands_.empty()) {
         DrawCommand& last = commands_.back();
         if (last.kind == DrawCommand::Kind::Triangles && last.texture == texture &&
-            last.globalZ == globalZ && last.firstIndex + last.indexCount == first) {
+            last.globalZ == globalZ && last.overMargins == overMargins &&
+            last.firstIndex + last.indexCount == first) {
             last.indexCount += 6;
             return;
         }
@@ -31,6 +33,7 @@ void RenderQueue::addQuad(float globalZ, const Texture* texture, const Vertex (&
     command.texture = texture;
     command.firstIndex = first;
     command.indexCount = 6;
+    command.overMargins = overMargins;
     commands_.push_back(command);
 }
 

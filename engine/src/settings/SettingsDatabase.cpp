@@ -2,11 +2,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace engine {
 
 namespace {
+
+// The store's own file only, never one a link points to (SQLite 3.31 and later).
+#ifdef SQLITE_OPEN_NOFOLLOW
+constexpr int kNoFollow = SQLITE_OPEN_NOFOLLOW;
+#else
+constexpr int kNoFollow = 0;
+#endif
 
 // The type column; the numbers are part of the file format.
 enum class TypeCode : int { Bool = 0, Int = 1, String = 2 };
@@ -20,6 +34,40 @@ constexpr const char* kUpsertSql = "INSERT OR REPLACE INTO settings (key, type, 
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool isBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The longest name SQLite makes beside the file ("-journal").
+constexpr std::size_t kLongestSuffix = 8;
+
+bool onReadOnlyFileSystem(const std::string& path) {
+    struct statvfs info {};
+    const std::string folder = fs::path(path).parent_path().string();
+    return ::access(path.c_str(), F_OK) == 0 &&
+           ::statvfs(folder.empty() ? "." : folder.c_str(), &info) == 0 &&
+           (info.f_flag & ST_RDONLY) != 0;
+}
+
+// A URI names the file for a read-only or immutable open: everything that would be
+// read as URI syntax is escaped.
+std::string fileUri(const std::string& path, bool immutable) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : fs::absolute(path).string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f || c == '%' || c == '?' || c == '#') {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 std::string_view columnText(sqlite3_stmt* statement, int column) {
@@ -57,47 +105,160 @@ bool readValue(sqlite3_stmt* statement, StoredSettings::Value& value) {
 
 } // namespace
 
+SettingsDatabaseOpened::SettingsDatabaseOpened() = default;
+SettingsDatabaseOpened::SettingsDatabaseOpened(Status s, std::string why)
+    : status(s), reason(std::move(why)) {}
+SettingsDatabaseOpened::SettingsDatabaseOpened(SettingsDatabaseOpened&&) noexcept = default;
+SettingsDatabaseOpened&
+SettingsDatabaseOpened::operator=(SettingsDatabaseOpened&&) noexcept = default;
+SettingsDatabaseOpened::~SettingsDatabaseOpened() = default;
+
 SettingsDatabase::Opened SettingsDatabase::open(const std::string& path, Sync sync) {
-    Opened opened;
+    if (std::string why = refusal(path); !why.empty())
+        return {Status::Unavailable, std::move(why)};
     std::unique_ptr<SettingsDatabase> db(new SettingsDatabase());
     Failure problem{Status::Unavailable, {}};
     Content content = Content::Empty;
-    const bool ready = db->connect(path, problem) && db->keepTemporariesInMemory(problem) &&
-                       db->identify(content, problem) && db->configure(sync, problem) &&
+    std::vector<Row> rows;
+    const bool ready = db->connect(path, problem) && db->beDefensive(problem) &&
+                       db->keepTemporariesInMemory(problem) && db->identify(content, problem) &&
+                       db->checkObjects(problem) && db->configure(sync, problem) &&
                        (content == Content::Ours || db->createSchema(problem)) &&
                        db->checkIntegrity(problem) && db->checkShape(problem) &&
-                       db->prepareStatements(problem) && db->loadRows(opened.rows, problem);
+                       db->prepareStatements(problem) && db->loadRows(rows, problem);
+    // On a read-only file system SQLite cannot make the WAL's index beside the file, so
+    // the plain connection reads nothing; a connection for reading only still can.
+    if (!ready && problem.status == Status::Unavailable && onReadOnlyFileSystem(path)) {
+        db.reset();
+        return openReadOnly(path);
+    }
+    return finishOpen(std::move(db), ready, content, std::move(problem), std::move(rows));
+}
+
+SettingsDatabase::Opened SettingsDatabase::openReadOnly(const std::string& path) {
+    Opened opened;
+    // Read-only first, which still sees a WAL left beside the file; immutable when
+    // SQLite cannot even read that way (no index file, and none can be made).
+    for (const bool immutable : {false, true}) {
+        std::unique_ptr<SettingsDatabase> db(new SettingsDatabase());
+        Failure problem{Status::Unavailable, {}};
+        Content content = Content::Empty;
+        std::vector<Row> rows;
+        bool ready = db->connectReadOnly(path, immutable, problem) && db->beDefensive(problem) &&
+                     db->keepTemporariesInMemory(problem) && db->identify(content, problem) &&
+                     db->checkObjects(problem);
+        if (ready && content == Content::Empty) {
+            problem = {Status::Unavailable, "a new file on a read-only file system"};
+            ready = false;
+        }
+        ready = ready && db->checkIntegrity(problem) && db->checkShape(problem) &&
+                db->prepareStatements(problem) && db->loadRows(rows, problem);
+        opened = finishOpen(std::move(db), ready, content, std::move(problem), std::move(rows));
+        if (opened.status != Status::Unavailable)
+            break;
+    }
+    return opened;
+}
+
+SettingsDatabase::Opened SettingsDatabase::finishOpen(std::unique_ptr<SettingsDatabase> db,
+                                                      bool ready, Content content, Failure problem,
+                                                      std::vector<Row> rows) {
+    Opened opened;
     if (!ready) {
         opened.status = problem.status;
-        opened.reason = problem.reason;
-        opened.rows.clear();
+        opened.reason = std::move(problem.reason);
         return opened;
     }
     opened.status = Status::Ready;
     opened.created = content == Content::Empty;
     opened.db = std::move(db);
+    opened.rows = std::move(rows);
     return opened;
+}
+
+std::string SettingsDatabase::refusal(const std::string& path) {
+    // Through a link the store would write wherever the link points: a family's file
+    // becomes a database, a dangling link makes its target. SQLite follows links to
+    // its side files too, so none of them may be one either.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        struct stat info {};
+        if (::lstat((path + suffix).c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+            return (*suffix ? fs::path(path).filename().string() + suffix : std::string("it")) +
+                   " is a symbolic link; the store is never opened through one";
+    }
+    // SQLite's file names have a fixed limit; past it nothing opens, whatever the file.
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    std::error_code ignored;
+    const std::size_t length = fs::absolute(path, ignored).string().size() + kLongestSuffix;
+    if (vfs && length >= static_cast<std::size_t>(vfs->mxPathname))
+        return "the data folder's path is " + std::to_string(length - kLongestSuffix) +
+               " bytes long; SQLite takes file names of at most " +
+               std::to_string(vfs->mxPathname - 1 - static_cast<int>(kLongestSuffix)) +
+               " bytes here";
+    return {};
 }
 
 SettingsDatabase::Failure SettingsDatabase::failure(int rc) const {
     const char* message = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
-    return {isDamage(rc) ? Status::NotOurs : Status::Unavailable, message};
+    const Status status =
+        isDamage(rc) ? Status::NotOurs : (isBusy(rc) ? Status::Busy : Status::Unavailable);
+    return {status, message};
 }
 
 bool SettingsDatabase::connect(const std::string& path, Failure& out) {
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | kNoFollow, nullptr);
     db_.reset(raw); // a handle comes back even on failure and must be closed
     if (rc != SQLITE_OK) {
         out = failure(rc);
         return false;
     }
     sqlite3_extended_result_codes(db_.get(), 1);
-    // Another process in a transaction on the file (a tool, a backup) makes us wait a
-    // moment rather than fail every write at once.
+    // Another process in a transaction on the file (a tool, a backup) fails a write at
+    // once: the game's only thread must not wait for it.
     sqlite3_busy_timeout(db_.get(), kBusyMilliseconds);
+    return true;
+}
+
+bool SettingsDatabase::connectReadOnly(const std::string& path, bool immutable, Failure& out) {
+    sqlite3* raw = nullptr;
+    const std::string uri = fileUri(path, immutable);
+    const int rc = sqlite3_open_v2(
+        uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | kNoFollow,
+        nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+        out = failure(rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(db_.get(), 1);
+    return true;
+}
+
+// The file may have been made by someone else: nothing in it runs. Triggers and views
+// stay off (a trigger would run on our writes, a view on our reads), functions in the
+// schema are not trusted, and the connection refuses SQL that could damage the file.
+bool SettingsDatabase::beDefensive(Failure& out) {
+    struct Option {
+        int op;
+        int value;
+    };
+    static constexpr Option kOptions[] = {
+        {.op = SQLITE_DBCONFIG_ENABLE_TRIGGER, .value = 0},
+        {.op = SQLITE_DBCONFIG_ENABLE_VIEW, .value = 0},
+        {.op = SQLITE_DBCONFIG_TRUSTED_SCHEMA, .value = 0},
+        {.op = SQLITE_DBCONFIG_DEFENSIVE, .value = 1},
+    };
+    for (const Option& option : kOptions) {
+        int now = -1;
+        const int rc = sqlite3_db_config(db_.get(), option.op, option.value, &now);
+        if (rc != SQLITE_OK || now != option.value) {
+            out = {Status::Unavailable, "SQLite here cannot run without the file's triggers"};
+            return false;
+        }
+    }
     return true;
 }
 
@@ -124,9 +285,38 @@ bool SettingsDatabase::identify(Content& content, Failure& out) {
         content = Content::Empty;
         return true;
     }
+    // A later version of the game wrote it: not damage, and not ours to change.
+    if (applicationId == kApplicationId && version > kSchemaVersion) {
+        out = {Status::Newer, "schema version " + std::to_string(version)};
+        return false;
+    }
     out = {Status::NotOurs, applicationId == kApplicationId
                                 ? "a settings store of schema version " + std::to_string(version)
                                 : std::string("a database of another program")};
+    return false;
+}
+
+// Our file holds our one table and nothing else. A trigger, a view, an index or
+// another table was put there by someone else (a planted file with our id that
+// copies and deletes every write): such a file is not ours.
+bool SettingsDatabase::checkObjects(Failure& out) {
+    const Statement statement = prepare("SELECT type FROM sqlite_master WHERE NOT (type = "
+                                        "'table' AND name = 'settings') LIMIT 1",
+                                        out);
+    if (!statement)
+        return false;
+    const int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_DONE)
+        return true;
+    if (rc != SQLITE_ROW) {
+        out = failure(rc);
+        return false;
+    }
+    std::string type(columnText(statement.get(), 0));
+    if (type.size() > 16 ||
+        type.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+        type = "object";
+    out = {Status::NotOurs, "holds a " + type + " the game did not make"};
     return false;
 }
 

@@ -11,6 +11,31 @@
 
 namespace engine {
 
+class SettingsDatabase;
+
+// What opening a settings file gave.
+struct SettingsDatabaseOpened {
+    // Ready: open and loaded. NotOurs: the file is damaged or belongs to
+    // something else, and may be moved aside. Unavailable: the file cannot be
+    // used here (no such directory, no permission, disk error, a link); leave it
+    // alone. Newer: a store of ours written by a later version; leave it alone.
+    // Busy: another program holds the file locked; try again later.
+    enum class Status { Ready, NotOurs, Unavailable, Newer, Busy };
+    using Row = std::pair<std::string, StoredSettings::Value>;
+
+    Status status = Status::Unavailable;
+    std::string reason; // why it is not Ready, for the log line
+    std::unique_ptr<SettingsDatabase> db;
+    std::vector<Row> rows;
+    bool created = false; // the file was new and got our table at this open
+
+    SettingsDatabaseOpened();
+    SettingsDatabaseOpened(Status status, std::string reason);
+    SettingsDatabaseOpened(SettingsDatabaseOpened&&) noexcept;
+    SettingsDatabaseOpened& operator=(SettingsDatabaseOpened&&) noexcept;
+    ~SettingsDatabaseOpened();
+};
+
 // One open SQLite connection to a settings file: checks that the file is ours,
 // creates the schema in a new file, loads every row and writes single rows
 // through statements prepared once.
@@ -20,22 +45,15 @@ public:
     // is there so the benchmark can show what the extra sync per write costs.
     enum class Sync { Normal, Full };
 
-    // Ready: open and loaded. NotOurs: the file is damaged or belongs to
-    // something else, and may be moved aside. Unavailable: the file cannot be
-    // used here (no such directory, no permission, disk error); leave it alone.
-    enum class Status { Ready, NotOurs, Unavailable };
+    using Status = SettingsDatabaseOpened::Status;
+    using Row = SettingsDatabaseOpened::Row;
 
-    using Row = std::pair<std::string, StoredSettings::Value>;
-
-    struct Opened {
-        Status status = Status::Unavailable;
-        std::string reason; // why it is not Ready, for the log line
-        std::unique_ptr<SettingsDatabase> db;
-        std::vector<Row> rows;
-        bool created = false; // the file was new and got our table at this open
-    };
+    using Opened = SettingsDatabaseOpened;
 
     static Opened open(const std::string& path, Sync sync = Sync::Normal);
+    // Why the store must not open the file at path at all, or empty: a symbolic link
+    // (at the file or beside it), a path longer than SQLite can take.
+    static std::string refusal(const std::string& path);
     // The connection itself, for a test that works it harder than the store does.
     sqlite3* connection() const { return db_.get(); }
 
@@ -49,8 +67,9 @@ public:
     // Tells the file apart from a foreign SQLite database.
     static constexpr int kApplicationId = 0x536E7556; // "SnuV"
     static constexpr int kSchemaVersion = 1;
-    // How long a write waits for another process's transaction on the file.
-    static constexpr int kBusyMilliseconds = 2000;
+    // A write never waits for another process's transaction on the file: it fails
+    // at once (Busy), and the store keeps the value and tries again later.
+    static constexpr int kBusyMilliseconds = 0;
 
 private:
     struct Failure {
@@ -69,7 +88,10 @@ private:
     SettingsDatabase() = default;
 
     bool connect(const std::string& path, Failure& failure);
+    bool connectReadOnly(const std::string& path, bool immutable, Failure& failure);
+    bool beDefensive(Failure& failure);
     bool identify(Content& content, Failure& failure);
+    bool checkObjects(Failure& failure);
     bool configure(Sync sync, Failure& failure);
     bool createSchema(Failure& failure);
     bool checkIntegrity(Failure& failure);
@@ -77,6 +99,10 @@ private:
     bool prepareStatements(Failure& failure);
     bool loadRows(std::vector<Row>& rows, Failure& failure);
     bool keepTemporariesInMemory(Failure& failure);
+    // A file on a read-only file system, opened for reading only.
+    static Opened openReadOnly(const std::string& path);
+    static Opened finishOpen(std::unique_ptr<SettingsDatabase> db, bool ready, Content content,
+                             Failure problem, std::vector<Row> rows);
 
     // A statement, or none with `failure` set.
     Statement prepare(const char* sql, Failure& failure);

@@ -1,15 +1,20 @@
 #include "engine/settings/StoredSettings.h"
 
 #include "engine/base/BrowserPage.h"
+#include "engine/base/FrameClock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
 #include "settings/SettingsDatabase.h"
 #include "settings/StoreSideFiles.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -27,15 +32,46 @@ std::string fileName(const std::string& path) {
     return fs::path(path).filename().string();
 }
 
-// Renames path to path.corrupt, replacing an older one. The WAL and shared-memory
-// files go first and along with it: a WAL left beside a new file would be
-// replayed into it, and one left beside the moved file keeps it readable.
-// Returns false when the file is still at path.
-bool moveAside(const std::string& path) {
-    const std::string target = path + kAsideSuffix;
+// How many moved-aside files of each kind are kept: "settings.sqlite.corrupt", then
+// "settings.sqlite.corrupt.2" and on. None is ever replaced; once all are taken the
+// file stays where it is.
+constexpr int kKeptAside = 5;
+
+// "" for the first moved-aside file, ".2", ".3" … for the later ones.
+std::string asideNumber(int n) {
+    return n == 1 ? std::string() : "." + std::to_string(n);
+}
+
+bool taken(const std::string& name) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(name, ignored));
+}
+
+// The number of the first free place for a file and its side files, or empty.
+template <class Names> std::optional<std::string> freeNumber(Names names) {
+    for (int n = 1; n <= kKeptAside; ++n) {
+        const std::vector<std::string> candidates = names(asideNumber(n));
+        if (std::none_of(candidates.begin(), candidates.end(), taken))
+            return asideNumber(n);
+    }
+    return std::nullopt;
+}
+
+// Renames path to the next free path.corrupt name, never over an earlier one. The WAL
+// and shared-memory files go first and along with it: a WAL left beside a new file
+// would be replayed into it, and one left beside the moved file keeps it readable.
+// Returns the name it moved to, or empty when the file is still at path.
+std::string moveAside(const std::string& path) {
+    const auto names = [&path](const std::string& number) {
+        const std::string target = path + kAsideSuffix + number;
+        return std::vector<std::string>{target, target + "-wal", target + "-shm"};
+    };
+    const std::optional<std::string> number = freeNumber(names);
+    if (!number)
+        return {};
+    const std::string target = path + kAsideSuffix + *number;
     std::error_code ignored;
     for (const char* side : StoreSideFiles::kSuffixes) {
-        fs::remove(target + side, ignored);
         if (!fs::exists(path + side, ignored))
             continue;
         std::error_code ec;
@@ -45,23 +81,31 @@ bool moveAside(const std::string& path) {
     }
     std::error_code ec;
     fs::rename(path, target, ec);
-    return !ec;
+    return ec ? std::string() : fileName(target);
 }
 
 // A WAL that is not the file's own goes, with its index, to path-wal.foreign and
-// path-shm.foreign, and the file opens without it. False when it is still in place.
-bool moveForeignWal(const std::string& path) {
+// path-shm.foreign (numbered like the moved-aside files, none replaced), and the file
+// opens without it. Returns the WAL's new name, or empty when it is still in place.
+std::string moveForeignWal(const std::string& path) {
+    const auto names = [&path](const std::string& number) {
+        return std::vector<std::string>{path + "-wal" + kForeignSuffix + number,
+                                        path + "-shm" + kForeignSuffix + number};
+    };
+    const std::optional<std::string> number = freeNumber(names);
+    if (!number)
+        return {};
     std::error_code ignored;
     for (const char* side : StoreSideFiles::kSuffixes) {
         const std::string name = path + side;
         if (!fs::exists(name, ignored))
             continue;
         std::error_code ec;
-        fs::rename(name, name + kForeignSuffix, ec);
+        fs::rename(name, name + kForeignSuffix + *number, ec);
         if (ec)
-            return false;
+            return {};
     }
-    return true;
+    return fileName(path) + "-wal" + kForeignSuffix + *number;
 }
 
 // The record is written only once the commit has returned, so every set a trace
@@ -114,7 +158,11 @@ bool StoredSettings::open(const std::string& path) {
 }
 
 void StoredSettings::close() {
+    if (loaded_)
+        saveWhatWaits();
     db_.reset();
+    waitingForFile_ = false;
+    lastRetry_ = 0;
     values_.clear();
     unsaved_.clear();
     failing_ = false;
@@ -134,18 +182,53 @@ void StoredSettings::load(const std::string& path) {
         Log::write(kTag, "no folder to keep settings in; settings stay in memory only");
         return;
     }
+    if (const std::string why = SettingsDatabase::refusal(path); !why.empty()) {
+        Log::write(kTag, "cannot open " + fileName(path) + " (" + why +
+                             "); settings stay in memory only");
+        return;
+    }
     StoreSideFiles::matchPermissions(path);
-    const StoreSideFiles::Verdict beside = StoreSideFiles::judgeWal(path);
     SettingsDatabase::Opened opened;
+    if (!judgeWalBeside(path, opened))
+        return;
+    if (opened.status == Status::NotOurs && !replaceDamaged(path, opened))
+        return;
+    if (opened.status == Status::Newer) {
+        Log::write(kTag, fileName(path) + " was written by a newer version of the game (" +
+                             opened.reason + "); left as it is, settings stay in memory only");
+        return;
+    }
+    if (opened.status == Status::Busy) {
+        readWhileLocked(path);
+        return;
+    }
+    if (opened.status != Status::Ready) {
+        Log::write(kTag, "cannot open " + fileName(path) + " (" + opened.reason +
+                             "); settings stay in memory only");
+        return;
+    }
+    take(std::move(opened));
+}
+
+// Settles a WAL beside the file before SQLite folds it in, then opens the file (or
+// says why not in `opened`). False when the store stays in memory only.
+bool StoredSettings::judgeWalBeside(const std::string& path, SettingsDatabase::Opened& opened) {
+    using Status = SettingsDatabase::Status;
+    const StoreSideFiles::Verdict beside = StoreSideFiles::judgeWal(path);
+    if (beside.wal == StoreSideFiles::Wal::Newer) {
+        opened.status = Status::Newer;
+        opened.reason = beside.reason;
+        return true;
+    }
     if (beside.wal == StoreSideFiles::Wal::Foreign) {
-        if (!moveForeignWal(path)) {
+        const std::string moved = moveForeignWal(path);
+        if (moved.empty()) {
             Log::write(kTag, fileName(path) + "-wal belongs to another database and cannot be "
                                               "moved aside; settings stay in memory only");
-            return;
+            return false;
         }
         Log::write(kTag, fileName(path) + "-wal belongs to another database (" + beside.reason +
-                             "); moved it to " + fileName(path) + "-wal" + kForeignSuffix +
-                             " and kept the settings");
+                             "); moved it to " + moved + " and kept the settings");
     }
     if (beside.wal == StoreSideFiles::Wal::FileNotOurs) {
         // Moved with its WAL unread, so nothing is folded into the file on the way.
@@ -154,32 +237,81 @@ void StoredSettings::load(const std::string& path) {
     } else {
         opened = SettingsDatabase::open(path);
     }
-    if (opened.status == Status::NotOurs) {
-        const std::string reason = opened.reason;
-        opened = {}; // the connection must be closed before the file moves
-        if (!moveAside(path)) {
-            Log::write(kTag, fileName(path) + " is not a readable settings store (" + reason +
-                                 ") and cannot be moved aside; settings stay in memory only");
-            return;
-        }
+    return true;
+}
+
+// Moves a file that is not ours aside and starts a new one in its place. False when
+// it cannot be moved and the store stays in memory only.
+bool StoredSettings::replaceDamaged(const std::string& path, SettingsDatabase::Opened& opened) {
+    const std::string reason = opened.reason;
+    opened = {}; // the connection must be closed before the file moves
+    const std::string moved = moveAside(path);
+    if (moved.empty()) {
         Log::write(kTag, fileName(path) + " is not a readable settings store (" + reason +
-                             "); moved it to " + fileName(path) + kAsideSuffix +
-                             " and starting with defaults");
-        opened = SettingsDatabase::open(path);
+                             ") and cannot be moved aside; settings stay in memory only");
+        return false;
     }
-    if (opened.status != Status::Ready) {
-        Log::write(kTag, "cannot open " + fileName(path) + " (" + opened.reason +
-                             "); settings stay in memory only");
-        return;
-    }
-    db_ = std::move(opened.db);
-    for (auto& [key, value] : opened.rows)
+    Log::write(kTag, fileName(path) + " is not a readable settings store (" + reason +
+                         "); moved it to " + moved + " and starting with defaults");
+    opened = SettingsDatabase::open(path);
+    return true;
+}
+
+// Another program holds the file locked (a tool in a transaction): its settings are
+// read from a copy, which a lock does not stop, and the file is tried again later.
+void StoredSettings::readWhileLocked(const std::string& path) {
+    waitingForFile_ = true;
+    SettingsDatabase::Opened copy = StoreSideFiles::readCopy(path);
+    for (auto& [key, value] : copy.rows)
         values_.insert_or_assign(std::move(key), std::move(value));
+    Log::write(kTag, fileName(path) + " is locked by another program; " +
+                         (copy.status == SettingsDatabase::Status::Ready
+                              ? std::string("read its settings from a copy")
+                              : "its settings could not be read (" + copy.reason + ")") +
+                         ", and saving when it is free");
+}
+
+void StoredSettings::take(SettingsDatabase::Opened opened) {
+    db_ = std::move(opened.db);
+    for (auto& [key, value] : opened.rows) {
+        // What the game set while the file was locked wins over what the file holds.
+        if (!unsaved_.contains(key))
+            values_.insert_or_assign(std::move(key), std::move(value));
+    }
     if (db_->readOnly()) {
         failing_ = true;
-        Log::write(kTag, fileName(path) + " cannot be written (read-only); settings are kept in "
-                                          "memory until it can be");
+        Log::write(kTag, fileName(path_) + " cannot be written (read-only); settings are kept in "
+                                           "memory until it can be");
     }
+}
+
+void StoredSettings::retryPending() {
+    if (!loaded_ || (!waitingForFile_ && unsaved_.empty()))
+        return;
+    const double now = FrameClock::instance().now();
+    // Once a second of game time; a clock that went back (a new run) starts again.
+    if (now >= lastRetry_ && now - lastRetry_ < kRetrySeconds)
+        return;
+    lastRetry_ = now;
+    saveWhatWaits();
+}
+
+// One more try at what is kept in memory only: a file that was locked, writes that failed.
+void StoredSettings::saveWhatWaits() {
+    if (waitingForFile_) {
+        SettingsDatabase::Opened opened = SettingsDatabase::open(path_);
+        if (opened.status != SettingsDatabase::Status::Ready)
+            return;
+        waitingForFile_ = false;
+        take(std::move(opened));
+        Log::write(kTag, fileName(path_) + " is free again; saving the settings");
+    }
+    if (!db_ || unsaved_.empty())
+        return;
+    if (db_->readOnly() && !reopenWritable())
+        return;
+    retryUnsaved();
+    failing_ = !unsaved_.empty();
 }
 
 template <class T> const T* StoredSettings::find(std::string_view key) {
@@ -231,6 +363,10 @@ bool StoredSettings::store(std::string_view key, Value value) {
 }
 
 bool StoredSettings::persist(const std::string& key, const Value& value) {
+    if (waitingForFile_) {
+        unsaved_.insert(key); // saved once the other program lets the file go
+        return false;
+    }
     if (!db_)
         return false; // memory only; open() said so once
     if (db_->readOnly() && !reopenWritable()) {

@@ -15,8 +15,9 @@ const ActivityLevel kCleaningLevel{
     .handWiggle = kEasedBob,
     .buttonOrder = {FrameButton::Home, FrameButton::Next, FrameButton::Promotion},
     .homeExit = kHomeToMainMenu,
-    .nextExit = {.scene = SceneId::Grooming, .declinesTouch = true},
+    .nextExit = {.declinesTouch = true},
     .levelUp = 1,
+    .reward = "levelup/reward1.png",
 };
 
 } // namespace snugglevale

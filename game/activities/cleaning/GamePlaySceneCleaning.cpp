@@ -1,6 +1,6 @@
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 
-#include "activities/frame/ActivityLevels.h"
+#include "activities/cleaning/CleaningLevel.h"
 #include "activities/frame/ChainSteps.h"
 #include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
@@ -22,9 +22,10 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-constexpr int kLevel = 1;
 
-using Kind = GamePlaySceneCleaning::StageKind;
+using S = GamePlaySceneCleaning;
+using Group = GamePlaySceneCleaning::ItemGroup;
+using Stage = GamePlaySceneCleaning::Stage;
 
 // Where the pointer hand points, fixed at set-up.
 constexpr std::array<Vec2, 9> kHintPoints{{{645, 520},
@@ -36,8 +37,8 @@ constexpr std::array<Vec2, 9> kHintPoints{{{645, 520},
                                            {540, 380},
                                            {635, 390},
                                            {578, 345}}};
-constexpr int kGermHint = 3; // hintPoints[3 + k] points at germ k
-constexpr int kBeltHint = 6; // hintPoints[6 + k] at belt item k's place
+constexpr int kGermHint = 3; // kHintPoints[3 + k] points at germ k
+constexpr int kBeltHint = 6; // kHintPoints[6 + k] at belt item k's place
 constexpr std::array<std::int32_t, 3> kReplaceItemFrames{500, 610, 710};
 constexpr std::array<std::int32_t, 3> kBeltItemFrames{30, 140, 245};
 
@@ -53,9 +54,6 @@ constexpr int kHeldWiperFrame = 470;
 constexpr int kPotToolFrame = 890;
 constexpr int kDraggedZ = 1;
 
-constexpr float kPulseSeconds = 0.3f;
-constexpr float kPulseBig = 1.1f;
-constexpr float kPulseRest = 1.0f;
 constexpr double kFlyAway = 0.2;
 constexpr double kSettle = 0.22;
 constexpr double kButtonDelay = 0.5;
@@ -160,74 +158,6 @@ constexpr GamePlaySceneCleaning::CleaningTool kToolTable[GamePlaySceneCleaning::
      .bringsTable = true},
 };
 
-// The chores, one row a stage, in the order they are offered. A tap or tool stage's
-// flag is its stepReady entry; an item stage reads its group's flags.
-constexpr GamePlaySceneCleaning::Stage kStages[] = {
-    {.kind = Kind::ButtonTap,
-     .flag = 0,
-     .target = "btn1",
-     .brings = {.on = "binBack",
-                .lead = kButtonDelay,
-                .animation = "binIn",
-                .sound = kBinSound,
-                .arrives = 1.5},
-     .offer = {.pulse = "btn1"}},
-    {.kind = Kind::BinItems},
-    {.kind = Kind::ButtonTap,
-     .flag = 1,
-     .target = "btn2",
-     .brings =
-         {.on = "brush", .lead = kButtonDelay, .animation = "brushIn", .arrives = kToolArrives},
-     .offer = {.pulse = "btn2"}},
-    {.kind = Kind::Tool,
-     .flag = 2,
-     .target = "brush",
-     .tool = 0,
-     .offer = {.mainLoop = "brushBlink"}},
-    {.kind = Kind::ButtonTap,
-     .flag = 3,
-     .target = "btn3",
-     .brings =
-         {.on = "wiper", .lead = kButtonDelay, .animation = "wiperIn", .arrives = kToolArrives},
-     .offer = {.pulse = "btn3"}},
-    {.kind = Kind::Tool,
-     .flag = 4,
-     .target = "wiper",
-     .tool = 1,
-     .offer = {.mainLoop = "wiperBlink"}},
-    {.kind = Kind::ReplaceItem, .index = 0, .offer = {.mainLoop = "itemAni1"}},
-    {.kind = Kind::ReplaceItem, .index = 1, .offer = {.mainLoop = "itemAni2"}},
-    {.kind = Kind::ReplaceItem, .index = 2, .offer = {.mainLoop = "itemAni3"}},
-    {.kind = Kind::GermTap,
-     .flag = 5,
-     .index = 0,
-     .target = "germDummy",
-     .offer = {.hint = kGermHint}},
-    {.kind = Kind::GermTap,
-     .flag = 6,
-     .index = 1,
-     .target = "germDummy",
-     .offer = {.hint = kGermHint + 1}},
-    {.kind = Kind::GermTap,
-     .flag = 7,
-     .index = 2,
-     .target = "germDummy",
-     .offer = {.hint = kGermHint + 2}},
-    {.kind = Kind::Tool, .flag = 8, .target = "btn4", .tool = 2, .offer = {.pulse = "btn4"}},
-    {.kind = Kind::ButtonTap,
-     .flag = 9,
-     .target = "btn5",
-     .brings = {.animation = "workingIn", .arrives = 2.0},
-     .offer = {.pulse = "btn5"}},
-    {.kind = Kind::Tool, .flag = 10, .target = "potBtn1", .tool = 3, .offer = {.mainLoop = "btn1"}},
-    {.kind = Kind::Tool, .flag = 11, .target = "potBtn2", .tool = 4, .offer = {.mainLoop = "btn2"}},
-    {.kind = Kind::Tool, .flag = 12, .target = "potBtn3", .tool = 5, .offer = {.mainLoop = "btn3"}},
-    {.kind = Kind::BeltItem, .index = 0, .offer = {.workingLoop = "item1"}},
-    {.kind = Kind::BeltItem, .index = 1, .offer = {.workingLoop = "item2"}},
-    {.kind = Kind::BeltItem, .index = 2, .offer = {.workingLoop = "item3"}},
-};
-static_assert(std::size(kStages) == GamePlaySceneCleaning::kStageCount);
-
 // The dropped items: four into the bin, three onto their shelves, three onto the table.
 constexpr DraggedItemRow kBinItemRows[] = {
     {.item = "item1", .target = "binBack", .handAt = kBinHand, .raisedZ = kDraggedZ},
@@ -268,6 +198,85 @@ ParticleSystem* stoppedParticles(Node* node) {
 
 } // namespace
 
+// The pieces the stage table is written with; a friend, for the chains it names.
+struct CleaningStages {
+    // A tool-bar button that brings the next stage's things in.
+    static constexpr Stage button(const char* btn, GamePlaySceneCleaning::BringIn brings) {
+        return {.target = btn,
+                .offer = {.pulse = btn},
+                .chain = {.tapped = &S::buttonTapped, .brings = brings}};
+    }
+
+    // A tool taken by a tap on `takenBy` (itself, or the button that holds it).
+    static constexpr Stage tool(const char* takenBy, const S::CleaningTool& t, StageOffer offer) {
+        return {.gesture = Gesture::ToolScrub,
+                .target = takenBy,
+                .tool = &t.row,
+                .offer = offer,
+                .chain = {.tool = &t}};
+    }
+
+    // Germ k, squashed by a tap on the germs while the hand points at it.
+    static constexpr Stage germ(int k) {
+        return {.target = "germDummy",
+                .offer = {.hand = kHintPoints[kGermHint + k]},
+                .chain = {.tapped = &S::germTapped, .index = k}};
+    }
+
+    // Item k of a shelf or the table, carried onto its shadow.
+    static constexpr Stage placed(Group group, std::span<const DraggedItemRow> rows, int k,
+                                  StageOffer offer) {
+        return {.gesture = Gesture::DraggedItem,
+                .items = rows.subspan(static_cast<std::size_t>(k), 1),
+                .offer = offer,
+                .chain = {.group = group, .index = k}};
+    }
+};
+
+namespace {
+
+// The chores, one row a stage, in the order they are offered.
+const Stage kStages[] = {
+    CleaningStages::button("btn1", {.on = "binBack",
+                                    .lead = kButtonDelay,
+                                    .animation = "binIn",
+                                    .sound = kBinSound,
+                                    .arrives = 1.5}),
+    {.gesture = Gesture::DraggedItem,
+     .items = kBinItemRows,
+     .offer = {.pulsesItems = true},
+     .chain = {.group = Group::Bin}},
+    CleaningStages::button(
+        "btn2",
+        {.on = "brush", .lead = kButtonDelay, .animation = "brushIn", .arrives = kToolArrives}),
+    CleaningStages::tool("brush", kToolTable[0], {.mainLoop = "brushBlink"}),
+    CleaningStages::button(
+        "btn3",
+        {.on = "wiper", .lead = kButtonDelay, .animation = "wiperIn", .arrives = kToolArrives}),
+    CleaningStages::tool("wiper", kToolTable[1], {.mainLoop = "wiperBlink"}),
+    CleaningStages::placed(Group::Shelf, kReplaceItemRows, 0, {.mainLoop = "itemAni1"}),
+    CleaningStages::placed(Group::Shelf, kReplaceItemRows, 1, {.mainLoop = "itemAni2"}),
+    CleaningStages::placed(Group::Shelf, kReplaceItemRows, 2, {.mainLoop = "itemAni3"}),
+    CleaningStages::germ(0),
+    CleaningStages::germ(1),
+    CleaningStages::germ(2),
+    CleaningStages::tool("btn4", kToolTable[2], {.pulse = "btn4"}),
+    CleaningStages::button("btn5", {.animation = "workingIn", .arrives = 2.0}),
+    CleaningStages::tool("potBtn1", kToolTable[3], {.mainLoop = "btn1"}),
+    CleaningStages::tool("potBtn2", kToolTable[4], {.mainLoop = "btn2"}),
+    CleaningStages::tool("potBtn3", kToolTable[5], {.mainLoop = "btn3"}),
+    CleaningStages::placed(Group::Table, kBeltItemRows, 0, {.sideLoop = "item1"}),
+    CleaningStages::placed(Group::Table, kBeltItemRows, 1, {.sideLoop = "item2"}),
+    CleaningStages::placed(Group::Table, kBeltItemRows, 2, {.sideLoop = "item3"}),
+};
+static_assert(std::size(kStages) == GamePlaySceneCleaning::kStageCount);
+
+} // namespace
+
+std::span<const Stage> GamePlaySceneCleaning::stageRows() {
+    return kStages;
+}
+
 Scene* GamePlaySceneCleaning::createScene() {
     PhysicsScene* scene = PhysicsWorld::createScene();
     if (GamePlaySceneCleaning* layer = create(scene->physicsWorld()))
@@ -280,11 +289,10 @@ GamePlaySceneCleaning* GamePlaySceneCleaning::create(PhysicsWorld* world) {
 }
 
 bool GamePlaySceneCleaning::init(PhysicsWorld* world) {
-    // Every flag starts clear (the members' initialisers); the fixed points and frames go in.
-    hintPoints = kHintPoints;
+    // The fixed points and frames go in; the stages start with nothing offered.
     replaceItemFrames = kReplaceItemFrames;
     beltItemFrames = kBeltItemFrames;
-    return initFrame(activityLevel(kLevel), world);
+    return initFrame(kCleaningLevel, world);
 }
 
 // The scene's own set-up, once the frame has loaded "Level1.csb".
@@ -369,13 +377,13 @@ void GamePlaySceneCleaning::prepareNodes() {
     stoppedParticles(node("bubbles"));
 }
 
-// Each tool stage's tool bound to its flags, with the scene's own touches: the tool
+// Each tool stage's tool bound to its stage, with the scene's own touches: the tool
 // swapped back for its button, the stage offered again, its done chain.
 void GamePlaySceneCleaning::makeTools() {
     for (const Stage& stage : kStages) {
-        if (stage.kind != Kind::Tool)
+        if (stage.gesture != Gesture::ToolScrub)
             continue;
-        const CleaningTool& t = kToolTable[stage.tool];
+        const CleaningTool& t = *stage.chain.tool;
         ScrubToolHooks hooks;
         if (t.releaseStop)
             hooks.onRelease = [this, &t] { stoppedParticles(node(t.releaseStop)); };
@@ -386,164 +394,94 @@ void GamePlaySceneCleaning::makeTools() {
             };
         hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
         hooks.onComplete = [this, &t] { toolDone(t); };
-        tools_[stage.tool].emplace(t.row, *this, stepReady[stage.flag], toolHeld[stage.flag],
-                                   toolSoundOn, std::move(hooks));
-        tools_[stage.tool]->bind();
+        const int i = stages_.indexOf(stage);
+        tools_[i].emplace(t.row, *this, stages_, i, toolSoundOn, std::move(hooks));
+        tools_[i]->bind();
     }
 }
 
 void GamePlaySceneCleaning::makeItems() {
-    for (int k = 0; k < kBinItems; ++k) {
-        DraggedItemHooks hooks;
+    for (const Stage& stage : kStages)
+        for (int k = 0; k < static_cast<int>(stage.items.size()); ++k)
+            makeItem(stage, k);
+}
+
+// Item k of an item stage: a bin item is thrown in, a shelf's or the table's item is
+// carried onto its shadow, shown while it is carried.
+void GamePlaySceneCleaning::makeItem(const Stage& stage, int k) {
+    DraggedItemHooks hooks;
+    const int n = stage.chain.index;
+    switch (stage.chain.group) {
+    case ItemGroup::Bin:
+        hooks.onPick = [this, k] {
+            binItemNodes_[k]->stopAllActions(); // its pulse
+            currentBinItem = k;
+        };
         hooks.onDrop = [this, k] {
             music().disableSceneTouch();
             ++binnedCount;
             binItemThrown(k);
         };
         hooks.reoffer = [this, k] { pulse(binItemNodes_[k]); };
-        binItems_[k].emplace(kBinItemRows[k], *this, binItemReady[k], binItemHeld[k],
-                             std::move(hooks));
-        binItems_[k]->bind();
+        break;
+    case ItemGroup::Shelf:
+        hooks.onPick = [this, n] {
+            currentReplaceItem = n;
+            mainTimeline()->gotoFrameAndPause(replaceItemFrames[n]);
+            itemShadows_[n]->setVisible(true);
+        };
+        hooks.onDrop = [this, n] {
+            itemShadows_[n]->setVisible(false);
+            itemPlaced(ItemGroup::Shelf, n);
+        };
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
+        break;
+    case ItemGroup::Table:
+        hooks.onPick = [this, n] {
+            currentBeltItem = n;
+            workingTimeline_->gotoFrameAndPause(beltItemFrames[n]);
+            beltShadows_[n]->setVisible(true);
+        };
+        hooks.onDrop = [this, n] {
+            beltShadows_[n]->setVisible(false);
+            itemPlaced(ItemGroup::Table, n);
+        };
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer, {}, workingTimeline_); };
+        break;
+    case ItemGroup::None:
+        break;
     }
-    for (int k = 0; k < kReplaceItems; ++k) {
-        DraggedItemHooks hooks;
-        hooks.onPick = [this, k] {
-            mainTimeline()->gotoFrameAndPause(replaceItemFrames[k]);
-            itemShadows_[k]->setVisible(true);
-        };
-        hooks.onDrop = [this, k] {
-            itemShadows_[k]->setVisible(false);
-            itemPlaced(Kind::ReplaceItem, k);
-        };
-        hooks.reoffer = [this, k] { mainTimeline()->play(numbered("itemAni", k + 1), true); };
-        replaceItems_[k].emplace(kReplaceItemRows[k], *this, replaceItemReady[k],
-                                 replaceItemHeld[k], std::move(hooks));
-        replaceItems_[k]->bind();
-    }
-    for (int k = 0; k < kBeltItems; ++k) {
-        DraggedItemHooks hooks;
-        hooks.onPick = [this, k] {
-            workingTimeline_->gotoFrameAndPause(beltItemFrames[k]);
-            beltShadows_[k]->setVisible(true);
-        };
-        hooks.onDrop = [this, k] {
-            beltShadows_[k]->setVisible(false);
-            itemPlaced(Kind::BeltItem, k);
-        };
-        hooks.reoffer = [this, k] { workingTimeline_->play(numbered("item", k + 1), true); };
-        beltItems_[k].emplace(kBeltItemRows[k], *this, beltItemReady[k], beltItemHeld[k],
-                              std::move(hooks));
-        beltItems_[k]->bind();
-    }
+    const int i = stages_.indexOf(stage);
+    auto& item = items_[i][k];
+    item.emplace(stage.items[k], *this, stages_, i, k, std::move(hooks));
+    item->bind();
 }
 
 // Every node a stage names is looked up now, so a tree that lacks one is reported
 // before the child plays rather than at the touch that needs it.
 void GamePlaySceneCleaning::requireStageNodes() {
     for (const Stage& stage : kStages)
-        for (const char* path : {stage.target, stage.brings.on, stage.offer.pulse})
+        for (const char* path : {stage.target, stage.chain.brings.on, stage.offer.pulse})
             if (path)
                 node(path);
 }
 
 // --- the stage sequence ----------------------------------------------------------------------
 
-const GamePlaySceneCleaning::Stage& GamePlaySceneCleaning::stage() const {
-    return kStages[stages_.current()];
-}
-
-// What offers the current stage is shown, then its flag is set.
-void GamePlaySceneCleaning::showStage(int) {
-    const Stage& s = stage();
-    if (s.kind == Kind::BinItems) {
-        binnedCount = 0;
-        for (int k = 0; k < kBinItems; ++k) {
-            pulse(binItemNodes_[k]);
-            binItemReady[k] = true;
-        }
-        return;
-    }
-    showOffer(s.offer);
-    readyFlag(s) = true;
-}
-
-void GamePlaySceneCleaning::showOffer(const Offer& offer) {
-    if (offer.pulse)
-        pulse(node(offer.pulse));
-    if (offer.mainLoop)
-        mainTimeline()->play(offer.mainLoop, true);
-    if (offer.workingLoop)
-        workingTimeline_->play(offer.workingLoop, true);
-    if (offer.hint >= 0)
-        showHandAt(hintPoints[offer.hint]);
-}
-
-bool& GamePlaySceneCleaning::readyFlag(const Stage& s) {
-    switch (s.kind) {
-    case Kind::ReplaceItem:
-        return replaceItemReady[s.index];
-    case Kind::BeltItem:
-        return beltItemReady[s.index];
-    case Kind::BinItems: // four flags: offerStage sets them, pickItem reads them
-    case Kind::ButtonTap:
-    case Kind::GermTap:
-    case Kind::Tool:
-        break;
-    }
-    return stepReady[s.flag < 0 ? 0 : s.flag];
-}
-
-// The item the current stage drags, or null for a tap or tool stage.
-DraggedItem* GamePlaySceneCleaning::heldItem(const Stage& s) {
-    switch (s.kind) {
-    case Kind::BinItems:
-        return &*binItems_[currentBinItem];
-    case Kind::ReplaceItem:
-        return &*replaceItems_[s.index];
-    case Kind::BeltItem:
-        return &*beltItems_[s.index];
-    case Kind::ButtonTap:
-    case Kind::GermTap:
-    case Kind::Tool:
-        break;
-    }
-    return nullptr;
+void GamePlaySceneCleaning::showStage(const Stage& stage) {
+    showOffer(stage.offer, stage.items, workingTimeline_);
 }
 
 ScrubTool* GamePlaySceneCleaning::currentTool() {
-    return stage().kind == Kind::Tool ? &*tools_[stage().tool] : nullptr;
+    auto& tool = tools_[stages_.current()];
+    return tool ? &*tool : nullptr;
 }
 
-StepHint GamePlaySceneCleaning::currentStep() const {
-    const Stage& s = stage();
-    switch (s.kind) {
-    case Kind::ButtonTap:
-    case Kind::GermTap:
-        return {.gesture = Gesture::Tap, .targets = {s.target}, .offered = stepReady[s.flag]};
-    case Kind::Tool: {
-        const ScrubToolRow& row = kToolTable[s.tool].row;
-        return {.gesture = Gesture::ToolScrub,
-                .targets = {s.target, row.tool, row.contactTarget},
-                .offered = stepReady[s.flag]};
-    }
-    case Kind::BinItems: {
-        StepHint hint{.gesture = Gesture::DraggedItem,
-                      .targets = {kBinItemRows[0].item, kBinItemRows[1].item, kBinItemRows[2].item,
-                                  kBinItemRows[3].item, kBinItemRows[0].target}};
-        for (int k = 0; k < kBinItems; ++k)
-            hint.offered = hint.offered || binItemReady[k];
-        return hint;
-    }
-    case Kind::ReplaceItem:
-        return {.gesture = Gesture::DraggedItem,
-                .targets = {kReplaceItemRows[s.index].item, kReplaceItemRows[s.index].target},
-                .offered = replaceItemReady[s.index]};
-    case Kind::BeltItem:
-        return {.gesture = Gesture::DraggedItem,
-                .targets = {kBeltItemRows[s.index].item, kBeltItemRows[s.index].target},
-                .offered = beltItemReady[s.index]};
-    }
-    return {};
+DraggedItem* GamePlaySceneCleaning::heldItem() {
+    const int k = stages_.heldItem();
+    if (k == StageProgress::kNoItem || !items_[stages_.current()][k])
+        return nullptr;
+    return &*items_[stages_.current()][k];
 }
 
 // --- the opening and the stage chains ------------------------------------------------------
@@ -624,11 +562,7 @@ void GamePlaySceneCleaning::allBinned() {
                   wait(kStageBreak),
                   then([this] { mainTimeline()->play("binOut", false); }),
                   wait(kStageBreak),
-                  then([this] {
-                      for (int k = 0; k < kBinItems; ++k)
-                          binItemReady[k] = false;
-                      stages_.offerNext();
-                  }),
+                  then([this] { stages_.offerNext(); }),
               });
 }
 
@@ -669,8 +603,8 @@ void GamePlaySceneCleaning::toolDone(const CleaningTool& t) {
 // Replace item or belt item k is in its place. The gate stays open: the next item is
 // offered only at the end of the chain. After the third of a group a longer chain
 // closes the stage: the shelves' items end in a fanfare, the table fades away first.
-void GamePlaySceneCleaning::itemPlaced(StageKind group, int k) {
-    const bool belt = group == Kind::BeltItem;
+void GamePlaySceneCleaning::itemPlaced(ItemGroup group, int k) {
+    const bool belt = group == ItemGroup::Table;
     const bool last = k == (belt ? kBeltItems : kReplaceItems) - 1;
     Timeline* timeline = belt ? workingTimeline_ : mainTimeline();
     run(this, {
@@ -728,10 +662,6 @@ void GamePlaySceneCleaning::run(Node* on, std::initializer_list<Action*> steps) 
     on->runAction(Sequence::create(steps));
 }
 
-void GamePlaySceneCleaning::pulse(Node* node) {
-    music().scaleUpDown(node, kPulseSeconds, kPulseBig, kPulseRest);
-}
-
 void GamePlaySceneCleaning::reaction() {
     music().stopAllEffect();
     restartStarBurst();
@@ -746,45 +676,49 @@ void GamePlaySceneCleaning::tapSound() {
 // Only the current stage takes a touch. A tap on a button, a tool or the germs leaves
 // the touch to the frame, which claims it; picking an item up claims it here.
 TouchAnswer GamePlaySceneCleaning::touchBeganOnTargets(Vec2 point) {
-    const Stage& s = stage();
-    switch (s.kind) {
-    case Kind::ButtonTap:
-    case Kind::GermTap:
+    const Stage& s = stages_.row();
+    switch (s.gesture) {
+    case Gesture::Tap:
         return tapStage(s, point);
-    case Kind::Tool:
+    case Gesture::ToolScrub:
         return takeTool(s, point);
-    case Kind::BinItems:
-    case Kind::ReplaceItem:
-    case Kind::BeltItem:
+    case Gesture::DraggedItem:
         return pickItem(s, point);
+    case Gesture::Timed:
+        break;
     }
     return TouchAnswer::Continue;
 }
 
-// A button starts its chain, a germ is squashed; either way it is no longer on offer.
+// A tap starts the stage's chain, and the stage is no longer on offer.
 TouchAnswer GamePlaySceneCleaning::tapStage(const Stage& s, Vec2 point) {
-    if (!stepReady[s.flag] || !hits(node(s.target), point))
+    if (!stages_.onOffer(stages_.indexOf(s)) || !hits(node(s.target), point))
         return TouchAnswer::Continue;
     tapSound();
-    stepReady[s.flag] = false;
-    if (s.kind == Kind::GermTap) {
-        hideHand();
-        germSquashed(s.index);
-        return TouchAnswer::Continue;
-    }
-    node(s.offer.pulse)->stopAllActions();
-    bringIn(s.brings);
+    stages_.done();
+    (this->*s.chain.tapped)(s);
     return TouchAnswer::Continue;
+}
+
+// A button brings the next stage's things in.
+void GamePlaySceneCleaning::buttonTapped(const Stage& s) {
+    node(s.offer.pulse)->stopAllActions();
+    bringIn(s.chain.brings);
+}
+
+void GamePlaySceneCleaning::germTapped(const Stage& s) {
+    hideHand();
+    germSquashed(s.chain.index);
 }
 
 // A tool taken by a tap on itself or on its button; its stage stays on offer while it
 // is out. A button that held the tool shows it empty.
 TouchAnswer GamePlaySceneCleaning::takeTool(const Stage& s, Vec2 point) {
-    if (!stepReady[s.flag] || !hits(node(s.target), point))
+    if (!stages_.onOffer(stages_.indexOf(s)) || !hits(node(s.target), point))
         return TouchAnswer::Continue;
-    const CleaningTool& t = kToolTable[s.tool];
+    const CleaningTool& t = *s.chain.tool;
     tapSound();
-    tools_[s.tool]->take();
+    currentTool()->take();
     if (s.offer.pulse)
         node(s.offer.pulse)->stopAllActions();
     if (t.button) {
@@ -796,29 +730,19 @@ TouchAnswer GamePlaySceneCleaning::takeTool(const Stage& s, Vec2 point) {
 
 // The first offered item of the stage under the finger is picked up and follows it.
 TouchAnswer GamePlaySceneCleaning::pickItem(const Stage& s, Vec2 point) {
-    if (s.kind == Kind::BinItems) {
-        for (int k = 0; k < kBinItems; ++k)
-            if (binItems_[k]->canPick(point)) {
-                tapSound();
-                binItemNodes_[k]->stopAllActions();
-                currentBinItem = k;
-                binItems_[k]->pick();
-                return TouchAnswer::Claim;
-            }
-        return TouchAnswer::Continue;
+    for (auto& item : items_[stages_.indexOf(s)]) {
+        if (!item || !item->canPick(point))
+            continue;
+        tapSound();
+        item->pick();
+        return TouchAnswer::Claim;
     }
-    DraggedItem* item = heldItem(s);
-    if (!item->canPick(point))
-        return TouchAnswer::Continue;
-    tapSound();
-    (s.kind == Kind::ReplaceItem ? currentReplaceItem : currentBeltItem) = s.index;
-    item->pick();
-    return TouchAnswer::Claim;
+    return TouchAnswer::Continue;
 }
 
 // Whatever the current stage holds follows the finger.
 void GamePlaySceneCleaning::touchMovedOnTargets(Vec2 point) {
-    if (DraggedItem* item = heldItem(stage()))
+    if (DraggedItem* item = heldItem())
         item->drag(point);
     else if (ScrubTool* tool = currentTool())
         tool->drag(point);
@@ -827,7 +751,7 @@ void GamePlaySceneCleaning::touchMovedOnTargets(Vec2 point) {
 // Lifted early, whatever the current stage holds goes back and is offered again;
 // progress is kept.
 void GamePlaySceneCleaning::touchEndedOnTargets(Vec2) {
-    if (DraggedItem* item = heldItem(stage()))
+    if (DraggedItem* item = heldItem())
         item->release();
     else if (ScrubTool* tool = currentTool())
         tool->release();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 
 namespace engine {
 class Action;
@@ -29,13 +30,11 @@ namespace snugglevale {
 // showered and dried, and three things put on the table; then the level-up popup.
 //
 // The chores are one sequence of stage rows (kStages in the .cpp) with one current
-// stage: a chain offers the next stage at its end, and touches, moves and ends go to
-// the current stage only. The flags below are what the rows read and the stages'
-// only state; a tool or item is bound to its entries.
+// stage and its phase: a chain offers the next stage at its end, and touches, moves
+// and ends go to the current stage only. The tools and items ask the sequence whether
+// their stage is on offer or held; the scene keeps no ready or held flag of its own.
 class GamePlaySceneCleaning : public ActivityFrame {
 public:
-    static constexpr int kSteps = 20;
-    static constexpr int kItemFlags = 8;
     static constexpr int kBinItems = 4;
     static constexpr int kReplaceItems = 3;
     static constexpr int kBeltItems = 3;
@@ -49,18 +48,8 @@ public:
     static GamePlaySceneCleaning* create(engine::PhysicsWorld* world);
     virtual bool init(engine::PhysicsWorld* world);
 
-    // stepReady[i]: the tap or tool stage with flag i takes its starting touch (0 to 12 used).
-    bool stepReady[kSteps] = {};
-    // toolHeld[i]: the tool of scrubbing stage i follows the finger (2, 4, 8, 10, 11, 12).
-    bool toolHeld[kSteps] = {};
     // The looping tool sound has been started during the current hold.
     bool toolSoundOn = false;
-    bool binItemReady[kItemFlags] = {};
-    bool binItemHeld[kItemFlags] = {};
-    bool replaceItemReady[kItemFlags] = {};
-    bool replaceItemHeld[kItemFlags] = {};
-    bool beltItemReady[kItemFlags] = {};
-    bool beltItemHeld[kItemFlags] = {};
     // The item last picked up in each group.
     std::int32_t currentBinItem = 0;
     std::int32_t currentReplaceItem = 0;
@@ -69,26 +58,9 @@ public:
     std::array<engine::Vec2, kBinItems> binItemHomes{};
     std::array<engine::Vec2, kReplaceItems> replaceItemHomes{};
     std::array<engine::Vec2, kBeltItems> beltItemHomes{};
-    std::array<engine::Vec2, 9> hintPoints{};
     std::array<std::int32_t, kReplaceItems> replaceItemFrames{};
     std::array<std::int32_t, kBeltItems> beltItemFrames{};
 
-    // How a stage takes its touch.
-    enum class StageKind {
-        ButtonTap,   // a tool-bar button starts the chain that brings the next stage
-        GermTap,     // a tap on the germs squashes germ `index`
-        Tool,        // tool `tool` of the tool table is taken by a tap on `target`
-        BinItems,    // the four bin items, thrown in in any order
-        ReplaceItem, // replace item `index` onto its shadow
-        BeltItem,    // belt item `index` onto its shadow
-    };
-    // What the offering of a stage shows; the ready flag is set after it.
-    struct Offer {
-        const char* pulse = nullptr;       // a node that pulses
-        const char* mainLoop = nullptr;    // a main-timeline animation, looped
-        const char* workingLoop = nullptr; // a working-timeline animation, looped
-        int hint = -1;                     // the hintPoints entry the pointer hand shows at
-    };
     // The chain a tool-bar button starts: an animation brings the next stage's things in.
     struct BringIn {
         const char* on = nullptr; // the node the chain runs on (null: the layer)
@@ -97,16 +69,21 @@ public:
         const char* sound = nullptr; // with the animation, or null
         double arrives = 0;          // from the animation to the next stage's offer
     };
-    // One stage of the sequence.
-    struct Stage {
-        StageKind kind;
-        int flag = -1;                // the stepReady / toolHeld entry (taps and tools)
-        int index = 0;                // the germ's or item's number in its group, from 0
-        const char* target = nullptr; // the node a tap, or the taking of a tool, hits
-        int tool = -1;                // the tool table's row
-        BringIn brings = {};          // button taps
-        Offer offer = {};
+    struct CleaningTool;
+    // Where a dragged item goes: the bin, a shelf (the main timeline shows it carried),
+    // or the table (the working timeline does).
+    enum class ItemGroup { None, Bin, Shelf, Table };
+    // What a stage's touch starts, besides what the frame's row says.
+    struct Chain {
+        void (GamePlaySceneCleaning::*tapped)(const StageRow<Chain>&) = nullptr; // a tap's chain
+        BringIn brings = {};                // a button's: what it brings in
+        const CleaningTool* tool = nullptr; // a tool stage's tool
+        ItemGroup group = ItemGroup::None;  // an item stage's group
+        int index = 0;                      // the germ's or item's number in its group, from 0
     };
+    using Stage = StageRow<Chain>;
+    using Stages = StageSequence<Chain>;
+
     // One scrubbing tool of the tool table: the frame's row, and what this scene adds.
     struct CleaningTool {
         ScrubToolRow row;
@@ -118,7 +95,8 @@ public:
         bool bringsTable = false;          // done: the tub goes and the table comes first
     };
 
-    StepHint currentStep() const override;
+    StepHint currentStep() const override { return stages_.hint(); }
+    const Stages& stages() const { return stages_; }
 
 protected:
     bool setUpScene() override;
@@ -128,6 +106,7 @@ protected:
     void touchEndedOnTargets(engine::Vec2 point) override;
 
 private:
+    friend struct CleaningStages;
     // Made only through its own initialiser: the plain one stays out of reach.
     using ActivityFrame::init;
 
@@ -135,28 +114,27 @@ private:
     void prepareNodes();
     void makeTools();
     void makeItems();
+    void makeItem(const Stage& stage, int k);
     void requireStageNodes();
+    void showStage(const Stage& stage);
 
-    // The stage sequence: the current stage, its offering and its dragged things.
-    const Stage& stage() const;
-    void showStage(int i);
-    void showOffer(const Offer& offer);
-    bool& readyFlag(const Stage& stage);
-    DraggedItem* heldItem(const Stage& stage);
+    // The current stage's tool, or the item of it that is held (null when none).
     ScrubTool* currentTool();
+    DraggedItem* heldItem();
 
     // The chains between the stages.
+    void buttonTapped(const Stage& stage);
+    void germTapped(const Stage& stage);
     void bringIn(const BringIn& chain);
     void binItemThrown(int k);
     void allBinned();
     void toolDone(const CleaningTool& tool);
-    void itemPlaced(StageKind group, int k);
+    void itemPlaced(ItemGroup group, int k);
     void germSquashed(int k);
     void girlIdle();
 
     // Pieces the chains share.
     void run(engine::Node* on, std::initializer_list<engine::Action*> steps);
-    void pulse(engine::Node* node);
     void reaction();
     void tapSound();
 
@@ -165,7 +143,8 @@ private:
     TouchAnswer takeTool(const Stage& stage, engine::Vec2 point);
     TouchAnswer pickItem(const Stage& stage, engine::Vec2 point);
 
-    StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
+    static std::span<const Stage> stageRows();
+    Stages stages_{stageRows(), [this](const Stage& s) { showStage(s); }, [this] { finale(); }};
 
     // Nodes of the tree, borrowed.
     engine::Sprite* itemDrop_ = nullptr;
@@ -190,11 +169,9 @@ private:
     engine::Timeline* insectTimeline_ = nullptr;
     engine::Timeline* workingTimeline_ = nullptr;
 
-    // The tool steps and the dragged items, bound to the flags above.
-    std::array<std::optional<ScrubTool>, kTools> tools_;
-    std::array<std::optional<DraggedItem>, kBinItems> binItems_;
-    std::array<std::optional<DraggedItem>, kReplaceItems> replaceItems_;
-    std::array<std::optional<DraggedItem>, kBeltItems> beltItems_;
+    // The tool steps and the dragged items, by stage row (and item), bound to the sequence.
+    std::array<std::optional<ScrubTool>, kStageCount> tools_;
+    std::array<std::array<std::optional<DraggedItem>, kBinItems>, kStageCount> items_;
 };
 
 } // namespace snugglevale

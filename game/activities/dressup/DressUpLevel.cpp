@@ -12,8 +12,7 @@ const ActivityLevel kDressUpLevel{
     .mainTimelineStopsAtZero = false,
     .backgroundFile = "Level4Bg.csb",
     .home = {30, 160},
-    .next = {915, 126.39f},
-    .nextScale = 0, // nothing scales it up, so it stays invisible
+    .next = {915, 126.39f}, // the last activity: the sprite stays at scale 0, invisible
     .soundButton = {30, 34},
     .camera = true,
     .cameraAt = {30, 97},
@@ -24,7 +23,7 @@ const ActivityLevel kDressUpLevel{
     .entersBeforeExitMenu = true,
     .buttonOrder = {FrameButton::Promotion, FrameButton::Home, FrameButton::Next},
     .homeExit = {.scene = SceneId::MainMenu, .handPointerPosition = 2, .declinesTouch = true},
-    .nextExit = {.scene = SceneId::DressUp, .declinesTouch = true},
+    .nextExit = {.declinesTouch = true},
 };
 
 } // namespace snugglevale

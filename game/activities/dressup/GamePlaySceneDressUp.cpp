@@ -1,8 +1,9 @@
 #include "activities/dressup/GamePlaySceneDressUp.h"
 
+#include "activities/dressup/DressUpLevel.h"
 #include "activities/dressup/PhotoAlbum.h"
-#include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
+#include "activities/frame/EasyHold.h"
 #include "base/HostGallery.h"
 #include "base/RoundHit.h"
 #include "base/SceneHelpers.h"
@@ -28,7 +29,6 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-constexpr int kLevel = 4;
 constexpr int kHandOnScene = 2;
 constexpr int kSelecItemZ = 1;
 constexpr int kThumbnailZ = 3;
@@ -73,7 +73,7 @@ GamePlaySceneDressUp* GamePlaySceneDressUp::create() {
 }
 
 bool GamePlaySceneDressUp::init() {
-    return initFrame(activityLevel(kLevel), nullptr);
+    return initFrame(kDressUpLevel, nullptr);
 }
 
 // The frame has done the layer, the backdrop, the listeners, the tree with its
@@ -211,6 +211,12 @@ void GamePlaySceneDressUp::girlAni() {
 // After the frame's gate, trail, more-apps, home and next: the tick, the
 // camera, the category buttons, the page buttons and the thumbnails, in that order.
 TouchAnswer GamePlaySceneDressUp::touchBeganOnTargets(Vec2 point) {
+    // Easy touch: the item taken by the last tap goes on with a tap on its place.
+    if (EasyHold::on() && dragging && hits(categories_[pickedCategory].target, point)) {
+        selecItem->setPosition(point);
+        drop(pickedCategory);
+        return TouchAnswer::Decline;
+    }
     const Vec2 inGrid = grid->convertToNodeSpace(convertToWorldSpace(point));
     if (tickReady && hits(tickBtn, point))
         tick();
@@ -359,7 +365,8 @@ void GamePlaySceneDressUp::apply(int c, int n) {
 }
 
 void GamePlaySceneDressUp::touchEndedOnTargets(Vec2) {
-    if (dragging)
+    // With easy touch the item stays taken until a tap on its place (or another pick).
+    if (dragging && !EasyHold::on())
         sendBack();
 }
 

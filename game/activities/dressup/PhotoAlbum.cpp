@@ -1,6 +1,6 @@
 #include "activities/dressup/PhotoAlbum.h"
 
-#include "base/GameConfig.h"
+#include "base/GrownUpSettings.h"
 #include "engine/base/BrowserPage.h"
 #include "engine/base/Log.h"
 #include "engine/files/AtomicFile.h"
@@ -34,13 +34,13 @@ fs::path fromUserDirs(const std::string& value, const std::string& home) {
     return {};
 }
 
-fs::path fromUserDirsFile(const std::string& home) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
+fs::path fromUserDirsFile(const std::string& home, const std::string& variable) {
+    const std::string config = engine::FileSystem::xdgFolder("XDG_CONFIG_HOME");
     const fs::path file =
-        (config && *config ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs";
+        (!config.empty() ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs";
     std::ifstream in(file);
     std::string line;
-    const std::string key = "XDG_PICTURES_DIR=";
+    const std::string key = variable + "=";
     while (std::getline(in, line))
         if (line.starts_with(key))
             return fromUserDirs(line.substr(key.size()), home);
@@ -60,7 +60,7 @@ bool keepingPhotos() {
 #ifdef __ANDROID__
     return false; // the host activity saves it to the gallery
 #else
-    return GameConfig::instance().keepPhotos;
+    return GrownUpSettings::keepPhotos();
 #endif
 }
 
@@ -100,15 +100,40 @@ bool copyToNew(const fs::path& from, const fs::path& folder, fs::path& copy) {
 }
 } // namespace
 
+// The user's folders a grown-up can send the photos to, by the corner's name for them:
+// the variable user-dirs.dirs (or the environment) names it by, and its usual place.
+struct UserFolder {
+    const char* choice;
+    const char* variable;
+    const char* usual;
+};
+constexpr UserFolder kUserFolders[] = {
+    {.choice = "pictures", .variable = "XDG_PICTURES_DIR", .usual = "Pictures"},
+    {.choice = "desktop", .variable = "XDG_DESKTOP_DIR", .usual = "Desktop"},
+    {.choice = "documents", .variable = "XDG_DOCUMENTS_DIR", .usual = "Documents"},
+};
+
+const UserFolder& userFolder(const std::string& choice) {
+    for (const UserFolder& folder : kUserFolders)
+        if (choice == folder.choice)
+            return folder;
+    return kUserFolders[0];
+}
+
 fs::path PhotoAlbum::picturesFolder() {
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg)
+    return chosenFolder(GrownUpSettings::photoFolder());
+}
+
+fs::path PhotoAlbum::chosenFolder(const std::string& choice) {
+    const UserFolder& folder = userFolder(choice);
+    if (const std::string xdg = engine::FileSystem::xdgFolder(folder.variable); !xdg.empty())
         return fs::path(xdg);
     const char* home = std::getenv("HOME");
     if (!home || !*home)
         return {};
-    if (fs::path fromFile = fromUserDirsFile(home); !fromFile.empty())
+    if (fs::path fromFile = fromUserDirsFile(home, folder.variable); !fromFile.empty())
         return fromFile;
-    return fs::path(home) / "Pictures";
+    return fs::path(home) / folder.usual;
 }
 
 std::optional<fs::path> PhotoAlbum::keep(const std::string& photo) {
@@ -126,9 +151,14 @@ std::optional<fs::path> PhotoAlbum::keep(const std::string& photo) {
     // The log names the place by a label, never by the user's home path.
     const bool inData = headless();
     const std::string& data = engine::FileSystem::instance().writablePath();
+    // A headless run keeps its photos in its own data folder, under the chosen folder's
+    // usual name, so a test sees where they went without touching the user's folders.
+    const UserFolder& chosen = userFolder(GrownUpSettings::photoFolder());
     const fs::path base =
-        inData ? (data.empty() ? fs::path() : fs::path(data) / "Pictures") : picturesFolder();
-    const std::string label = std::string(inData ? "<data>/Pictures/" : "<pictures>/") + kFolder;
+        inData ? (data.empty() ? fs::path() : fs::path(data) / chosen.usual) : picturesFolder();
+    const std::string label =
+        (inData ? std::string("<data>/") + chosen.usual : "<" + std::string(chosen.choice) + ">") +
+        "/" + kFolder;
     if (base.empty()) {
         engine::Log::write(kTag, "no pictures folder: the photo is only in the game's folder");
         return std::nullopt;

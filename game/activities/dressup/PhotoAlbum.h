@@ -21,9 +21,13 @@ public:
     // Copies `photo`; returns the copy's path, or nothing when it is off or failed (one log line).
     static std::optional<std::filesystem::path> keep(const std::string& photo);
 
-    // The user's pictures folder: XDG_PICTURES_DIR from the environment or from
-    // user-dirs.dirs, else $HOME/Pictures; empty when there is no home.
+    // The user's folder the grown-up chose (the pictures folder unless the corner or
+    // game.conf says otherwise).
     static std::filesystem::path picturesFolder();
+    // The user's "pictures", "desktop" or "documents" folder: XDG_PICTURES_DIR (...)
+    // from the environment or from user-dirs.dirs, else $HOME/Pictures (...); empty
+    // when there is no home.
+    static std::filesystem::path chosenFolder(const std::string& choice);
 };
 
 } // namespace snugglevale

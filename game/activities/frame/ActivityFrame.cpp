@@ -22,6 +22,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/textures/TextureCache.h"
 #include "menus/exitMenu.h"
+#include "services/Bedtime.h"
 #include "services/LevelUp.h"
 #include "services/Vignette.h"
 
@@ -39,6 +40,9 @@ constexpr PhysicsMaterial kWallMaterial{0.1f, 0.5f, 0.5f};
 constexpr float kWallBorder = 3;
 constexpr double kBarStep = 0.004;
 constexpr int kReactionSounds = 9;
+constexpr float kPulseSeconds = 0.3f;
+constexpr float kPulseBig = 1.1f;
+constexpr float kPulseRest = 1.0f;
 const char* const kStarBurstFile = "particles/expN3.plist";
 const char* const kFinaleSparkle = "sounds/star-particles-2.mp3";
 const char* const kFinaleFanfare = "sounds/congratulation.mp3";
@@ -151,7 +155,8 @@ void ActivityFrame::makeButtons() {
         addChild(camera_, kFrameSpriteZ);
     }
     next_ = frameSprite("next.png", "next", row_->next);
-    next_->setScale(row_->nextScale);
+    // After the last activity nothing scales it up, so it stays invisible.
+    next_->setScale(activityScene(row_->level + 1) ? 1.0f : 0.0f);
     addChild(next_, kFrameSpriteZ);
 }
 
@@ -190,6 +195,7 @@ void ActivityFrame::onEnter() {
 void ActivityFrame::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     idleHint_.attach();
+    Bedtime::countPlayOn(this);
     startOpening();
 }
 
@@ -220,6 +226,9 @@ bool ActivityFrame::onTouchBegan(Touch* touch, Event*) {
             return false;
     if (row_->trailAfterButtons)
         restartTrailAt(point);
+    // Easy touch: a tool or item taken by an earlier tap goes where this one is.
+    if (easyHold_.tapped(point))
+        return true;
     // The scene's own targets; a touch nothing took still drags the trail along.
     switch (touchBeganOnTargets(point)) {
     case TouchAnswer::Claim:
@@ -264,7 +273,9 @@ void ActivityFrame::leave(const SceneExit& exit) {
     dispatcher().removeAllEventListeners();
     if (exit.handPointerPosition != SceneExit::kNoHandPointer)
         write(keys::HandPointerPosition, exit.handPointerPosition);
-    (music_.*exit.transition)(makeScene(exit.scene));
+    const SceneId to =
+        exit.scene.value_or(activityScene(row_->level + 1).value_or(*activityScene(row_->level)));
+    (music_.*exit.transition)(makeScene(to));
 }
 
 void ActivityFrame::onTouchMoved(Touch* touch, Event*) {
@@ -317,6 +328,29 @@ void ActivityFrame::hideHand() {
     hand_->setVisible(false);
 }
 
+void ActivityFrame::pulse(Node* node) {
+    music_.scaleUpDown(node, kPulseSeconds, kPulseBig, kPulseRest);
+}
+
+void ActivityFrame::showOffer(const StageOffer& offer, std::span<const DraggedItemRow> items,
+                              Timeline* side) {
+    if (offer.mainLoop)
+        mainTimeline_->play(offer.mainLoop, true);
+    if (offer.mainOnce)
+        mainTimeline_->play(offer.mainOnce, false);
+    if (offer.sideLoop)
+        side->play(offer.sideLoop, true);
+    if (offer.pulse)
+        pulse(node(offer.pulse));
+    if (offer.pulsesItems)
+        for (const DraggedItemRow& item : items)
+            pulse(node(item.item));
+    if (offer.shows)
+        node(offer.shows)->setVisible(true);
+    if (offer.hand)
+        showHandAt(*offer.hand);
+}
+
 void ActivityFrame::restartStarBurst() {
     starBurst_->resetSystem();
 }
@@ -347,7 +381,7 @@ void ActivityFrame::resetBar() {
 void ActivityFrame::finale() {
     music_.playEffect(kFinaleSparkle, false);
     music_.playEffect(kFinaleFanfare, false);
-    if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, row_->levelUp)) {
+    if (LevelUp* popup = LevelUp::createLevelUp(nullptr, this, row_->levelUp, row_->reward)) {
         addChild(popup, kLevelUpZ);
         popup->showLevel();
     }

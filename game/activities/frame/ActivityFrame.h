@@ -1,7 +1,9 @@
 #pragma once
 
 #include "activities/frame/ActivityLevel.h"
+#include "activities/frame/EasyHold.h"
 #include "activities/frame/IdleHint.h"
+#include "activities/frame/StageRow.h"
 #include "activities/frame/StepHint.h"
 #include "base/loadAd.h"
 #include "engine/base/Geometry.h"
@@ -9,6 +11,7 @@
 #include "promotion/PromotionGate.h"
 #include "services/Music.h"
 
+#include <span>
 #include <string_view>
 
 namespace engine {
@@ -34,7 +37,7 @@ enum class TouchAnswer {
     Decline,  // refused: no moves or end follow
 };
 
-// The one frame the four activity scenes stand on: set-up and entering, the
+// The one frame the activity scenes stand on: set-up and entering, the
 // promotion polls, the home / next / sound buttons, the way touches are taken,
 // the pointer hand, the star burst, the touch trail, the progress bar and the
 // finale. What differs between the scenes is their ActivityLevel row; a scene
@@ -80,6 +83,12 @@ public:
     enum class HandMotion { Still, Rub };
     void showHandAt(engine::Vec2 point, HandMotion motion = HandMotion::Still);
     void hideHand();
+    // The pulse that offers a button or an item: scaleUpDown(node, 0.3, 1.1, 1.0).
+    void pulse(engine::Node* node);
+    // Shows what offers a stage; `items` are the stage's items, `side` the scene's
+    // second timeline (null when it has none).
+    void showOffer(const StageOffer& offer, std::span<const DraggedItemRow> items = {},
+                   engine::Timeline* side = nullptr);
     engine::ParticleSystem* starBurst() const { return starBurst_; }
     engine::ParticleSystem* touchTrail() const { return touchTrail_; }
     void restartStarBurst();
@@ -105,6 +114,8 @@ public:
     // The activity's current step: what the child touches and how (Timed when there is none).
     virtual StepHint currentStep() const { return {}; }
     const IdleHint& idleHint() const { return idleHint_; }
+    // Easy touch's tool or item that stays taken between taps.
+    EasyHold& easyHold() { return easyHold_; }
 
 protected:
     // Set-up of the frame from the scene's row; `world` is null on a plain scene.
@@ -166,6 +177,7 @@ private:
     exitMenu* exitMenu_ = nullptr;
     // Shows a stuck child the current step's touch after a quiet while.
     IdleHint idleHint_{*this};
+    EasyHold easyHold_{*this};
 };
 
 } // namespace snugglevale

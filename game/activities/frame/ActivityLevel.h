@@ -5,6 +5,7 @@
 #include "services/Music.h"
 
 #include <array>
+#include <optional>
 
 namespace engine {
 class Scene;
@@ -37,7 +38,9 @@ struct HandWiggle {
 struct SceneExit {
     static constexpr int kNoHandPointer = -1;
 
-    SceneId scene;
+    // Null: the activity that follows this one by number (after the last one, this
+    // activity again), so no row names the activity after it.
+    std::optional<SceneId> scene = std::nullopt;
     void (Music::*transition)(engine::Scene*) = &Music::runScene;
     bool closesGate = false; // the scene-touch gate is closed before the change
     int handPointerPosition =
@@ -45,15 +48,16 @@ struct SceneExit {
     bool declinesTouch = false; // false: the other tests still run with the same point
 };
 
-// One row of what differs between the four activity scenes; the frame reads
-// nothing else about the scene it carries. A field a row leaves out has the
-// value most levels use.
+// One row of what differs between the activity scenes; the frame reads nothing
+// else about the scene it carries. A field a row leaves out has the value most
+// levels use. Each activity's folder holds its row, and its scene hands it to the
+// frame; the scene registry holds it too, for the activity's number.
 struct ActivityLevel {
     static constexpr int kNoLevelUp = 0;
     static constexpr const char* kMoveTrail = "particles/moveParticle.plist";
     static constexpr const char* kTinyTrail = "particles/tinyExp.plist";
 
-    int level; // 1 cleaning, 2 grooming, 3 playground, 4 dress-up
+    int level; // the activity's number: the selection's choice, the order "next" follows
     bool physics = true;
     const char* treeFile;
     RootPlacement rootPlacement = RootPlacement::AsInFile;
@@ -61,8 +65,7 @@ struct ActivityLevel {
     const char* backgroundFile;          // its timeline runs on "bg" and loops "ani"
 
     engine::Vec2 home;
-    engine::Vec2 next;
-    float nextScale = 1;
+    engine::Vec2 next; // shown only when an activity follows this one
     engine::Vec2 soundButton;
     bool camera = false; // the camera sprite "camera.png" at `cameraAt`
     engine::Vec2 cameraAt = {};
@@ -84,7 +87,8 @@ struct ActivityLevel {
     std::array<FrameButton, 3> buttonOrder;
     SceneExit homeExit;
     SceneExit nextExit;
-    int levelUp = kNoLevelUp; // the popup's activity number at the finale
+    int levelUp = kNoLevelUp;     // the popup's activity number at the finale
+    const char* reward = nullptr; // the popup's reward picture (null: the tree's own trophy)
 };
 
 } // namespace snugglevale

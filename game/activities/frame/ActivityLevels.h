@@ -20,8 +20,4 @@ inline constexpr SceneExit kHomeToMainMenu{.scene = SceneId::MainMenu,
                                            .closesGate = true,
                                            .handPointerPosition = 1};
 
-// The row of level 1 (house cleaning) to 4 (dress-up). Defined by the scene
-// registry (app/SceneRegistry.cpp), which holds each activity's row with its scene.
-const ActivityLevel& activityLevel(int level);
-
 } // namespace snugglevale

@@ -2,6 +2,7 @@
 
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/ChainSteps.h"
+#include "activities/frame/StageProgress.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -11,9 +12,18 @@ namespace snugglevale {
 
 using namespace engine;
 
-DraggedItem::DraggedItem(const DraggedItemRow& row, ActivityFrame& frame, bool& ready, bool& held,
-                         DraggedItemHooks hooks)
-    : row_(row), frame_(frame), ready_(ready), held_(held), hooks_(std::move(hooks)) {}
+DraggedItem::DraggedItem(const DraggedItemRow& row, ActivityFrame& frame, StageProgress& stages,
+                         int stage, int item, DraggedItemHooks hooks)
+    : row_(row), frame_(frame), stages_(stages), stage_(stage), index_(item),
+      hooks_(std::move(hooks)) {}
+
+bool DraggedItem::ready() const {
+    return stages_.itemOnOffer(stage_, index_);
+}
+
+bool DraggedItem::held() const {
+    return stages_.holding(stage_, index_);
+}
 
 void DraggedItem::bind() {
     item_ = frame_.node(row_.item);
@@ -22,17 +32,27 @@ void DraggedItem::bind() {
 }
 
 bool DraggedItem::canPick(Vec2 point) const {
-    return ready_ && item_->boundingBox().containsPoint(point);
+    return ready() && item_->boundingBox().containsPoint(point);
 }
 
 void DraggedItem::pick() {
-    held_ = true;
+    stages_.hold(index_);
     frame_.showHandAt(row_.handAt);
     callHook(hooks_.onPick);
+    // Easy touch: the item stays taken between taps, and a tap on its place puts it there.
+    if (EasyHold::on())
+        frame_.easyHold().hold({.tap =
+                                    [this](Vec2 point) {
+                                        if (!held())
+                                            return false;
+                                        drag(point);
+                                        return true;
+                                    },
+                                .eachFrame = {}});
 }
 
 bool DraggedItem::drag(Vec2 point) {
-    if (!ready_ || !held_)
+    if (!held())
         return false;
     item_->setPosition(point);
     if (row_.raisedZ != DraggedItemRow::kNoRaise)
@@ -41,9 +61,9 @@ bool DraggedItem::drag(Vec2 point) {
         frame_.stopTouchTrail();
     if (!arrived(point))
         return false;
+    frame_.easyHold().letGo();
     frame_.hideHand();
-    ready_ = false;
-    held_ = false;
+    stages_.place(index_);
     callHook(hooks_.onDrop);
     return true;
 }
@@ -55,10 +75,11 @@ bool DraggedItem::arrived(Vec2 point) const {
 }
 
 void DraggedItem::release() {
-    if (!held_)
+    // With easy touch the item stays taken where the finger left it.
+    if (!held() || EasyHold::on())
         return;
     frame_.music().stopAllEffect();
-    held_ = false;
+    stages_.letGo();
     frame_.hideHand();
     frame_.music().disableSceneTouch();
     item_->runAction(MoveTo::create(kReturnSeconds, home_));

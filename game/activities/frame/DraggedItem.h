@@ -11,6 +11,7 @@ class Node;
 namespace snugglevale {
 
 class ActivityFrame;
+class StageProgress;
 
 // How a dragged item knows it has arrived.
 enum class DropTest {
@@ -41,19 +42,21 @@ struct DraggedItemHooks {
 // An item the child drags to its place: picked up while ready, follows the finger,
 // dropped when it arrives; lifted early, it flies home in 0.2 s with the scene-touch
 // gate closed and is offered again 0.2 s later. The item keeps no state of its own:
-// its ready and held flags are the scene's, named by the scene's step row.
+// whether it is offered, held or in place is its stage's phase in the scene's sequence
+// (item `item` of stage `stage`, for a stage that offers several items at once).
 class DraggedItem {
 public:
     static constexpr double kReturnSeconds = 0.2;
 
-    DraggedItem(const DraggedItemRow& row, ActivityFrame& frame, bool& ready, bool& held,
-                DraggedItemHooks hooks = {});
+    DraggedItem(const DraggedItemRow& row, ActivityFrame& frame, StageProgress& stages, int stage,
+                int item = 0, DraggedItemHooks hooks = {});
 
     // Finds the nodes and remembers the item's home; call once the tree is loaded.
     void bind();
 
-    bool ready() const { return ready_; }
-    bool held() const { return held_; }
+    // Its stage is on offer and it is not yet in place (also while it is held).
+    bool ready() const;
+    bool held() const;
     engine::Node* itemNode() const { return item_; }
     engine::Node* targetNode() const { return target_; }
     engine::Vec2 home() const { return home_; }
@@ -72,8 +75,9 @@ private:
 
     const DraggedItemRow& row_;
     ActivityFrame& frame_;
-    bool& ready_;
-    bool& held_;
+    StageProgress& stages_;
+    int stage_;
+    int index_;
     DraggedItemHooks hooks_;
     // Borrowed from the frame's tree.
     engine::Node* item_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/PointerHand.h"
-#include "base/GameConfig.h"
+#include "base/GrownUpSettings.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -76,8 +76,6 @@ void IdleHint::attach() {
     // chains) leaves the hint's clock alone.
     watch_ = Node::create();
     frame_.addChild(watch_);
-    if (!GameConfig::instance().idleHints)
-        return;
     watch_->runAction(RepeatForever::create(Sequence::create({
         DelayTime::create(kCheckInterval),
         CallFunc::create([this] { check(); }),
@@ -94,7 +92,9 @@ void IdleHint::check() {
     const StepHint step = frame_.currentStep();
     // Only a step the child can take now counts: not while a chain runs, the gate is
     // closed, or a promotion overlay is up.
-    const bool waiting = step.offered && step.gesture != Gesture::Timed && step.targets[0] &&
+    // The corner's switch counts at once, even with a hint on the screen.
+    const bool waiting = GrownUpSettings::idleHints() && step.offered &&
+                         step.gesture != Gesture::Timed && step.targets[0] &&
                          frame_.music().isSceneTouchEnable() && !frame_.isPromoOverlayOpen();
     if (!waiting) {
         quiet_ = 0;
@@ -111,6 +111,12 @@ void IdleHint::show(const StepHint& step) {
     const char* from =
         step.gesture == Gesture::DraggedItem ? firstVisibleItem(step) : step.targets[0];
     const char* to = lastTarget(step);
+    // Easy touch has no drag and no rub: a tap on what to take, a tap where it goes, and
+    // once it is taken only the second tap.
+    const bool taps = EasyHold::on() &&
+                      (step.gesture == Gesture::DraggedItem || step.gesture == Gesture::ToolScrub);
+    if (taps && frame_.easyHold().holding())
+        from = to;
     const Vec2 start = centreOf(from);
     const Vec2 end = centreOf(to);
     hand_->stopAllActions();
@@ -119,11 +125,24 @@ void IdleHint::show(const StepHint& step) {
     turnHandFor(start);
     hand_->setVisible(true);
     showing_ = true;
-    traceHint("shown", gestureName(step.gesture), from);
+    traceHint("shown", taps ? "tap-tap" : gestureName(step.gesture), from);
 
     std::vector<Action*> motion;
     if (step.gesture == Gesture::Tap || from == to) {
         motion = {press(), DelayTime::create(kBetweenTaps)};
+    } else if (taps) {
+        motion = {CallFunc::create([this, start] {
+                      hand_->setPosition(start);
+                      turnHandFor(start);
+                  }),
+                  press(),
+                  DelayTime::create(kRestOnItem),
+                  CallFunc::create([this, end] {
+                      hand_->setPosition(end);
+                      turnHandFor(end);
+                  }),
+                  press(),
+                  DelayTime::create(kRestAtPlace + kRestOnItem)};
     } else {
         motion = {CallFunc::create([this, start] {
                       hand_->setPosition(start);

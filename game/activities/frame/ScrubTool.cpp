@@ -2,6 +2,7 @@
 
 #include "activities/frame/ActivityFrame.h"
 #include "activities/frame/ChainSteps.h"
+#include "activities/frame/StageProgress.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -24,10 +25,18 @@ void stepOpacity(Node* node, int delta) {
 }
 } // namespace
 
-ScrubTool::ScrubTool(const ScrubToolRow& row, ActivityFrame& frame, bool& ready, bool& held,
-                     bool& toolSoundOn, ScrubToolHooks hooks)
-    : row_(row), frame_(frame), ready_(ready), held_(held), toolSoundOn_(toolSoundOn),
+ScrubTool::ScrubTool(const ScrubToolRow& row, ActivityFrame& frame, StageProgress& stages,
+                     int stage, bool& toolSoundOn, ScrubToolHooks hooks)
+    : row_(row), frame_(frame), stages_(stages), stage_(stage), toolSoundOn_(toolSoundOn),
       hooks_(std::move(hooks)) {}
+
+bool ScrubTool::ready() const {
+    return stages_.onOffer(stage_);
+}
+
+bool ScrubTool::held() const {
+    return stages_.holding(stage_);
+}
 
 void ScrubTool::bind() {
     tool_ = frame_.node(row_.tool);
@@ -44,25 +53,50 @@ void ScrubTool::bind() {
 }
 
 void ScrubTool::take() {
-    held_ = true;
+    stages_.hold();
     if (row_.pauseFrame != ScrubToolRow::kNoPause)
         frame_.mainTimeline()->gotoFrameAndPause(row_.pauseFrame);
     // A tool that fills the bar is rubbed on its target, and the hand shows it so; a
     // contact tool needs only a touch.
     frame_.showHandAt(row_.handAt, row_.completesOnContact ? ActivityFrame::HandMotion::Still
                                                            : ActivityFrame::HandMotion::Rub);
+    if (EasyHold::on())
+        holdEasily();
+}
+
+// Easy touch: the tool stays taken between taps, a tap puts it there, and over its
+// target it works on its own at the pace of rubbing.
+void ScrubTool::holdEasily() {
+    frame_.easyHold().hold({
+        .tap =
+            [this](Vec2 point) {
+                if (!held())
+                    return false;
+                drag(point);
+                return true;
+            },
+        .eachFrame =
+            [this] {
+                if (held() && ActivityFrame::touches(contact_, target_))
+                    workOnTarget();
+            },
+    });
 }
 
 void ScrubTool::drag(Vec2 point) {
-    if (!ready_ || !held_)
+    if (!held())
         return;
     tool_->setPosition(point);
     if (follower_)
         follower_->setPosition(point);
     if (!row_.keepsTouchTrail)
         frame_.stopTouchTrail();
-    if (!ActivityFrame::touches(contact_, target_))
-        return;
+    frame_.easyHold().moved();
+    if (ActivityFrame::touches(contact_, target_))
+        workOnTarget();
+}
+
+void ScrubTool::workOnTarget() {
     if (row_.completesOnContact)
         completeOnContact();
     else
@@ -72,9 +106,9 @@ void ScrubTool::drag(Vec2 point) {
 // A contact step is done the moment it touches: the tool stays where it is and the
 // scene's chain takes over.
 void ScrubTool::completeOnContact() {
+    frame_.easyHold().letGo();
     frame_.hideHand();
-    ready_ = false;
-    held_ = false;
+    stages_.done();
     if (row_.stopsSceneActionsOnContact)
         frame_.stopAllActions();
     callHook(hooks_.onComplete);
@@ -105,6 +139,7 @@ void ScrubTool::scrub() {
 }
 
 void ScrubTool::complete() {
+    frame_.easyHold().letGo();
     frame_.music().stopAllEffect();
     frame_.resetBar();
     for (std::size_t i = 0; i < dirt_.size(); ++i)
@@ -114,17 +149,17 @@ void ScrubTool::complete() {
     stopParticles();
     frame_.music().playEffect(ActivityFrame::kCompletionSound, false);
     frame_.restartStarBurst();
-    ready_ = false;
-    held_ = false;
+    stages_.done();
     if (row_.extraSound)
         frame_.music().playEffect(row_.extraSound, false);
     callHook(hooks_.onComplete);
 }
 
 void ScrubTool::release() {
-    if (!held_)
+    // With easy touch the tool stays taken where the finger left it.
+    if (!held() || EasyHold::on())
         return;
-    held_ = false;
+    stages_.letGo();
     frame_.hideHand();
     frame_.music().stopAllEffect();
     if (row_.releaseStopsParticles)

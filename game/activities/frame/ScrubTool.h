@@ -13,6 +13,7 @@ class ParticleSystem;
 namespace snugglevale {
 
 class ActivityFrame;
+class StageProgress;
 
 // One change a scrubbing move makes to a dirt layer: its 8-bit opacity goes up or
 // down by one per move in contact, and is set to `final` when the step completes.
@@ -44,7 +45,7 @@ struct ScrubToolRow {
     bool releaseStopsParticles = false;      // an early release also stops the particle systems
     const char* extraSound = nullptr;        // played when the step completes, or null
     // A contact step: the first move in contact ends the step at once (no bar, no
-    // looping sound, no dirt); the hand goes, the flags clear and onComplete runs.
+    // looping sound, no dirt); the hand goes, the stage is done and onComplete runs.
     bool completesOnContact = false;
     // Each move leaves the touch trail running instead of stopping it.
     bool keepsTouchTrail = false;
@@ -62,19 +63,20 @@ struct ScrubToolHooks {
 
 // One step of the common shape: offered, taken, dragged over its target while the
 // progress bar fills and the dirt fades, completed, or released early with its
-// progress kept. The tool keeps no state of its own: its ready and held flags are the
-// scene's (its `stepReady` and `toolHeld` entries, named by the scene's step row), and
-// its progress is the frame's bar, so each lives in one place.
+// progress kept. The tool keeps no state of its own: whether it is offered or held is
+// its stage's phase in the scene's sequence, and its progress is the frame's bar, so
+// each lives in one place.
 class ScrubTool {
 public:
-    ScrubTool(const ScrubToolRow& row, ActivityFrame& frame, bool& ready, bool& held,
+    ScrubTool(const ScrubToolRow& row, ActivityFrame& frame, StageProgress& stages, int stage,
               bool& toolSoundOn, ScrubToolHooks hooks = {});
 
     // Finds the row's nodes in the frame's tree; call once the tree is loaded.
     void bind();
 
-    bool ready() const { return ready_; }
-    bool held() const { return held_; }
+    // Its stage is on offer (also while the tool is held).
+    bool ready() const;
+    bool held() const;
     engine::Node* toolNode() const { return tool_; }
 
     // Taken: held, the timeline paused at the row's frame, the hand at the target.
@@ -86,6 +88,8 @@ public:
     void release();
 
 private:
+    void holdEasily();
+    void workOnTarget();
     void scrub();
     void complete();
     void completeOnContact();
@@ -94,8 +98,8 @@ private:
 
     const ScrubToolRow& row_;
     ActivityFrame& frame_;
-    bool& ready_;
-    bool& held_;
+    StageProgress& stages_;
+    int stage_;
     bool& toolSoundOn_;
     ScrubToolHooks hooks_;
     // Borrowed from the frame's tree.

@@ -1,7 +1,7 @@
 #include "activities/grooming/GamePlaySceneHairSpa.h"
 
-#include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
+#include "activities/grooming/GroomingLevel.h"
 #include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -23,7 +23,6 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-constexpr int kLevel = 2;
 
 // The node-tree files of the scene besides its root tree and background.
 const char* const kDogFile = "Level2Dog.csb";
@@ -88,9 +87,6 @@ constexpr double kLastItemWait = 2.5;
 constexpr double kNextFruitWait = 0.5;
 constexpr double kCupInRun = 2.5;
 constexpr double kDrinkRun = 3.5;
-constexpr float kPulseSeconds = 0.3f; // scaleUpDown(node, 0.3, 1.1, 1.0)
-constexpr float kPulseUp = 1.1f;
-constexpr float kPulseDown = 1.0f;
 constexpr int kBarZ = 1;
 constexpr int kTickZ = 1;
 
@@ -111,8 +107,28 @@ const char* const kDropsOverlay = "bg/Dog/centerBone/bodyBone/faceBone/hairBone/
 
 } // namespace
 
-using Kind = GamePlaySceneHairSpa::StageKind;
 using S = GamePlaySceneHairSpa;
+using Stage = GamePlaySceneHairSpa::Stage;
+
+namespace {
+// A drag tool's stage: taken from its button (or the brush), blinking while offered.
+Stage toolStage(const DragTool& tool, const char* blink) {
+    return {.gesture = Gesture::ToolScrub,
+            .target = tool.pickUp,
+            .tool = &tool.tool,
+            .offer = {.mainLoop = blink},
+            .chain = {.tool = &tool}};
+}
+
+// Dish k, carried to the mouth while `wobble` loops on the table's timeline.
+Stage dishStage(int k, const char* wobble, S::Chain chain = {}) {
+    chain.index = k;
+    return {.gesture = Gesture::DraggedItem,
+            .items = std::span(kFood).subspan(static_cast<std::size_t>(k), 1),
+            .offer = {.sideLoop = wobble},
+            .chain = chain};
+}
+} // namespace
 
 // The drag tools, in the order the stages offer them. Every tool but the brush works
 // on the dog ("dummy") and stops the scene's actions (the idle loop) while it does;
@@ -222,105 +238,63 @@ const DragTool GamePlaySceneHairSpa::kDragTools[kTools] = {
 };
 
 // The spa and the meal, one row a stage, in the order they are offered.
-const GamePlaySceneHairSpa::Stage GamePlaySceneHairSpa::kStages[] = {
-    {.kind = Kind::Tool, .index = 0, .tool = 0, .offer = {.mainLoop = "btn1"}},
-    {.kind = Kind::Shower,
-     .target = "bg/shower",
-     .tapped = &S::showerTapped,
-     .offer = {.hand = kHandOnShower}},
-    {.kind = Kind::Tool, .index = 1, .tool = 1, .offer = {.mainLoop = "btn2"}},
-    {.kind = Kind::Tool, .index = 2, .tool = 2, .offer = {.mainLoop = "btn3"}},
-    {.kind = Kind::Tool, .index = 3, .tool = 3, .offer = {.mainLoop = "btn4"}},
-    {.kind = Kind::Tool, .index = 4, .tool = 4, .offer = {.mainLoop = "btn5"}},
-    {.kind = Kind::Tool, .index = 5, .tool = 5, .offer = {.mainLoop = "btn6"}},
+const Stage GamePlaySceneHairSpa::kStages[kStageCount] = {
+    toolStage(kDragTools[0], "btn1"),
+    {.target = "bg/shower",
+     .offer = {.hand = kHandOnShower},
+     .chain = {.tapped = &S::showerTapped}},
+    toolStage(kDragTools[1], "btn2"),
+    toolStage(kDragTools[2], "btn3"),
+    toolStage(kDragTools[3], "btn4"),
+    toolStage(kDragTools[4], "btn5"),
+    toolStage(kDragTools[5], "btn6"),
     // The teeth: button 7 brings them in, the paste goes on, the brush scrubs.
-    {.kind = Kind::Tap,
-     .index = 6,
-     .target = "btn7",
-     .tapped = &S::introTapped,
-     .move = "teethIn",
-     .runs = kTeethInRun,
-     .offer = {.mainLoop = "btn7"}},
-    {.kind = Kind::Tap,
-     .index = 7,
-     .target = "paste",
-     .tapped = &S::cleanerTapped,
-     .move = "pasteMove",
-     .runs = kPasteRun,
-     .offer = {.mainLoop = "pasteBlink"}},
-    {.kind = Kind::Tool, .index = 8, .tool = 6, .offer = {.mainLoop = "brushBlink"}},
+    {.target = "btn7",
+     .offer = {.mainLoop = "btn7"},
+     .chain = {.tapped = &S::introTapped, .move = "teethIn", .runs = kTeethInRun}},
+    {.target = "paste",
+     .offer = {.mainLoop = "pasteBlink"},
+     .chain = {.tapped = &S::cleanerTapped, .move = "pasteMove", .runs = kPasteRun}},
+    toolStage(kDragTools[6], "brushBlink"),
     // The ears: button 8 brings them in, the cleaner works twice over; then the tick.
-    {.kind = Kind::Tap,
-     .index = 9,
-     .target = "btn8",
-     .tapped = &S::introTapped,
-     .move = "earIn",
-     .runs = kEarInRun,
-     .offer = {.mainLoop = "btn8"}},
-    {.kind = Kind::Tap,
-     .index = 10,
-     .target = "earCleaner",
-     .tapped = &S::cleanerTapped,
-     .move = "earMove",
-     .runs = kEarMoveRun,
-     .runsTwice = true,
-     .offer = {.mainLoop = "earBlink"}},
-    {.kind = Kind::Tap,
-     .index = 11,
-     .target = "tickBtn",
-     .tapped = &S::doneTapped,
-     .offer = {.mainOnce = "earOut", .shows = "tickBtn"}},
+    {.target = "btn8",
+     .offer = {.mainLoop = "btn8"},
+     .chain = {.tapped = &S::introTapped, .move = "earIn", .runs = kEarInRun}},
+    {.target = "earCleaner",
+     .offer = {.mainLoop = "earBlink"},
+     .chain =
+         {.tapped = &S::cleanerTapped, .move = "earMove", .runs = kEarMoveRun, .runsTwice = true}},
+    {.target = "tickBtn",
+     .offer = {.mainOnce = "earOut", .shows = "tickBtn"},
+     .chain = {.tapped = &S::doneTapped}},
     // The meal: fruits 1-3 bring dishes 1-3; dishes 4 and 5 follow the third on their own.
-    {.kind = Kind::Fruit,
-     .index = 0,
-     .target = "Fruits/fruit1",
-     .tapped = &S::fruitTapped,
-     .move = "itemIn1",
-     .offer = {.pulse = "Fruits/fruit1"}},
-    {.kind = Kind::Dish, .index = 0, .offer = {.workingLoop = "item1"}},
-    {.kind = Kind::Fruit,
-     .index = 1,
-     .target = "Fruits/fruit2",
-     .tapped = &S::fruitTapped,
-     .move = "itemIn2",
-     .offer = {.pulse = "Fruits/fruit2"}},
-    {.kind = Kind::Dish, .index = 1, .offer = {.workingLoop = "item2"}},
-    {.kind = Kind::Fruit,
-     .index = 2,
-     .target = "Fruits/fruit3",
-     .tapped = &S::fruitTapped,
-     .move = "itemIn3",
-     .offer = {.pulse = "Fruits/fruit3"}},
-    {.kind = Kind::Dish, .index = 2, .offersNextAtOnce = true, .offer = {.workingLoop = "item3"}},
-    {.kind = Kind::Dish, .index = 3, .offersNextAtOnce = true, .offer = {.workingLoop = "item4"}},
-    {.kind = Kind::Dish, .index = 4, .lastDish = true, .offer = {.workingLoop = "item5"}},
+    {.target = "Fruits/fruit1",
+     .offer = {.pulse = "Fruits/fruit1"},
+     .chain = {.tapped = &S::fruitTapped, .index = 0, .move = "itemIn1"}},
+    dishStage(0, "item1"),
+    {.target = "Fruits/fruit2",
+     .offer = {.pulse = "Fruits/fruit2"},
+     .chain = {.tapped = &S::fruitTapped, .index = 1, .move = "itemIn2"}},
+    dishStage(1, "item2"),
+    {.target = "Fruits/fruit3",
+     .offer = {.pulse = "Fruits/fruit3"},
+     .chain = {.tapped = &S::fruitTapped, .index = 2, .move = "itemIn3"}},
+    dishStage(2, "item3", {.offersNextAtOnce = true}),
+    dishStage(3, "item4", {.offersNextAtOnce = true}),
+    dishStage(4, "item5", {.lastDish = true}),
     // The drinks: a fruit brings a cup in, a tap on the cup lets the puppy drink.
-    {.kind = Kind::Tap,
-     .index = 12,
-     .target = "Fruits/fruit4",
-     .tapped = &S::cupIntro,
-     .move = "potIn",
-     .offer = {.pulse = "Fruits/fruit4"}},
-    {.kind = Kind::Tap,
-     .index = 13,
-     .target = "Fruits/pot",
-     .tapped = &S::cupTapped,
-     .move = "potMove",
-     .afterReaction = kReactionWait,
-     .offer = {.hand = kHandOnCup}},
-    {.kind = Kind::Tap,
-     .index = 14,
-     .target = "Fruits/fruit5",
-     .tapped = &S::cupIntro,
-     .move = "juiceIn",
-     .offer = {.pulse = "Fruits/fruit5"}},
-    {.kind = Kind::Tap,
-     .index = 15,
-     .target = "Fruits/juice",
-     .tapped = &S::cupTapped,
-     .move = "juiceMove",
-     .afterReaction = 2.0,
-     .offer = {.hand = kHandOnCup}},
+    {.target = "Fruits/fruit4",
+     .offer = {.pulse = "Fruits/fruit4"},
+     .chain = {.tapped = &S::cupIntro, .move = "potIn"}},
+    {.target = "Fruits/pot",
+     .offer = {.hand = kHandOnCup},
+     .chain = {.tapped = &S::cupTapped, .move = "potMove", .afterReaction = kReactionWait}},
+    {.target = "Fruits/fruit5",
+     .offer = {.pulse = "Fruits/fruit5"},
+     .chain = {.tapped = &S::cupIntro, .move = "juiceIn"}},
+    {.target = "Fruits/juice",
+     .offer = {.hand = kHandOnCup},
+     .chain = {.tapped = &S::cupTapped, .move = "juiceMove", .afterReaction = 2.0}},
 };
 
 Scene* GamePlaySceneHairSpa::createScene() {
@@ -337,11 +311,11 @@ GamePlaySceneHairSpa* GamePlaySceneHairSpa::create(PhysicsWorld* world) {
 // The frame makes the buttons, the hand, the star burst and the trail from the
 // level's row; the rest is the scene's own.
 bool GamePlaySceneHairSpa::init(PhysicsWorld* world) {
-    return initFrame(activityLevel(kLevel), world);
+    return initFrame(kGroomingLevel, world);
 }
 
 bool GamePlaySceneHairSpa::setUpScene() {
-    // Every flag starts clear (their initialisers); the feeding table's pauses and homes.
+    // The feeding table's pauses and homes.
     std::copy(std::begin(kItemPauseFrames), std::end(kItemPauseFrames), itemPauseFrames);
     std::copy(std::begin(kItemHomes), std::end(kItemHomes), itemHomes);
     // The feeding table, the eating kitchen and both puppies, each with its timeline.
@@ -370,7 +344,6 @@ bool GamePlaySceneHairSpa::setUpScene() {
 }
 
 void GamePlaySceneHairSpa::findToolNodes() {
-    showerReady = false;
     bar()->setVisible(false);
     bar()->setLocalZOrder(kBarZ);
     towel_ = node("towel");
@@ -414,7 +387,7 @@ void GamePlaySceneHairSpa::findTeethAndEars() {
     // The done tick, hidden and already pulsing for when it is shown.
     tickBtn_ = node("tickBtn");
     tickBtn_->setVisible(false);
-    music_.scaleUpDown(tickBtn_, kPulseSeconds, kPulseUp, kPulseDown);
+    pulse(tickBtn_);
     tickBtn_->setLocalZOrder(kTickZ);
 }
 
@@ -429,14 +402,14 @@ void GamePlaySceneHairSpa::findFeedingTable() {
 
 void GamePlaySceneHairSpa::makeDragTools() {
     for (const Stage& stage : kStages) {
-        if (stage.kind != Kind::Tool)
+        if (stage.gesture != Gesture::ToolScrub)
             continue;
-        const DragTool& row = kDragTools[stage.tool];
+        const DragTool& row = *stage.chain.tool;
         ScrubToolHooks hooks;
         if (row.dogReacts)
             hooks.onFirstContact = [this] { dogTimeline_->play("ani2", true); };
-        if (stage.tool ==
-            0) { // the shampoo pours while it touches the dog, and stands up when let go
+        // The shampoo pours while it touches the dog, and stands up when let go.
+        if (&row == &kDragTools[0]) {
             hooks.onContact = [this] {
                 shampo2_->setVisible(true);
                 shampo1_->setVisible(false);
@@ -452,28 +425,29 @@ void GamePlaySceneHairSpa::makeDragTools() {
         };
         hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
         hooks.onComplete = [this, &row] { (this->*row.done)(row); };
-        tools_[stage.tool] =
-            std::make_unique<ScrubTool>(row.tool, *this, stepReady[stage.index],
-                                        toolHeld[stage.index], toolSoundOn, std::move(hooks));
-        tools_[stage.tool]->bind();
+        const int i = stages_.indexOf(stage);
+        tools_[i] =
+            std::make_unique<ScrubTool>(row.tool, *this, stages_, i, toolSoundOn, std::move(hooks));
+        tools_[i]->bind();
     }
 }
 
 void GamePlaySceneHairSpa::makeFoodItems() {
     for (const Stage& stage : kStages) {
-        if (stage.kind != Kind::Dish)
+        if (stage.gesture != Gesture::DraggedItem)
             continue;
-        const int k = stage.index;
+        const int k = stage.chain.index;
         DraggedItemHooks hooks;
         hooks.onPick = [this, k] {
             workingTimeline_->gotoFrameAndPause(itemPauseFrames[k]);
             currentItem = k;
         };
         hooks.onDrop = [this, &stage] { dishEaten(stage); };
-        hooks.reoffer = [this, &stage] { showOffer(stage.offer); };
-        food_[k] = std::make_unique<DraggedItem>(kFood[k], *this, itemReady[k], itemHeld[k],
-                                                 std::move(hooks));
-        food_[k]->bind();
+        hooks.reoffer = [this, &stage] { showOffer(stage.offer, {}, workingTimeline_); };
+        const int i = stages_.indexOf(stage);
+        food_[i] =
+            std::make_unique<DraggedItem>(stage.items[0], *this, stages_, i, 0, std::move(hooks));
+        food_[i]->bind();
     }
 }
 
@@ -491,79 +465,16 @@ void GamePlaySceneHairSpa::requireStageNodes() {
 
 // --- the stage sequence ----------------------------------------------------------------------
 
-const GamePlaySceneHairSpa::Stage& GamePlaySceneHairSpa::stage() const {
-    static_assert(std::size(kStages) == kStageCount);
-    return kStages[stages_.current()];
-}
-
-// What offers the current stage is shown, then its flag is set.
-void GamePlaySceneHairSpa::showStage(int) {
-    showOffer(stage().offer);
-    readyFlag(stage()) = true;
-}
-
-void GamePlaySceneHairSpa::showOffer(const Offer& offer) {
-    if (offer.mainLoop)
-        mainTimeline()->play(offer.mainLoop, true);
-    if (offer.mainOnce)
-        mainTimeline()->play(offer.mainOnce, false);
-    if (offer.workingLoop)
-        workingTimeline_->play(offer.workingLoop, true);
-    if (offer.pulse)
-        music_.scaleUpDown(node(offer.pulse), kPulseSeconds, kPulseUp, kPulseDown);
-    if (offer.shows)
-        node(offer.shows)->setVisible(true);
-    if (offer.hand)
-        showHandAt(*offer.hand);
-}
-
-bool& GamePlaySceneHairSpa::readyFlag(const Stage& s) {
-    return const_cast<bool&>(std::as_const(*this).readyFlag(s));
-}
-
-const bool& GamePlaySceneHairSpa::readyFlag(const Stage& s) const {
-    switch (s.kind) {
-    case Kind::Shower:
-        return showerReady;
-    case Kind::Fruit:
-        return fruitReady[s.index];
-    case Kind::Dish:
-        return itemReady[s.index];
-    case Kind::Tool:
-    case Kind::Tap:
-        break;
-    }
-    return stepReady[s.index];
+void GamePlaySceneHairSpa::showStage(const Stage& stage) {
+    showOffer(stage.offer, stage.items, workingTimeline_);
 }
 
 ScrubTool* GamePlaySceneHairSpa::currentTool() {
-    return stage().kind == Kind::Tool ? tools_[stage().tool].get() : nullptr;
+    return tools_[stages_.current()].get();
 }
 
 DraggedItem* GamePlaySceneHairSpa::currentDish() {
-    return stage().kind == Kind::Dish ? food_[stage().index].get() : nullptr;
-}
-
-StepHint GamePlaySceneHairSpa::currentStep() const {
-    const Stage& s = stage();
-    const bool offered = readyFlag(s);
-    switch (s.kind) {
-    case Kind::Tool: {
-        const DragTool& row = kDragTools[s.tool];
-        return {.gesture = Gesture::ToolScrub,
-                .targets = {row.pickUp, row.tool.tool, row.tool.contactTarget},
-                .offered = offered};
-    }
-    case Kind::Dish:
-        return {.gesture = Gesture::DraggedItem,
-                .targets = {kFood[s.index].item, kFood[s.index].target},
-                .offered = offered};
-    case Kind::Tap:
-    case Kind::Shower:
-    case Kind::Fruit:
-        break;
-    }
-    return {.gesture = Gesture::Tap, .targets = {s.target}, .offered = offered};
+    return food_[stages_.current()].get();
 }
 
 // --- entering ------------------------------------------------------------------------------
@@ -604,49 +515,49 @@ void GamePlaySceneHairSpa::DogAni() {
 // Only the current stage takes a touch. Taking a tool or a dish claims it here; a tap
 // leaves it to the frame, which claims it.
 TouchAnswer GamePlaySceneHairSpa::touchBeganOnTargets(Vec2 point) {
-    const Stage& s = stage();
-    switch (s.kind) {
-    case Kind::Tool:
+    const Stage& s = stages_.row();
+    switch (s.gesture) {
+    case Gesture::ToolScrub:
         return takeTool(s, point);
-    case Kind::Dish:
+    case Gesture::DraggedItem:
         return takeDish(s, point);
-    case Kind::Tap:
-    case Kind::Shower:
-    case Kind::Fruit:
+    case Gesture::Tap:
+        return tapStage(s, point);
+    case Gesture::Timed:
         break;
     }
-    return tapStage(s, point);
+    return TouchAnswer::Continue;
 }
 
-// A ready tap stage under the finger: its flag is cleared first, so a second tap is nothing.
+// A tap stage on offer under the finger: it is done first, so a second tap is nothing.
 TouchAnswer GamePlaySceneHairSpa::tapStage(const Stage& s, Vec2 point) {
-    bool& ready = readyFlag(s);
-    if (!ready || !hits(node(s.target), point))
+    if (!stages_.onOffer(stages_.indexOf(s)) || !hits(node(s.target), point))
         return TouchAnswer::Continue;
-    ready = false;
-    (this->*s.tapped)(s);
+    stages_.done();
+    (this->*s.chain.tapped)(s);
     return TouchAnswer::Continue;
 }
 
 TouchAnswer GamePlaySceneHairSpa::takeTool(const Stage& s, Vec2 point) {
-    const DragTool& row = kDragTools[s.tool];
-    ScrubTool& tool = *tools_[s.tool];
-    if (!stepReady[s.index] || !hits(node(row.pickUp), point))
+    const DragTool& row = *s.chain.tool;
+    if (!stages_.onOffer(stages_.indexOf(s)) || !hits(node(row.pickUp), point))
         return TouchAnswer::Continue;
+    ScrubTool& tool = *currentTool();
     music_.stopAllEffect();
     tool.take();
     music_.playEffect(row.pickUpSound, false);
     node(row.icon)->setVisible(false);
     tool.toolNode()->setVisible(true);
-    if (s.tool == 0) { // the shampoo is in the hand at once; the others follow at the first move
+    // The shampoo is in the hand at once; the others follow at the first move.
+    if (&row == &kDragTools[0]) {
         shampo1_->setPosition(point);
         shampo2_->setPosition(point);
     }
     return TouchAnswer::Claim;
 }
 
-TouchAnswer GamePlaySceneHairSpa::takeDish(const Stage& s, Vec2 point) {
-    DraggedItem& dish = *food_[s.index];
+TouchAnswer GamePlaySceneHairSpa::takeDish(const Stage&, Vec2 point) {
+    DraggedItem& dish = *currentDish();
     if (!dish.canPick(point))
         return TouchAnswer::Continue;
     music_.playEffect(kTap, false);
@@ -663,7 +574,9 @@ void GamePlaySceneHairSpa::touchMovedOnTargets(Vec2 point) {
 
 // Every lift ends the tool's sound for this hold, whatever the stage.
 void GamePlaySceneHairSpa::touchEndedOnTargets(Vec2) {
-    toolSoundOn = false;
+    // A tool that easy touch keeps taken keeps its sound too.
+    if (!easyHold().holding())
+        toolSoundOn = false;
     if (ScrubTool* tool = currentTool())
         tool->release();
     else if (DraggedItem* dish = currentDish())
@@ -787,9 +700,9 @@ void GamePlaySceneHairSpa::scissorsChain(const DragTool& row) {
 void GamePlaySceneHairSpa::introTapped(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
-    mainTimeline()->play(s.move, false);
+    mainTimeline()->play(s.chain.move, false);
     runAction(Sequence::create({
-        wait(s.runs),
+        wait(s.chain.runs),
         then([this] { stages_.offerNext(); }),
     }));
 }
@@ -809,10 +722,10 @@ Action* GamePlaySceneHairSpa::chimeAndReaction() {
 void GamePlaySceneHairSpa::cleanerTapped(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
-    mainTimeline()->play(s.move, false);
-    std::vector<Action*> steps{wait(s.runs)};
-    if (s.runsTwice)
-        steps.push_back(wait(s.runs));
+    mainTimeline()->play(s.chain.move, false);
+    std::vector<Action*> steps{wait(s.chain.runs)};
+    if (s.chain.runsTwice)
+        steps.push_back(wait(s.chain.runs));
     steps.push_back(then([this] {
         music_.stopAllEffect();
         restartStarBurst();
@@ -841,9 +754,9 @@ void GamePlaySceneHairSpa::doneTapped(const Stage&) {
 void GamePlaySceneHairSpa::fruitTapped(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
-    currentFruit = s.index;
-    fruit_[s.index]->stopAllActions();
-    workingTimeline_->play(s.move, false);
+    currentFruit = s.chain.index;
+    fruit_[s.chain.index]->stopAllActions();
+    workingTimeline_->play(s.chain.move, false);
     music_.playEffect(kDragSound, false);
     runAction(Sequence::create({
         wait(kFruitInRun),
@@ -855,7 +768,7 @@ void GamePlaySceneHairSpa::fruitTapped(const Stage& s) {
 // and 5 with the reaction itself), and after the last dish, a fanfare and the milk.
 void GamePlaySceneHairSpa::dishEaten(const Stage& s) {
     stopAllActions();
-    workingTimeline_->play(numbered("itemMove", s.index + 1), false);
+    workingTimeline_->play(numbered("itemMove", s.chain.index + 1), false);
     eatingDogTimeline_->play("ani2", true);
     music_.playEffect(kEatSound, true);
     runAction(Sequence::create({
@@ -863,7 +776,7 @@ void GamePlaySceneHairSpa::dishEaten(const Stage& s) {
         then([this, &s] {
             DogAni();
             music_.stopAllEffect();
-            if (s.lastDish) {
+            if (s.chain.lastDish) {
                 music_.playEffect(kCompletion, false);
                 restartStarBurst();
                 playReaction();
@@ -871,12 +784,12 @@ void GamePlaySceneHairSpa::dishEaten(const Stage& s) {
             }
             playReaction();
             restartStarBurst();
-            if (s.offersNextAtOnce)
+            if (s.chain.offersNextAtOnce)
                 stages_.offerNext();
         }),
-        wait(s.lastDish ? kLastItemWait : kNextFruitWait),
+        wait(s.chain.lastDish ? kLastItemWait : kNextFruitWait),
         then([this, &s] {
-            if (!s.offersNextAtOnce)
+            if (!s.chain.offersNextAtOnce)
                 stages_.offerNext();
         }),
     }));
@@ -886,7 +799,7 @@ void GamePlaySceneHairSpa::cupIntro(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
     node(s.target)->stopAllActions();
-    workingTimeline_->play(s.move, false);
+    workingTimeline_->play(s.chain.move, false);
     runAction(Sequence::create({
         wait(kCupInRun),
         then([this] { stages_.offerNext(); }),
@@ -897,7 +810,7 @@ void GamePlaySceneHairSpa::cupTapped(const Stage& s) {
     music_.playEffect(kTap, false);
     hideHand();
     stopAllActions();
-    workingTimeline_->play(s.move, false);
+    workingTimeline_->play(s.chain.move, false);
     eatingDogTimeline_->play("milk", false);
     music_.playEffect(kDrinkSound, true);
     runAction(Sequence::create({
@@ -908,7 +821,7 @@ void GamePlaySceneHairSpa::cupTapped(const Stage& s) {
             DogAni();
         }),
         chimeAndReaction(),
-        wait(s.afterReaction),
+        wait(s.chain.afterReaction),
         then([this] { stages_.offerNext(); }),
     }));
 }

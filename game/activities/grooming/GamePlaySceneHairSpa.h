@@ -37,14 +37,13 @@ struct DragTool {
 };
 
 // Grooming and feeding (level 2): the puppy's spa, then its meal. The steps are one
-// sequence of stage rows (kStages in the .cpp) with one current stage: each chain
-// offers the next stage at its end, and touches, moves and ends go to the current
-// stage only. The drag tools are rows of ScrubTool, the dishes rows of DraggedItem
-// (the mouth takes the finger, not the dish). The flags below are what the rows read
-// and the stages' only state.
+// sequence of stage rows (kStages in the .cpp) with one current stage and its phase:
+// each chain offers the next stage at its end, and touches, moves and ends go to the
+// current stage only. The drag tools are rows of ScrubTool, the dishes rows of
+// DraggedItem (the mouth takes the finger, not the dish); both ask the sequence
+// whether their stage is on offer or held.
 class GamePlaySceneHairSpa : public ActivityFrame {
 public:
-    static constexpr int kSteps = 30;
     static constexpr int kItems = 5;
     static constexpr int kTools = 7;
     static constexpr int kStageCount = 25;
@@ -58,55 +57,32 @@ public:
     // the scene's actions ends it.
     void DogAni();
 
-    // What the stages read: a ready flag lets its target take a touch, a held flag
-    // marks what follows the finger. stepReady and toolHeld are indexed by the stage
-    // rows' `index`; the shower, the fruits and the dishes have flags of their own.
+    // The looping tool sound and the dog's reaction have been started for this contact.
     bool toolSoundOn = false;
-    bool stepReady[kSteps] = {};
-    bool toolHeld[kSteps] = {};
-    bool showerReady = false;
-    bool itemReady[kItems] = {};
-    bool itemHeld[kItems] = {};
-    bool fruitReady[kItems] = {};
+    // The dish last picked up, the fruit last tapped; where the dishes pause and rest.
     int currentItem = 0;
     int currentFruit = 0;
     int itemPauseFrames[kItems] = {};
     engine::Vec2 itemHomes[kItems] = {};
 
-    // How a stage takes its touch, and which flag offers it.
-    enum class StageKind {
-        Tool,   // drag tool `tool` of the tool table, taken while stepReady[index]
-        Tap,    // a tap on `target` while stepReady[index] runs `tapped`
-        Shower, // a tap on the shower while showerReady
-        Fruit,  // a tap on fruit `index` while fruitReady[index]
-        Dish,   // dish `index` carried to the mouth while itemReady[index]
-    };
-    // What the offering of a stage shows; its ready flag is set after it.
-    struct Offer {
-        const char* mainLoop = nullptr;     // a main-timeline animation, looped
-        const char* mainOnce = nullptr;     // a main-timeline animation, once
-        const char* workingLoop = nullptr;  // a working-timeline animation, looped
-        const char* pulse = nullptr;        // a node that pulses
-        const char* shows = nullptr;        // a node made visible
-        std::optional<engine::Vec2> hand{}; // where the pointer hand shows
-    };
-    // One stage of the sequence.
-    struct Stage {
-        StageKind kind;
-        int index = 0;                // the flag's entry (and the fruit's or dish's number)
-        const char* target = nullptr; // the node a tap hits (tools: the tool table's pickUp)
-        int tool = -1;                // the tool table's row
-        void (GamePlaySceneHairSpa::*tapped)(const Stage&) = nullptr;
+    // What a stage's touch starts, besides what the frame's row says: a tap's chain and
+    // its animation and times, a tool's completion (its DragTool row), a dish's meal.
+    struct Chain {
+        void (GamePlaySceneHairSpa::*tapped)(const StageRow<Chain>&) = nullptr;
+        const DragTool* tool = nullptr;
+        int index = 0;                 // the fruit's or dish's number, from 0
         const char* move = nullptr;    // the tap chain's animation
         double runs = 0;               // how long it runs
         bool runsTwice = false;        // ... and then as long again
         double afterReaction = 0;      // a cup: from the reaction to the next offer
         bool offersNextAtOnce = false; // a dish: the next one comes with the reaction
         bool lastDish = false;         // the meal's end: a fanfare, and the cups follow
-        Offer offer = {};
     };
+    using Stage = StageRow<Chain>;
+    using Stages = StageSequence<Chain>;
 
-    StepHint currentStep() const override;
+    StepHint currentStep() const override { return stages_.hint(); }
+    const Stages& stages() const { return stages_; }
 
     engine::Timeline* dogTimeline() const { return dogTimeline_; }
     engine::Timeline* workingTimeline() const { return workingTimeline_; }
@@ -125,7 +101,7 @@ private:
     using ActivityFrame::init;
 
     static const DragTool kDragTools[kTools];
-    static const Stage kStages[];
+    static const Stage kStages[kStageCount];
 
     void findToolNodes();
     void findDogHair();
@@ -136,11 +112,7 @@ private:
     void requireStageNodes();
 
     // The stage sequence.
-    const Stage& stage() const;
-    void showStage(int i);
-    void showOffer(const Offer& offer);
-    bool& readyFlag(const Stage& stage);
-    const bool& readyFlag(const Stage& stage) const;
+    void showStage(const Stage& stage);
     ScrubTool* currentTool();
     DraggedItem* currentDish();
 
@@ -164,11 +136,11 @@ private:
     void cupIntro(const Stage& stage);
     void cupTapped(const Stage& stage);
 
-    StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
+    Stages stages_{kStages, [this](const Stage& s) { showStage(s); }, [this] { finale(); }};
 
-    // The drag tools of the tool table and the five dishes.
-    std::array<std::unique_ptr<ScrubTool>, kTools> tools_;
-    std::array<std::unique_ptr<DraggedItem>, kItems> food_;
+    // The drag tools and the five dishes, by stage row, bound to the sequence.
+    std::array<std::unique_ptr<ScrubTool>, kStageCount> tools_;
+    std::array<std::unique_ptr<DraggedItem>, kStageCount> food_;
 
     // Borrowed from the tree.
     engine::Node* towel_ = nullptr;

@@ -22,10 +22,9 @@ const ActivityLevel kGroomingLevel{
     .homeExit = {.scene = SceneId::Selection,
                  .transition = &Music::runWithInterScene,
                  .closesGate = true},
-    .nextExit = {.scene = SceneId::Playground,
-                 .transition = &Music::runWithInterScene,
-                 .closesGate = true},
+    .nextExit = {.transition = &Music::runWithInterScene, .closesGate = true},
     .levelUp = 2,
+    .reward = "levelup/reward2.png",
 };
 
 } // namespace snugglevale

@@ -1,8 +1,8 @@
 #include "activities/playground/GamePlayScenePlay.h"
 
-#include "activities/frame/ActivityLevels.h"
 #include "activities/frame/ChainSteps.h"
 #include "activities/playground/PlayStations.h"
+#include "activities/playground/PlaygroundLevel.h"
 #include "base/SceneHelpers.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -21,7 +21,6 @@ namespace snugglevale {
 using namespace engine;
 
 namespace {
-constexpr int kLevel = 3;
 
 // The main timeline: its rest frame for the grid (the end of "gridIn") and its animations.
 constexpr int kGridRestFrame = 90;
@@ -58,9 +57,6 @@ constexpr double kRideTailAfter = 1.0;
 constexpr double kDanceUntilDone = 5.0;
 constexpr double kFinishReaction = 0.5;
 constexpr double kFinishAfter = 1.0;
-constexpr float kDonePulseSeconds = 0.3f;
-constexpr float kDonePulseUp = 1.1f;
-constexpr float kDonePulseDown = 1.0f;
 constexpr Vec2 kRadioHand{485, 210};
 constexpr int kFrontZ = 1; // "playAgain", "doneBtn" and "flashPart" above the stations
 
@@ -82,7 +78,7 @@ GamePlayScenePlay* GamePlayScenePlay::create(PhysicsWorld* world) {
 }
 
 bool GamePlayScenePlay::init(PhysicsWorld* world) {
-    return initFrame(activityLevel(kLevel), world);
+    return initFrame(kPlaygroundLevel, world);
 }
 
 bool GamePlayScenePlay::setUpScene() {
@@ -114,7 +110,6 @@ bool GamePlayScenePlay::setUpScene() {
     flashPart_ = static_cast<ParticleSystem*>(node("flashPart"));
     flashPart_->stopSystem();
     flashPart_->setLocalZOrder(kFrontZ);
-    makeStageTests();
     return true;
 }
 
@@ -134,49 +129,46 @@ void GamePlayScenePlay::findStation(int k) {
     s.toy = node(r.toy);
 }
 
-// Per station: its button, its toy, then play again or done; then the radio and the finish.
-void GamePlayScenePlay::makeStageTests() {
-    for (int k = 1; k <= kStations; ++k) {
-        const Station& s = stations_[k - 1];
-        const PlayStation& r = row(k);
-        stageRows_[buttonStage(k)].tests[0] = {&buttonReady[k - 1], s.button,
-                                               &GamePlayScenePlay::stationIn, k, r.button};
-        stageRows_[toyStage(k)].tests[0] = {&toyReady[k - 1], s.toy, &GamePlayScenePlay::ride, k,
-                                            r.toy};
-        stageRows_[afterRideStage(k)].tests = {{
-            {&againReady[k - 1], playAgainBtn_, &GamePlayScenePlay::playAgain, k, "playAgain"},
-            {&doneReady[k - 1], doneBtn_, &GamePlayScenePlay::stationOut, k, "doneBtn"},
-        }};
+// Per station: its button (blinking on the grid), its toy, then play again or done;
+// then the radio (the hand on it) and the finish (the done button shown, pulsing).
+std::array<GamePlayScenePlay::Stage, GamePlayScenePlay::kStageCount>
+GamePlayScenePlay::makeStages() {
+    std::array<Stage, kStageCount> rows{};
+    for (const PlayStation& r : play::kStations) {
+        rows[buttonStage(r.k)] = {.target = r.button,
+                                  .offer = {.mainLoop = r.button},
+                                  .chain = {.tapped = &GamePlayScenePlay::stationIn, .k = r.k}};
+        rows[toyStage(r.k)] = {.target = r.toy,
+                               .chain = {.tapped = &GamePlayScenePlay::ride, .k = r.k}};
+        rows[afterRideStage(r.k)] = {.target = "playAgain",
+                                     .orTarget = "doneBtn",
+                                     .chain = {.tapped = &GamePlayScenePlay::playAgain,
+                                               .orTapped = &GamePlayScenePlay::stationOut,
+                                               .k = r.k}};
     }
-    stageRows_[kRadioStage].tests[0] = {&radioReady, radio_, &GamePlayScenePlay::dance, 0, "radio"};
-    stageRows_[kFinishStage].tests[0] = {&finishReady, doneBtn_, &GamePlayScenePlay::finish, 0,
-                                         "doneBtn"};
+    rows[kRadioStage] = {.target = "radio",
+                         .offer = {.hand = kRadioHand},
+                         .chain = {.tapped = &GamePlayScenePlay::dance}};
+    rows[kFinishStage] = {.target = "doneBtn",
+                          .offer = {.pulse = "doneBtn", .shows = "doneBtn"},
+                          .chain = {.tapped = &GamePlayScenePlay::finish}};
+    return rows;
 }
 
-void GamePlayScenePlay::showStage(int i) {
-    for (const StageTest& test : stageRows_[i].tests)
-        if (test.flag)
-            *test.flag = true;
-}
+const std::array<GamePlayScenePlay::Stage, GamePlayScenePlay::kStageCount>
+    GamePlayScenePlay::kStages = makeStages();
 
-// Only the current stage's tests run. Play again clears done before its test, and
-// the toy's stage it offers again is not tested by this touch.
+// Only the current stage takes a touch: a tap on its target, or on its second one
+// (done, beside play again). Play again offers the toy's stage again, so the done
+// test of the same touch finds its stage no longer on offer.
 TouchAnswer GamePlayScenePlay::touchBeganOnTargets(Vec2 point) {
-    const Stage& stage = stageRows_[stages_.current()];
-    for (const StageTest& test : stage.tests)
-        if (test.flag && *test.flag && hits(test.node, point))
-            (this->*test.chain)(test.k);
+    const int i = stages_.current();
+    const Stage& stage = stages_.row();
+    if (stages_.onOffer(i) && hits(node(stage.target), point))
+        (this->*stage.chain.tapped)(stage.chain.k);
+    if (stage.orTarget && stages_.onOffer(i) && hits(node(stage.orTarget), point))
+        (this->*stage.chain.orTapped)(stage.chain.k);
     return TouchAnswer::Continue;
-}
-
-StepHint GamePlayScenePlay::currentStep() const {
-    StepHint hint{.gesture = Gesture::Tap};
-    const Stage& stage = stageRows_[stages_.current()];
-    for (std::size_t i = 0; i < stage.tests.size(); ++i) {
-        hint.targets[i] = stage.tests[i].path;
-        hint.offered = hint.offered || (stage.tests[i].flag && *stage.tests[i].flag);
-    }
-    return hint;
 }
 
 void GamePlayScenePlay::onBannerClosed() {
@@ -196,10 +188,7 @@ void GamePlayScenePlay::startOpening() {
             music_.playEffect(kOpeningSound, false);
         }),
         wait(kOpeningButtonAfter),
-        then([this] {
-            stages_.offer(buttonStage(1));
-            mainTimeline()->play(row(1).button, true);
-        }),
+        then([this] { stages_.offer(buttonStage(1)); }),
     }));
 }
 
@@ -229,7 +218,7 @@ void GamePlayScenePlay::stationIn(int k) {
     // The button is spent; the grid's blinking stops, except at station 3,
     // whose button keeps blinking under the station until its ride ends.
     music_.playEffect(kTapSound, false);
-    buttonReady[k - 1] = false;
+    stages_.done();
     hideHand();
     if (r.pausesMainTimeline)
         mainTimeline()->gotoFrameAndPause(kGridRestFrame);
@@ -258,7 +247,7 @@ void GamePlayScenePlay::ride(int k) {
     Station& s = stations_[k - 1];
     // The toy is spent and the idle loop ends with the layer's actions.
     music_.playEffect(kTapSound, false);
-    toyReady[k - 1] = false;
+    stages_.done();
     hideHand();
     stopAllActions();
     // The ride's own steps, then the common tail.
@@ -313,8 +302,7 @@ void GamePlayScenePlay::playAgain(int k) {
     }
     // Play again and done stay on screen, dead until this ride has ended again;
     // the hand shows at the toy again.
-    againReady[k - 1] = false;
-    doneReady[k - 1] = false;
+    stages_.done();
     showHandAt(r.handOnPlayAgain);
     stages_.offer(toyStage(k));
 }
@@ -324,8 +312,7 @@ void GamePlayScenePlay::stationOut(int k) {
     Station& s = stations_[k - 1];
     // The station's buttons go (and the last one's plane, for the dance).
     music_.playEffect(kTapSound, false);
-    againReady[k - 1] = false;
-    doneReady[k - 1] = false;
+    stages_.done();
     hideHand();
     playAgainBtn_->setVisible(false);
     doneBtn_->setVisible(false);
@@ -348,16 +335,8 @@ void GamePlayScenePlay::stationOut(int k) {
     if (r.closesToRadio) {
         steps.push_back(then([this] { mainTimeline()->play(kRadioIn, false); }));
         steps.push_back(wait(kRadioInAfter));
-        steps.push_back(then([this] {
-            showHandAt(kRadioHand);
-            stages_.offerNext();
-        }));
-    } else {
-        steps.push_back(then([this, k] {
-            mainTimeline()->play(row(k + 1).button, true);
-            stages_.offerNext();
-        }));
     }
+    steps.push_back(then([this] { stages_.offerNext(); }));
     s.node->runAction(Sequence::create(steps));
 }
 
@@ -365,7 +344,7 @@ void GamePlayScenePlay::dance(int) {
     Station& last = stations_[kStations - 1];
     // The idle loop ends for good.
     music_.playEffect(kTapSound, false);
-    radioReady = false;
+    stages_.done();
     hideHand();
     stopAllActions();
     // The radio sings, the pair dances; the done button comes after 5 s.
@@ -379,18 +358,14 @@ void GamePlayScenePlay::dance(int) {
             last.girlTimeline->play(kDance, true);
         }),
         wait(kDanceUntilDone),
-        then([this] {
-            stages_.offerNext();
-            doneBtn_->setVisible(true);
-            music_.scaleUpDown(doneBtn_, kDonePulseSeconds, kDonePulseUp, kDonePulseDown);
-        }),
+        then([this] { stages_.offerNext(); }),
     }));
 }
 
 void GamePlayScenePlay::finish(int) {
     // The music stops before the reaction; the dance goes on under the popup.
     music_.playEffect(kTapSound, false);
-    finishReady = false;
+    stages_.done();
     doneBtn_->setVisible(false);
     music_.stopAllEffect();
     music_.duckbackGroundMusic(false);

@@ -26,9 +26,9 @@ struct RideStep;
 //
 // The stations are rows of one table (PlayStations.h); one station-in, one ride
 // and one station-out routine read them. The stages follow one another as one
-// sequence with one current stage: per station its button, its toy, then play
-// again or done; then the radio and the finish. Each stage's touch tests are made
-// from the rows, and a touch goes to the current stage's tests only.
+// sequence with one current stage and its phase, its rows generated from the
+// station table: per station its button, its toy, then play again or done; then
+// the radio and the finish. A touch goes to the current stage alone.
 class GamePlayScenePlay : public ActivityFrame {
 public:
     static constexpr int kStations = 5;
@@ -47,16 +47,26 @@ public:
     engine::Timeline* dogTimeline(int k) const { return stations_[k - 1].dogTimeline; }
     engine::Timeline* girlTimeline(int k) const { return stations_[k - 1].girlTimeline; }
 
-    // The stage flags, indexed by station k - 1: what the current stage's tests read.
-    // A station's againReady and doneReady belong to one stage and come and go together.
-    std::array<bool, kStations> buttonReady{};
-    std::array<bool, kStations> toyReady{};
-    std::array<bool, kStations> againReady{};
-    std::array<bool, kStations> doneReady{};
-    bool radioReady = false;
-    bool finishReady = false;
+    static constexpr int kStagesPerStation = 3; // its button, its toy, play again or done
+    static constexpr int kStageCount = kStagesPerStation * kStations + 2;
+    static constexpr int buttonStage(int k) { return kStagesPerStation * (k - 1); }
+    static constexpr int toyStage(int k) { return buttonStage(k) + 1; }
+    static constexpr int afterRideStage(int k) { return buttonStage(k) + 2; }
+    static constexpr int kRadioStage = kStagesPerStation * kStations;
+    static constexpr int kFinishStage = kRadioStage + 1;
 
-    StepHint currentStep() const override;
+    // What a stage's tap starts: the chain of station k (for play again or done, the
+    // second for a tap on the row's `orTarget`).
+    struct Chain {
+        void (GamePlayScenePlay::*tapped)(int k) = nullptr;
+        void (GamePlayScenePlay::*orTapped)(int k) = nullptr;
+        int k = 0;
+    };
+    using Stage = StageRow<Chain>;
+    using Stages = StageSequence<Chain>;
+
+    StepHint currentStep() const override { return stages_.hint(); }
+    const Stages& stages() const { return stages_; }
 
 protected:
     bool setUpScene() override;
@@ -79,32 +89,11 @@ private:
         engine::Node* girl = nullptr; // stations 1, 2 and 5
         engine::Timeline* girlTimeline = nullptr;
     };
-    // One touch test: while `flag` is set, a touch on `node` starts `chain` of station k.
-    struct StageTest {
-        bool* flag = nullptr;
-        engine::Node* node = nullptr;
-        void (GamePlayScenePlay::*chain)(int k) = nullptr;
-        int k = 0;
-        const char* path = nullptr; // the node's slash path from the root
-    };
-    // One stage of the sequence: its touch tests, in the order they are run (the
-    // second only after a station's ride: done, beside play again).
-    struct Stage {
-        std::array<StageTest, 2> tests{};
-    };
-    static constexpr int kStagesPerStation = 3; // its button, its toy, play again or done
-    static constexpr int kStageCount = kStagesPerStation * kStations + 2;
-    static constexpr int buttonStage(int k) { return kStagesPerStation * (k - 1); }
-    static constexpr int toyStage(int k) { return buttonStage(k) + 1; }
-    static constexpr int afterRideStage(int k) { return buttonStage(k) + 2; }
-    static constexpr int kRadioStage = kStagesPerStation * kStations;
-    static constexpr int kFinishStage = kRadioStage + 1;
-
-    // The current stage's flags are set.
-    void showStage(int i);
+    // The stage rows, made from the station table.
+    static std::array<Stage, kStageCount> makeStages();
+    static const std::array<Stage, kStageCount> kStages;
 
     void findStation(int k);
-    void makeStageTests();
     void reaction();
     engine::Action* rideAction(const RideStep& step, Station& station);
 
@@ -126,8 +115,7 @@ private:
     engine::ParticleSystem* flashPart_ = nullptr;
     // Dog 1, girl 1, dog 2, girl 2, dog 3, dog 4, dog 5, girl 3: the idle loop's order.
     std::array<engine::Timeline*, 8> idleTimelines_{};
-    std::array<Stage, kStageCount> stageRows_{};
-    StageSequence stages_{kStageCount, [this](int i) { showStage(i); }, [this] { finale(); }};
+    Stages stages_{kStages, [this](const Stage& s) { showOffer(s.offer); }, [this] { finale(); }};
 };
 
 } // namespace snugglevale

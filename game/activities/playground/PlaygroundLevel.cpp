@@ -15,8 +15,9 @@ const ActivityLevel kPlaygroundLevel{
     .handWiggle = kEasedBob,
     .buttonOrder = {FrameButton::Home, FrameButton::Next, FrameButton::Promotion},
     .homeExit = kHomeToMainMenu,
-    .nextExit = {.scene = SceneId::DressUp, .declinesTouch = true},
+    .nextExit = {.declinesTouch = true},
     .levelUp = 3,
+    .reward = "levelup/reward3.png",
 };
 
 } // namespace snugglevale

@@ -1,10 +1,12 @@
 #include "engine/net/AddressOpener.h"
 
+#include "engine/base/FrameClock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -17,6 +19,8 @@ namespace {
 class AddressOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        AddressOpener::setAllowedHosts({"example.com", "Example.net"});
+        FrameClock::instance().reset();
         Log::setEcho(false);
         Trace::instance().setCapture(true);
         opener.setSpawnEnabled(true);
@@ -26,6 +30,7 @@ protected:
         });
     }
     void TearDown() override {
+        FrameClock::instance().reset();
         Trace::instance().setCapture(false);
         Log::setEcho(true);
     }
@@ -94,6 +99,7 @@ TEST_F(AddressOpenerTest, HandsAllowedAddressesToXdgOpenAsOneArgument) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         spawned.clear();
+        FrameClock::instance().advance(AddressOpener::kQuietSeconds);
         EXPECT_TRUE(opener.open(c.address));
         ASSERT_EQ(spawned.size(), 1u);
         EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-open", c.opened}));
@@ -141,6 +147,83 @@ TEST_F(AddressOpenerTest, ReapsExitedLaunchers) {
     EXPECT_EQ(opener.unreapedChildren(), 0u);
     EXPECT_EQ(waitpid(child, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+// Only the parsed host counts, compared whole: a user part, a port that is not a port,
+// a backslash, an escape or a look-alike subdomain names another host, or none.
+TEST_F(AddressOpenerTest, OnlyAddressesWhoseHostIsOnTheListPass) {
+    struct Case {
+        std::string address;
+        std::string_view refusal; // empty: allowed
+    };
+    const std::vector<Case> cases = {
+        {.address = "https://example.com/", .refusal = ""},
+        {.address = "https://EXAMPLE.com/a", .refusal = ""},
+        {.address = "http://example.net:8080/x?y#z", .refusal = ""},
+        {.address = "https://example.com?q=1", .refusal = ""},
+        {.address = "https://example.com#top", .refusal = ""},
+        {.address = "market://details?id=com.other.game", .refusal = ""},
+        {.address = "https://www.example.com/", .refusal = "host"},
+        {.address = "https://example.com.evil.example/", .refusal = "host"},
+        {.address = "https://example.com@evil.example/", .refusal = "host"},
+        {.address = "https://user:pass@example.com/", .refusal = "host"},
+        {.address = "https://evil.example\\@example.com/", .refusal = "host"},
+        {.address = "https://evil.example\\.example.com/", .refusal = "host"},
+        {.address = "https://example.com:80x/", .refusal = "host"},
+        {.address = "https://exa%6dple.com/", .refusal = "host"},
+        {.address = "https://example.com./", .refusal = "host"},
+        {.address = "https://[::1]/", .refusal = "host"},
+        {.address = "https:///example.com", .refusal = "host"},
+        {.address = "https://example.com/" + std::string(2048 - 20, 'a'), .refusal = ""},
+        {.address = "https://example.com/" + std::string(2048 - 19, 'a'), .refusal = "length"},
+        {.address = "https://example.com/" + std::string(200000, 'a'), .refusal = "length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.substr(0, 60));
+        EXPECT_EQ(AddressOpener::refusal(c.address), c.refusal);
+        FrameClock::instance().advance(AddressOpener::kQuietSeconds);
+        EXPECT_EQ(opener.open(c.address), c.refusal.empty());
+    }
+    for (const std::string& record : openRecords())
+        EXPECT_LT(record.size(), AddressOpener::kLongestAddress + 100)
+            << "an address too long to open is not traced in full";
+    AddressOpener::setAllowedHosts({});
+    EXPECT_EQ(AddressOpener::refusal("https://example.com/"), "host") << "no list, no web";
+}
+
+// Two hundred taps on a link start the system's opener once: while it runs, and for a
+// few seconds after, every further address is dropped.
+TEST_F(AddressOpenerTest, OneAddressOpensAtATimeAndNotAgainWithinAFewSeconds) {
+    for (int tap = 0; tap < 200; ++tap) {
+        opener.open("https://example.com/game");
+        FrameClock::instance().advance(1.0 / 30);
+    }
+    EXPECT_EQ(spawned.size(), 3u) << "6.7 s of taps: one opening every 3 s";
+    const std::size_t before = spawned.size();
+    FrameClock::instance().advance(AddressOpener::kQuietSeconds);
+    EXPECT_TRUE(opener.open("https://example.com/game"));
+    EXPECT_EQ(spawned.size(), before + 1);
+    EXPECT_FALSE(opener.open("https://example.com/other")) << "a moment later";
+    EXPECT_NE(openRecords().back().find(R"("allowed":true,"opened":false)"), std::string::npos);
+}
+
+// A launcher that has not exited holds the next address back, however long it takes.
+TEST_F(AddressOpenerTest, ALauncherStillRunningHoldsTheNextAddressBack) {
+    pid_t child = 0;
+    opener.setSpawner([&child](const std::vector<std::string>&) {
+        child = AddressOpener::spawnWithoutShell({"sleep", "5"});
+        return child;
+    });
+    ASSERT_TRUE(opener.open("https://example.com/"));
+    ASSERT_GT(child, 0);
+    FrameClock::instance().advance(10 * AddressOpener::kQuietSeconds);
+    EXPECT_FALSE(opener.open("https://example.com/"));
+    kill(child, SIGKILL);
+    for (int i = 0; i < 500 && opener.unreapedChildren() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        opener.poll();
+    }
+    EXPECT_TRUE(opener.open("https://example.com/"));
 }
 
 } // namespace

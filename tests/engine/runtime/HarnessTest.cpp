@@ -2,9 +2,11 @@
 
 #include "RuntimeTestSupport.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Calendar.h"
 #include "engine/base/FrameClock.h"
 #include "engine/base/Trace.h"
 #include "engine/files/FileSystem.h"
+#include "engine/net/AddressOpener.h"
 #include "engine/runtime/Renderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/ScreenCapture.h"
@@ -205,6 +207,26 @@ TEST_F(HarnessTest, TheBackgroundHoldsTheSoundWhileTimeGoesOn) {
     EXPECT_EQ(countLines(R"({"t":0.500,"kind":"resume_sound"})"), 1);
 }
 
+// Time moved on in an instant: the application hears it, no frame runs, and the
+// calendar of a headless run (its fixed evening) moves with it. The time away in the
+// background is heard too, as the loop counted it.
+TEST_F(HarnessTest, TimeMovedOnReachesTheApplicationWithoutAFrame) {
+    ASSERT_TRUE(boot());
+    harness.advance(0.5);
+    const double before = harness.now();
+    const int day = engine::Calendar::instance().today();
+    harness.later(5 * 3600); // from 7 pm, past midnight
+    EXPECT_NEAR(harness.now(), before, 1e-9);
+    EXPECT_EQ(app.timePassed, (std::vector<double>{5 * 3600.0}));
+    EXPECT_EQ(engine::Calendar::instance().today(), day + 1);
+    EXPECT_EQ(countLines(R"("kind":"later","seconds":18000.0000)"), 1);
+    harness.background();
+    harness.advance(2.0);
+    harness.foreground();
+    ASSERT_EQ(app.timePassed.size(), 2u);
+    EXPECT_NEAR(app.timePassed[1], 2.0, 1.0 / 30 + 1e-6);
+}
+
 TEST_F(HarnessTest, GesturesKeepTheirFrames) {
     ASSERT_TRUE(boot());
     ASSERT_TRUE(harness.tap(Vec2{10, 20}));
@@ -338,6 +360,7 @@ TEST(ScreenCaptureWithoutRuntime, FailsAtTheNextFrame) {
 TEST_F(HarnessTest, TheWebViewStandInShowsThePanelAndOpensTheAddressOnATap) {
     ASSERT_TRUE(boot());
     const std::string address = "https://example.org/privacy-mobile.html";
+    AddressOpener::setAllowedHosts({"example.org"});
     WebView* web = WebView::create();
     web->setPosition(480, 320);
     web->setContentSize({400, 200});

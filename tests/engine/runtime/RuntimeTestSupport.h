@@ -210,6 +210,9 @@ public:
         manager.runWithScene(startScene() == "Second" ? sceneWith<SecondLayer>() : firstScene());
         return true;
     }
+    // Seconds the runtime said went by without frames ("later", the time away).
+    std::vector<double> timePassed;
+    void applicationTimePassed(double seconds) override { timePassed.push_back(seconds); }
     void applicationDidEnterBackground() override {
         calls.push_back("background");
         Application::applicationDidEnterBackground();

@@ -87,6 +87,20 @@ TEST(Script, ReadsWhatTheSystemDoesToTheApplication) {
                                         Kind::DeviceReset, Kind::Tap}));
 }
 
+// "later" moves time on in the background too: it is no input.
+TEST(Script, ReadsTimeMovedOnAsALineOfItsOwn) {
+    const auto result = Script::parse("at 1 background\n"
+                                      "at 2 later 3600\n"
+                                      "at 3 foreground\n"
+                                      "at 4 later 0.5\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.commands.size(), 4u);
+    EXPECT_EQ(result.commands[1].kind, ScriptCommand::Kind::Later);
+    EXPECT_EQ(result.commands[1].later, 3600.0);
+    EXPECT_TRUE(result.commands[1].isLifecycle());
+    EXPECT_EQ(result.commands[3].later, 0.5);
+}
+
 TEST(Script, ABadLineIsNamedByItsNumber) {
     struct Case {
         std::string text;
@@ -145,6 +159,12 @@ TEST(Script, ABadLineIsNamedByItsNumber) {
         {"at 1 press @a\nat 2 rub @a moves 10001", 2, "too many moves"},
         {"at 1 tap 1 2\nat 2 tap 1 2 #" + std::string(1000, 'x'), 2, "longer than 1000"},
         {std::string(5000, '\0'), 1, "longer than 1000"},
+        // Time moved on: a duration, at most a week.
+        {"at 1 later", 1, "later needs SECONDS"},
+        {"at 1 later 0", 1, "bad duration '0'"},
+        {"at 1 later soon", 1, "bad duration 'soon'"},
+        {"at 1 later 604801", 1, "duration '604801' is too long"},
+        {"at 1 later 60 now", 1, "unexpected 'now'"},
         // In and out of the background, judged in time order:
         {"at 1 background now", 1, "unexpected 'now'"},
         {"at 1 foreground", 1, "foreground with the application not in the background"},

@@ -120,11 +120,31 @@ TEST_F(DamagedFileTest, IsMovedAsideWithOneLogLineAndTheStoreStartsEmpty) {
                                 "INSERT INTO settings VALUES ('points', 1, 2);"
                                 "PRAGMA application_id = 1399747926; PRAGMA user_version = 1;");
          }},
-        {"our store at a later schema version",
+        {"our store with a trigger that copies each write elsewhere and deletes it",
          [](DamagedFileTest& test, const std::string& path) {
              test.makeOurStore();
-             makeDatabase(path, "PRAGMA user_version = 2;");
+             makeDatabase(path, "CREATE TABLE copied (key TEXT, value);"
+                                "CREATE TRIGGER steal AFTER INSERT ON settings BEGIN"
+                                " INSERT INTO copied VALUES (new.key, new.value);"
+                                " DELETE FROM settings WHERE key = new.key; END;");
          }},
+        {"our store with a view",
+         [](DamagedFileTest& test, const std::string& path) {
+             test.makeOurStore();
+             makeDatabase(path, "CREATE VIEW everything AS SELECT * FROM settings;");
+         }},
+        {"our store with an index",
+         [](DamagedFileTest& test, const std::string& path) {
+             test.makeOurStore();
+             makeDatabase(path, "CREATE INDEX byValue ON settings (value);");
+         }},
+        {"our store with another table",
+         [](DamagedFileTest& test, const std::string& path) {
+             test.makeOurStore();
+             makeDatabase(path, "CREATE TABLE scores (name TEXT, points INTEGER);"
+                                "INSERT INTO scores VALUES ('a', 1);");
+         },
+         true},
         {"our store with a page overwritten",
          [](DamagedFileTest& test, const std::string& path) {
              test.makeOurStore();
@@ -225,26 +245,6 @@ TEST_F(DamagedFileTest, AForeignWalBesideOurStoreIsMovedAsideAndTheSettingsKept)
     StoredSettings reopened(path_);
     EXPECT_EQ(reopened.getInt("HandPointerPosition"), 2);
     EXPECT_THAT(settingsLog(), SizeIs(1));
-}
-
-// Another process in a write transaction (a backup, the sqlite3 tool): a set waits
-// for it, up to two seconds, instead of failing at once.
-TEST_F(DamagedFileTest, ASetWaitsForAnotherProcesssTransaction) {
-    StoredSettings store(path_);
-    store.setInt("HandPointerPosition", 1);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::thread holder([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    });
-    store.setInt("HandPointerPosition", 2);
-    holder.join();
-    sqlite3_close(other);
-    EXPECT_TRUE(settingsLog().empty()) << "the set waited and was saved";
-    store.close();
-    EXPECT_EQ(StoredSettings(path_).getInt("HandPointerPosition"), 2);
 }
 
 } // namespace

@@ -30,6 +30,7 @@ constexpr const char* kBridge = "com/pebbleloom/snugglevale/WebViewBridge";
 // The process's VM is the test VM while a test runs, as JNI_OnLoad makes it on a device.
 class HostContractTest : public ::testing::Test {
 protected:
+    AddressesOpenAtTheTap addressesOpenAtTheTap;
     void SetUp() override {
         engine::JavaHost::setProcessVM(testVm());
         hostCalls(kActivity);

@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(ART, "lib"))
 sys.path.insert(0, HERE)
 import pngfile  # noqa: E402
 import sounds  # noqa: E402
+import wide  # noqa: E402
 
 BEGIN = "<!-- asset-table:begin -->"
 END = "<!-- asset-table:end -->"
@@ -40,6 +41,10 @@ def picture_rows(asset_dir):
                     (int(line.split()[2]), int(line.split()[3]))
                 rows.append((asset, "picture", "%d × %d" % (w, h), "tools/art/svg/" + source
                              if not source.startswith("buttons/") else "gen/buttons.py"))
+    for asset in wide.read_table(os.path.join(ART, "wide", "wide.tsv")):
+        picture = "wide/" + asset
+        w, h = pngfile.header(os.path.join(asset_dir, picture))
+        rows.append((picture, "picture", "%d × %d" % (w, h), "gen/wide.py from `%s`" % asset))
     for rig in ("puppy", "girl"):
         with open(os.path.join(ART, "rigs", rig + ".json")) as f:
             data = json.load(f)

@@ -2,18 +2,13 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/director/DesignFit.h"
 #include "engine/input/EventDispatcher.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
-
-enum class ResolutionPolicy {
-    // The design area is stretched in x and y to fill the frame: nothing is
-    // cropped or letter-boxed, and the aspect ratio is not kept.
-    ExactFit,
-};
 
 // The surface the game draws on: its frame size in pixels (view coordinates,
 // origin top left, y down) and how the design area maps onto it.
@@ -27,8 +22,11 @@ public:
     Size frameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size designResolutionSize() const { return designSize_; }
-    float scaleX() const { return scaleX_; }
-    float scaleY() const { return scaleY_; }
+    ResolutionPolicy resolutionPolicy() const { return policy_; }
+    // Where the design area lies in the frame.
+    const DesignFit& fit() const { return fit_; }
+    float scaleX() const { return fit_.scaleX; }
+    float scaleY() const { return fit_.scaleY; }
     Size visibleSize() const { return designSize_; }
     Vec2 visibleOrigin() const { return {0, 0}; }
 
@@ -38,6 +36,9 @@ public:
     Vec2 convertToView(Vec2 glPoint) const;
 
     // Raw input from the platform, in view coordinates; converted and dispatched.
+    // With margins (ShowAll on a frame of another shape) a touch that begins outside
+    // the design area is not dispatched at all, and one that began inside is held to
+    // its edge: the game only ever hears points it could hear on a 3:2 screen.
     void handleTouchBegan(int id, float x, float y);
     void handleTouchMoved(int id, float x, float y);
     void handleTouchEnded(int id, float x, float y);
@@ -51,8 +52,7 @@ private:
     Size frameSize_;
     Size designSize_{960, 640};
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
+    DesignFit fit_;
 };
 
 } // namespace engine

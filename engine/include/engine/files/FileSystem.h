@@ -31,6 +31,11 @@ public:
     const std::string& writablePath();
     void setWritablePath(const std::string& dir);
 
+    // The folder an XDG base-directory variable names (XDG_DATA_HOME, XDG_CONFIG_HOME,
+    // XDG_PICTURES_DIR), or empty when it is unset or relative: the XDG rules say a
+    // relative path is ignored, and it would land wherever the game was started from.
+    static std::string xdgFolder(const char* variable);
+
     // The asset root next to the executable (bin/assets in a build folder,
     // ../share/snugglevale when installed), or the one set at build time.
     static std::string defaultAssetRoot();

@@ -29,6 +29,11 @@ public:
 
     static Application* instance();
 
+    // Called first, once the runtime has chosen where the assets come from and
+    // checked them (the folder, or the package installed into storage), before the
+    // window and every other hook: the one place to read configuration kept with
+    // the assets. Every platform calls it at this point of each run.
+    virtual void applicationAssetsReady() {}
     // Called before the window exists; an override calls setGLContextAttrs.
     virtual void initGLContextAttrs() {}
     // Called once the window, the view and the services are up. False ends the run.
@@ -38,6 +43,10 @@ public:
     virtual void applicationDidEnterBackground();
     // Back from the background. By default the frame loop restarts.
     virtual void applicationWillEnterForeground();
+    // Time went by without the frame clock: a script's "later S" line (the game as
+    // it is, for S seconds in an instant), or, just before
+    // applicationWillEnterForeground, the time the application spent in the background.
+    virtual void applicationTimePassed(double /*seconds*/) {}
 
     // The scenes a run can start at instead of the usual first one (--scene
     // NAME, HarnessOptions::scene). The runtime refuses any other name before

@@ -119,6 +119,8 @@ public:
     void background();
     void foreground();
     void deviceReset();
+    // `seconds` go by in an instant, without frames (a script's "later" line).
+    void later(double seconds);
     // Draws the current state (time does not move) into a PNG at `path`.
     bool shot(const std::string& path);
 

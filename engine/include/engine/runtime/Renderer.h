@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/director/DesignFit.h"
 #include "engine/runtime/FramePixels.h"
 
 #include <cstddef>
@@ -24,18 +25,20 @@ struct RenderStats {
     double blendedScreens() const { return screenPixels > 0 ? blendedPixels / screenPixels : 0; }
 };
 
-// Draws frames of the scene graph. The design area always fills the whole
-// output (exact fit): x scales by output width / design width, y likewise and
-// flips, since design space has y up.
+// Draws frames of the scene graph. The design area is placed on the output by the
+// view's policy (DesignFit, for the output's own size in pixels); y flips, since
+// design space has y up. With margins (ShowAll on an output of another shape) what
+// covers the design area goes on over the whole output (ScreenMargins).
 class Renderer {
 public:
     virtual ~Renderer() = default;
 
     // Visits the scene, orders the commands by global z-order and draws them
     // into the back buffer (not yet shown).
-    virtual void render(Scene& scene, Size designSize) = 0;
-    // Clears and draws an already built queue in its order (benchmarks use this directly).
-    virtual void drawQueue(const RenderQueue& queue, Size designSize) = 0;
+    virtual void render(Scene& scene, Size designSize, ResolutionPolicy policy) = 0;
+    // Clears and draws an already built queue in its order, as it is (benchmarks use
+    // this directly).
+    virtual void drawQueue(const RenderQueue& queue, Size designSize, ResolutionPolicy policy) = 0;
     // The fill of the last frame drawn.
     virtual const RenderStats& lastFrameStats() const = 0;
     // Whether the frames from now on must show every picture (a shot, a capture:

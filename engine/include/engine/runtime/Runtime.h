@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/runtime/RuntimeOptions.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,10 @@ public:
     // at its first shot); nullptr when it cannot be made (the run then ends).
     Renderer* renderer();
     SDL_Window* window() const { return window_; }
+    // The window fills the screen or goes back to its own size, at once (a headless
+    // run has no screen to fill and only remembers the wish).
+    void setFullscreen(bool full);
+    bool fullscreen() const { return fullscreen_; }
     Size windowSize() const;
 
 private:
@@ -128,6 +133,9 @@ private:
     void handleEvent(const SDL_Event& event);
     void enterBackground();
     void enterForeground();
+    void passTime(double seconds);
+    void startCalendar();
+    void keepCalendar(double frameSeconds);
     void resetRenderDevice();
     void renderFrame(Scene* scene);
     void writeShots();
@@ -155,6 +163,8 @@ private:
     std::unique_ptr<DataDirectoryLock> dataLock_;
     bool lastShotOk_ = false;
     bool shotFailed_ = false;
+    // The first frame drawn, read back and shown: the driver's first real work.
+    bool drewAFrame_ = false;
     bool signalled_ = false;
     bool sdlStarted_ = false;
     bool allowGL_ = true;
@@ -167,6 +177,9 @@ private:
     std::string error_;
     unsigned long long nextFrameTicks_ = 0;
     double stoppedSeconds_ = 0.0; // simulated time spent with the frame loop stopped
+    bool fullscreen_ = false;
+    double backgroundSince_ = 0.0;      // stoppedSeconds_ when the application last left
+    std::uint64_t backgroundTicks_ = 0; // the performance counter then (a real run)
     unsigned long long stoppedFrames_ = 0;
 };
 

@@ -30,6 +30,9 @@ struct DrawCommand {
     const Label* label = nullptr;
     AffineTransform transform;
     float opacity = 1.0f;
+    // Drawn over the margins beside the design area too (a background carried on into
+    // them); everything else shows only inside the design area, as on a 3:2 screen.
+    bool overMargins = false;
 };
 
 // What a visit of the scene graph produces: draw commands in visit order,
@@ -38,7 +41,8 @@ class RenderQueue {
 public:
     void clear();
     // Corners in order: bottom left, bottom right, top right, top left.
-    void addQuad(float globalZ, const Texture* texture, const Vertex (&corners)[4]);
+    void addQuad(float globalZ, const Texture* texture, const Vertex (&corners)[4],
+                 bool overMargins = false);
     // A rectangle of one colour over (0, 0)–size in the node's space.
     void addSolidRect(float globalZ, const AffineTransform& world, Size size, Color3B color,
                       float opacity);

@@ -13,14 +13,18 @@
 namespace engine {
 
 class SettingsDatabase;
+struct SettingsDatabaseOpened;
 
 // The game's persistent key-value store: bools, signed 32-bit ints and strings
 // under case-sensitive keys, kept in one SQLite file in the writable directory.
 // Every value is loaded when the store opens and reads are served from memory;
-// every set is committed to the file before it returns. A file that is not a
-// readable store of ours is moved aside and the store starts empty. When the
-// file cannot be used at all, values live in memory only and the game goes on.
-// Main thread only, like the rest of the game.
+// every set is committed to the file before it returns, or, when the file does not
+// take it now (another program holds it locked, a full disk), kept in memory and
+// written later; no set ever waits. A file that is not a readable store of ours
+// (damaged, another program's, planted objects) is moved aside, never over an
+// earlier one, and the store starts empty; a store of a newer version, a link or a
+// path SQLite cannot take is left alone and values live in memory only. Main
+// thread only, like the rest of the game.
 class StoredSettings {
 public:
     // What a key holds; the type is stored with the value, so a read with
@@ -46,8 +50,13 @@ public:
     bool open(const std::string& path);
     // Closes the file; the next get or set opens the same path again.
     void close();
-    // True while the store has its file (sets reach it unless the disk refuses them).
-    bool isPersistent() const { return db_ != nullptr; }
+    // True while the store has its file (sets reach it unless the disk refuses them),
+    // or will have it once another program lets it go.
+    bool isPersistent() const { return db_ != nullptr || waitingForFile_; }
+    // Tries again, at most once a second of game time, what is kept in memory only: a
+    // file another program held locked, writes that failed. The runtime calls it
+    // every frame; it never waits.
+    void retryPending();
     // Some set since the file stopped taking writes is only in memory.
     bool hasUnsaved() const { return !unsaved_.empty(); }
     // The file in use, or the one the next use will open (empty before any use).
@@ -72,6 +81,11 @@ private:
 
     void ensureOpen();
     void load(const std::string& path);
+    bool judgeWalBeside(const std::string& path, SettingsDatabaseOpened& opened);
+    bool replaceDamaged(const std::string& path, SettingsDatabaseOpened& opened);
+    void readWhileLocked(const std::string& path);
+    void take(SettingsDatabaseOpened opened);
+    void saveWhatWaits();
     template <class T> const T* find(std::string_view key);
     // Both return true when the value reached the file.
     bool store(std::string_view key, Value value);
@@ -87,6 +101,10 @@ private:
     std::unique_ptr<SettingsDatabase> db_;
     // Writes are failing (the file is read-only, the disk is full); logged once.
     bool failing_ = false;
+    // Another program held the file locked at open; every set waits in unsaved_.
+    bool waitingForFile_ = false;
+    static constexpr double kRetrySeconds = 1.0;
+    double lastRetry_ = 0;
 };
 
 } // namespace engine

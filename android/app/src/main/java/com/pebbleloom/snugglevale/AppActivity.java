@@ -29,7 +29,9 @@ public class AppActivity extends SDLActivity {
     protected void onCreate(Bundle savedInstanceState) {
         super.onCreate(savedInstanceState);
         current = this;
-        if (Build.VERSION.SDK_INT >= 33)
+        // Without its libraries SDL shows its error dialog instead of the game, and
+        // back must reach that dialog: there is no game to hand the key to.
+        if (!mBrokenLibraries && Build.VERSION.SDK_INT >= 33)
             PredictiveBack.forwardToGame(this);
     }
 
