@@ -26,13 +26,22 @@ set(SNUGGLE_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Turns the game's executable into the page: snugglevale.html with its .js,
 # .wasm and .data (bin/assets packed as /assets, the folder the runtime reads
-# and checks against assets.manifest at boot).
+# and checks against assets.manifest at boot, but for the activities' assets,
+# which tools/dev/web-site.py packs to be loaded after the start).
 function(snuggle_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  # The activities' assets come later, in a package of their own (web/later-assets.txt).
+  file(STRINGS ${SNUGGLE_WEB_DIR}/later-assets.txt later REGEX "^[^#]")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SNUGGLE_WEB_DIR}/later-assets.txt)
+  set(excluded)
+  foreach(pattern ${later})
+    list(APPEND excluded "SHELL:--exclude-file ${SNUGGLE_ASSET_OUTPUT_DIR}/${pattern}")
+  endforeach()
   target_link_options(${target} PRIVATE
     --shell-file ${SNUGGLE_WEB_DIR}/shell.html
     --pre-js ${SNUGGLE_WEB_DIR}/page.js
     "SHELL:--preload-file ${SNUGGLE_ASSET_OUTPUT_DIR}@/assets"
+    ${excluded}
     -lidbfs.js
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
@@ -47,5 +56,5 @@ function(snuggle_web_page target)
   # The packed assets are part of the link: relink when any of them changes.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${SNUGGLE_ASSET_OUTPUT_DIR}/assets.manifest ${SNUGGLE_WEB_DIR}/shell.html ${SNUGGLE_WEB_DIR}/page.js
-    ${SNUGGLE_WEB_DIR}/library.js)
+    ${SNUGGLE_WEB_DIR}/library.js ${SNUGGLE_WEB_DIR}/later-assets.txt)
 endfunction()

@@ -9,6 +9,8 @@
 #include "activities/grooming/GroomingLevel.h"
 #include "activities/playground/GamePlayScenePlay.h"
 #include "activities/playground/PlaygroundLevel.h"
+#include "app/ArrivalWait.h"
+#include "engine/runtime/Runtime.h"
 #include "menus/GamePlaySceneSelection.h"
 #include "menus/Goodnight.h"
 #include "menus/GrownUpCorner.h"
@@ -116,6 +118,10 @@ Scene* makeScene(SceneId id) {
     // one place every return to the choice of activities passes.
     if (id == SceneId::Selection && Bedtime::instance().bedtimeNow())
         id = SceneId::Goodnight;
+    // An activity whose assets have not all arrived yet (a web page still loading
+    // them) is waited for, not built half.
+    if (row(id).level && !engine::Runtime::assetsArrived())
+        return ArrivalWait::createScene(id);
     return row(id).create();
 }
 

@@ -1,6 +1,7 @@
 #include "menus/exitMenu.h"
 
 #include "base/SceneHelpers.h"
+#include "base/SceneId.h"
 #include "base/StoredKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -152,6 +153,21 @@ void exitMenu::openGateLater() {
         {DelayTime::create(kGateDelay), CallFunc::create([this] { music_.enableSceneTouch(); })}));
 }
 
+void exitMenu::leave() {
+    if (Runtime::canEndApplication()) {
+        Runtime::endApplication();
+        return;
+    }
+    // A web page cannot close itself: leaving takes the child back to the main
+    // menu, which opens the gate again as every scene with an exit menu does.
+    dialogOpen_ = false;
+    dialogTimeline_->play("exitOut", false);
+    backdrop_->setVisible(false);
+    if (menu_)
+        menu_->setEnabled(true);
+    music_.runScene(makeScene(SceneId::MainMenu));
+}
+
 bool exitMenu::onTouchBegan(Touch* touch, Event*) {
     if (!text_)
         return false;
@@ -170,7 +186,7 @@ bool exitMenu::onTouchBegan(Touch* touch, Event*) {
     if (yes_ && yes_->boundingBox().containsPoint(point)) {
         Log::write("exitMenu", "EM 11");
         write(keys::exitVisible, false);
-        Runtime::endApplication();
+        leave();
     }
     // Never claimed: the scene below gets the touch too; the closed gate keeps it still.
     return false;

@@ -17,7 +17,8 @@ class TouchOneByOneListener;
 namespace snugglevale {
 
 // The quit dialog every main scene carries: an invisible layer that opens a
-// "leave the game?" dialog on the back key. Yes ends the application, no (or
+// "leave the game?" dialog on the back key. Yes ends the application (in a web
+// page, which cannot close itself, it returns to the main menu), no (or
 // the back key again) closes it. While it is open the scene below is frozen
 // through the scene-touch gate.
 class exitMenu : public engine::Layer {
@@ -44,6 +45,9 @@ private:
     void openDialog();
     void closeDialog();
     void openGateLater();
+    // The yes: ends the application, or where it cannot end (a web page)
+    // returns to the main menu.
+    void leave();
 
     Music music_;
     // Pointers are borrowed: listeners belong to the dispatcher, nodes to the tree.

@@ -13,7 +13,7 @@
 # versions, so a second run (and a fresh build/) costs nothing.
 
 SNUGGLE_WEB_PACKAGES="
-  emscripten node-acorn chromium dpkg-dev xz-utils tcl make python3
+  emscripten node-acorn chromium dpkg-dev xz-utils tcl make python3 brotli
 "
 # The desktop -dev packages whose source versions the browser build copies.
 SNUGGLE_WEB_SOURCES="

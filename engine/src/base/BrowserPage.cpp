@@ -33,16 +33,14 @@ EM_JS(int, jsOfferDownload, (const char* path, const char* name), {
     return 1;
 });
 
-EM_JS(int, jsOpenInNewTab, (const char* address), {
-    // With "noopener" window.open returns null even when the tab opened; only a
-    // thrown error says it did not.
-    try {
-        window.open(UTF8ToString(address), "_blank", "noopener,noreferrer");
-        return 1;
-    } catch (e) {
-        return 0;
-    }
-});
+// web/page.js opens it at once within a gesture, or else at the touch's end.
+EM_JS(int, jsOpenInNewTab, (const char* address),
+      { return Module.snuggleOpenLink(UTF8ToString(address)) ? 1 : 0; });
+
+EM_JS(int, jsWantsLogLines, (), { return Module.snuggleLog ? 1 : 0; });
+
+// web/page.js loads them after the first frame.
+EM_JS(int, jsLaterAssetsArrived, (), { return Module.snuggleLaterArrived() ? 1 : 0; });
 
 EM_JS(int, jsInnerWidth, (), { return window.innerWidth; });
 EM_JS(int, jsInnerHeight, (), { return window.innerHeight; });
@@ -59,6 +57,14 @@ bool BrowserPage::offerDownload(const std::string& path, const std::string& name
 
 bool BrowserPage::openInNewTab(const std::string& address) {
     return jsOpenInNewTab(address.c_str()) != 0;
+}
+
+bool BrowserPage::wantsLogLines() {
+    return jsWantsLogLines() != 0;
+}
+
+bool BrowserPage::laterAssetsArrived() {
+    return jsLaterAssetsArrived() != 0;
 }
 
 int BrowserPage::innerWidth() {

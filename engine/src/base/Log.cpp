@@ -10,12 +10,21 @@
 #ifdef __ANDROID__
 #include <android/log.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include "engine/base/BrowserPage.h"
+#endif
 
 namespace engine {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// A page's console is for warnings and errors, which go there on their own
+// (stderr); the log lines are a developer's and show only when the page asks.
+bool gEcho = BrowserPage::wantsLogLines();
+#else
 bool gEcho = true;
-}
+#endif
+} // namespace
 
 void Log::write(std::string_view tag, std::string_view message) {
 #ifdef __ANDROID__

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::string_view kHeader = "asset-manifest 1";
 constexpr int kChecksumDigits = 16;
+constexpr const char* kMissing = "is missing";
 // A shipped asset is a picture, a sound or a node tree; anything larger is not one of ours.
 constexpr std::uint64_t kMaxFileBytes = 256ull << 20;
 
@@ -80,7 +81,7 @@ std::string problemOf(const fs::path& root, const AssetManifest::Entry& entry,
     std::uint64_t size = 0;
     const Opened opened = openRegular(root / entry.path, file, size);
     if (opened != Opened::Ok)
-        return opened == Opened::Missing ? "is missing" : "cannot be read";
+        return opened == Opened::Missing ? kMissing : "cannot be read";
     if (std::string problem = sizeProblem(entry, size); !problem.empty())
         return problem;
     const auto read = readExactly(file.get(), size, buffer);
@@ -203,11 +204,15 @@ std::string AssetManifest::text() const {
     return text;
 }
 
-AssetManifest::Check AssetManifest::check(const std::string& root) const {
+AssetManifest::Check AssetManifest::check(const std::string& root, Absent absent) const {
     Check result;
     std::vector<std::uint8_t> buffer;
-    for (const Entry& entry : entries_)
-        result.note(entry.path, problemOf(root, entry, buffer));
+    for (const Entry& entry : entries_) {
+        std::string problem = problemOf(root, entry, buffer);
+        if (absent == Absent::StillArriving && problem == kMissing)
+            continue;
+        result.note(entry.path, std::move(problem));
+    }
     return result;
 }
 
@@ -220,7 +225,7 @@ std::string AssetManifest::problemOfContent(const Entry& entry, std::string_view
     return {};
 }
 
-AssetManifest::Check AssetManifest::checkInstallation(const std::string& root) {
+AssetManifest::Check AssetManifest::checkInstallation(const std::string& root, Absent absent) {
     FilePtr file(nullptr, &std::fclose);
     std::uint64_t size = 0;
     const Opened opened = openRegular(fs::path(root) / kFileName, file, size);
@@ -236,7 +241,7 @@ AssetManifest::Check AssetManifest::checkInstallation(const std::string& root) {
     const std::string_view text(reinterpret_cast<const char*>(read->data()), read->size());
     if (!parse(text, manifest, error))
         return {kFileName, "is damaged (" + error + ")"};
-    return manifest.check(root);
+    return manifest.check(root, absent);
 }
 
 } // namespace engine

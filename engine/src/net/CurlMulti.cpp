@@ -1,3 +1,5 @@
+#ifndef __EMSCRIPTEN__ // a page fetches instead: BrowserFetch.cpp
+
 #include "CurlMulti.h"
 
 #include "engine/base/Log.h"
@@ -90,6 +92,10 @@ void CurlMulti::collectFinished(std::vector<Finished>& done) {
     }
 }
 
+std::size_t CurlMulti::pending() const {
+    return queued_.size() + running_.size();
+}
+
 void CurlMulti::wait(int milliseconds) {
     if (!multi_ || running_.empty())
         return;
@@ -97,3 +103,5 @@ void CurlMulti::wait(int milliseconds) {
 }
 
 } // namespace engine
+
+#endif

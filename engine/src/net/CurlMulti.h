@@ -12,7 +12,9 @@ namespace engine {
 
 // The one libcurl multi handle of a client. Transfers are queued, started and
 // finished only inside poll(), so every completion runs on the caller's thread
-// and never from inside add().
+// and never from inside add(). A web page has no sockets: there the same class
+// moves its transfers with the page's fetch (BrowserFetch.cpp instead of
+// CurlMulti.cpp), where the other host must allow the page's origin (CORS).
 class CurlMulti {
 public:
     CurlMulti();
@@ -26,7 +28,7 @@ public:
     void poll();
     // Sleeps until a socket is ready or `milliseconds` pass (tests and headless runs only).
     void wait(int milliseconds);
-    std::size_t pending() const { return queued_.size() + running_.size(); }
+    std::size_t pending() const;
 
     void setDefaultConnectTimeout(double seconds) { defaultConnectTimeout_ = seconds; }
     double defaultConnectTimeout() const { return defaultConnectTimeout_; }
@@ -41,9 +43,17 @@ private:
     void startQueued(std::vector<Finished>& done);
     void collectFinished(std::vector<Finished>& done);
 
+#ifndef __EMSCRIPTEN__
     CURLM* multi_ = nullptr;
+#endif
     std::vector<std::unique_ptr<CurlTransfer>> queued_;
     std::unordered_map<CURL*, std::unique_ptr<CurlTransfer>> running_;
+#ifdef __EMSCRIPTEN__
+    // The browser build's transfers, by the number the page's fetch knows them by
+    // (BrowserFetch.cpp).
+    std::unordered_map<int, std::unique_ptr<CurlTransfer>> fetching_;
+    int nextFetch_ = 1;
+#endif
     double defaultConnectTimeout_ = 10;
     bool offline_ = false;
     bool polling_ = false;

@@ -138,19 +138,60 @@ bool CurlTransfer::configure(double connectTimeoutSeconds) {
 }
 
 std::size_t CurlTransfer::onWrite(char* data, std::size_t size, std::size_t count, void* self) {
-    auto* transfer = static_cast<CurlTransfer*>(self);
     const std::size_t bytes = size * count;
-    const std::size_t cap = transfer->limits_.maxBytes;
-    if (cap > 0 && transfer->received_ + bytes > cap) {
-        transfer->overLimit_ = true;
-        return 0; // anything other than `bytes` makes libcurl abort with CURLE_WRITE_ERROR
+    // Anything other than `bytes` makes libcurl abort with CURLE_WRITE_ERROR.
+    return static_cast<CurlTransfer*>(self)->receive(data, bytes) ? bytes : 0;
+}
+
+bool CurlTransfer::receive(const char* data, std::size_t size) {
+    const std::size_t cap = limits_.maxBytes;
+    if (cap > 0 && received_ + size > cap) {
+        overLimit_ = true;
+        return false;
     }
-    if (!transfer->consume(data, bytes)) {
-        transfer->sinkFailed_ = true;
-        return 0;
+    if (!consume(data, size)) {
+        sinkFailed_ = true;
+        return false;
     }
-    transfer->received_ += bytes;
-    return bytes;
+    received_ += size;
+    return true;
+}
+
+bool CurlTransfer::prepareWithoutCurl(TransferOutcome& failure) {
+    if (url_.empty()) {
+        failure = TransferOutcome::failure(NetError::BadAddress, "empty address");
+        return false;
+    }
+    std::string why;
+    if (!openSink(why)) {
+        failure = TransferOutcome::failure(NetError::File, why);
+        return false;
+    }
+    return true;
+}
+
+TransferOutcome CurlTransfer::outcomeOf(long status, NetError failure,
+                                        const std::string& why) const {
+    TransferOutcome out;
+    out.bytes = received_;
+    out.status = status;
+    char text[128];
+    if (overLimit_ || failure == NetError::TooLarge) {
+        std::snprintf(text, sizeof text, "body larger than %zu bytes", limits_.maxBytes);
+        out.error = NetError::TooLarge;
+        out.text = text;
+    } else if (sinkFailed_) {
+        out.error = NetError::File;
+        out.text = "could not store the body";
+    } else if (failure != NetError::None) {
+        out.error = failure;
+        out.text = why;
+    } else if (out.status < 200 || out.status > 299) {
+        std::snprintf(text, sizeof text, "HTTP status %ld", out.status);
+        out.error = NetError::HttpStatus;
+        out.text = text;
+    }
+    return out;
 }
 
 TransferOutcome CurlTransfer::outcome(CURLcode code) const {

@@ -49,6 +49,16 @@ public:
     bool prepare(double defaultConnectTimeoutSeconds, TransferOutcome& failure);
     // What libcurl's result and the received bytes amount to.
     TransferOutcome outcome(CURLcode code) const;
+
+    // The browser build's transport (BrowserFetch.cpp) moves the body with the
+    // page's fetch instead of libcurl, under the same limits and into the same sink.
+    bool prepareWithoutCurl(TransferOutcome& failure);
+    const TransferLimits& limits() const { return limits_; }
+    // Takes a piece of the body as libcurl's write callback does; false aborts.
+    bool receive(const char* data, std::size_t size);
+    // What the fetch's result (an HTTP status, or what went wrong) and the
+    // received bytes amount to.
+    TransferOutcome outcomeOf(long status, NetError failure, const std::string& why) const;
     // Called exactly once per transfer, from the multi's poll.
     virtual void finish(const TransferOutcome& outcome) = 0;
 

@@ -25,16 +25,23 @@ constexpr int kMostFramesPerTick = 60;
 struct LoopState {
     Runtime* runtime = nullptr;
     bool lockstep = false;
+    // The browser took the WebGL context away (a GPU reset, a tab put aside for
+    // memory); no frame runs until it gives it back.
+    bool contextLost = false;
     int grantedFrames = 0;
     double nextFrameMs = 0;
 };
 LoopState gLoop;
 
 EM_JS(int, jsLockstep, (), { return Module.snuggleLockstep ? 1 : 0; });
-// When the first frame has been drawn, in milliseconds since the page's navigation began.
+// When the first frame has been drawn, in milliseconds since the page's navigation
+// began; the page then takes its loading screen away.
 EM_JS(void, jsFirstFrameDrawn, (), {
-    if (typeof Module.snuggleFirstFrameMs == "undefined")
-        Module.snuggleFirstFrameMs = performance.now();
+    if (typeof Module.snuggleFirstFrameMs != "undefined")
+        return;
+    Module.snuggleFirstFrameMs = performance.now();
+    if (Module.snuggleFirstFrame)
+        Module.snuggleFirstFrame();
 });
 EM_JS(void, jsGameEnded, (int status), {
     if (Module.snuggleEnded)
@@ -53,6 +60,24 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (gLoop.runtime)
         BrowserLoop::visibilityChanged(*gLoop.runtime, event->hidden != 0);
     return EM_FALSE;
+}
+
+// Claiming the loss (EM_TRUE: its default prevented) is what lets the browser
+// restore the context later; without it the canvas stays black for good.
+EM_BOOL onContextLost(int, const void*, void*) {
+    gLoop.contextLost = true;
+    return EM_TRUE;
+}
+
+// The restored context holds none of the renderer's pictures, buffers or
+// shaders: the runtime handles it as the device reset an Android device sends,
+// making the renderer anew and uploading every picture again.
+EM_BOOL onContextRestored(int, const void*, void*) {
+    gLoop.contextLost = false;
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    return EM_TRUE;
 }
 
 // The run is over (the exit dialog's yes, a script's end, a damaged asset):
@@ -80,6 +105,8 @@ void BrowserLoop::run(Runtime& runtime) {
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     }
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
     emscripten_set_main_loop_arg(&BrowserLoop::tick, &gLoop, 0, 1);
     __builtin_unreachable(); // the call above throws to the browser instead of returning
 }
@@ -107,11 +134,16 @@ void BrowserLoop::visibilityChanged(Runtime& runtime, bool hidden) {
 void BrowserLoop::tick(void* state) {
     LoopState& loop = *static_cast<LoopState*>(state);
     Runtime& runtime = *loop.runtime;
+    if (loop.contextLost) {
+        loop.nextFrameMs = emscripten_get_now();
+        return;
+    }
     if (loop.lockstep) {
         for (int n = 0; n < kMostFramesPerTick && loop.grantedFrames > 0; ++n) {
             --loop.grantedFrames;
             if (!runtime.step())
                 return endRun(runtime);
+            jsFirstFrameDrawn();
         }
         return;
     }

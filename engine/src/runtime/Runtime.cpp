@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/BrowserPage.h"
 #include "engine/base/Calendar.h"
 #include "engine/base/FrameClock.h"
 #include "engine/base/Log.h"
@@ -188,6 +189,22 @@ Runtime* Runtime::current() {
 
 void Runtime::endApplication() {
     SceneManager::instance().end();
+}
+
+bool Runtime::assetsArrived() {
+#ifdef __EMSCRIPTEN__
+    return BrowserPage::laterAssetsArrived();
+#else
+    return true;
+#endif
+}
+
+bool Runtime::canEndApplication() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
 }
 
 bool Runtime::loadScript(const std::string& text, std::string& error) {
@@ -505,8 +522,11 @@ bool Runtime::prepareAssets() {
     AssetManifest::Check check;
     if (const std::optional<std::string> folder = source->folder()) {
         files.setAssetRoot(*folder);
+        // Files that are still downloading are checked by their download instead.
+        const auto absent =
+            assetsArrived() ? AssetManifest::Absent::Damaged : AssetManifest::Absent::StillArriving;
         if (options_.checkAssets)
-            check = AssetManifest::checkInstallation(*folder);
+            check = AssetManifest::checkInstallation(*folder, absent);
     } else {
         chooseWritablePath();
         const std::string& storage = files.writablePath();

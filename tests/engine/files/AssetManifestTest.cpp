@@ -163,6 +163,20 @@ TEST_F(AssetManifestTest, TheLineNamesTheFirstDamageCountsTheRestAndAsksForARein
     EXPECT_EQ(AssetManifest::checkInstallation(root_).moreDamaged, 2);
 }
 
+// A web page starts before its later assets have downloaded: files not there yet are left
+// out, but a file that is there and wrong, or a missing manifest, is still the damage.
+TEST_F(AssetManifestTest, FilesStillArrivingAreLeftOutButDamageIsNot) {
+    constexpr auto arriving = AssetManifest::Absent::StillArriving;
+    fs::remove(fs::path(root_) / "mainMenu.csb");
+    EXPECT_TRUE(AssetManifest::checkInstallation(root_, arriving).ok());
+    write("black.png", std::string(10, 'p'));
+    const AssetManifest::Check check = AssetManifest::checkInstallation(root_, arriving);
+    EXPECT_EQ(check.file, "black.png");
+    EXPECT_EQ(check.moreDamaged, 0);
+    fs::remove(fs::path(root_) / AssetManifest::kFileName);
+    EXPECT_EQ(AssetManifest::checkInstallation(root_, arriving).file, AssetManifest::kFileName);
+}
+
 // A manifest that does not read is a damaged installation too, and one whose paths leave
 // the asset root would open files the game never shipped: refused.
 TEST_F(AssetManifestTest, AMalformedManifestIsItselfTheDamage) {

@@ -17,9 +17,16 @@ public:
     // Offers the file at `path` as a download named `name`; false when the
     // file cannot be read.
     static bool offerDownload(const std::string& path, const std::string& name);
-    // Opens `address` in a new tab, with no link back to this page; false
-    // when the browser refused (a pop-up blocker).
+    // Opens `address` in a new tab, with no link back to this page. Asked for
+    // during a touch, the tab opens at the touch's end: only then does the
+    // browser count the touch as a user gesture and let a page open a tab.
+    // False when the browser refused.
     static bool openInNewTab(const std::string& address);
+    // The assets the page loads after the game has started (the activities')
+    // are all in place; true when the page has none of those.
+    static bool laterAssetsArrived();
+    // The page was opened with ?log=1: the engine's log lines go to the console.
+    static bool wantsLogLines();
     // The browser window's inner size in CSS pixels.
     static int innerWidth();
     static int innerHeight();

@@ -44,13 +44,17 @@ public:
     std::string text() const;
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // What a file that is not there is: damage, or (a web page whose later
+    // assets are still downloading) a file yet to come, left out of the check.
+    enum class Absent { Damaged, StillArriving };
+
     // The files under `root` against this manifest.
-    Check check(const std::string& root) const;
+    Check check(const std::string& root, Absent absent = Absent::Damaged) const;
     // What is wrong with one file's content against its entry; empty when it matches.
     static std::string problemOfContent(const Entry& entry, std::string_view content);
     // Reads root/assets.manifest and checks what it lists; a manifest that is missing or
     // malformed is itself the damage.
-    static Check checkInstallation(const std::string& root);
+    static Check checkInstallation(const std::string& root, Absent absent = Absent::Damaged);
 
 private:
     std::vector<Entry> entries_;

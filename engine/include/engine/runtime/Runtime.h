@@ -81,6 +81,12 @@ public:
 
     // Ends the scene manager; the loop stops at the next frame with status 0.
     static void endApplication();
+    // False in a web page: a page cannot close its own tab, so a game that
+    // offers to leave goes somewhere else instead.
+    static bool canEndApplication();
+    // False while some assets are still on their way (a web page loads the
+    // activities' after the menus'); a scene that needs them waits for this.
+    static bool assetsArrived();
 
     bool finished() const { return finished_; }
     // The application ended itself (SceneManager::end()).
