@@ -6,7 +6,6 @@
 #include "GameTestSupport.h"
 #include "GateAnswer.h"
 #include "app/GameApplication.h"
-#include "base/GameConfig.h"
 #include "base/GrownUpSettings.h"
 #include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -31,15 +30,14 @@ constexpr double kMinute = 60;
 
 class BedtimeTest : public ::testing::Test {
 protected:
+    // A grown-up chose ten minutes of play and a rest of thirty in the corner.
     void SetUp() override {
-        saved_ = GameConfig::instance();
-        GameConfig::instance().bedtimeMinutes = 10;
-        GameConfig::instance().bedtimeRestMinutes = 30;
+        dir.remember([] {
+            write(keys::bedtimeMinutes, 10);
+            write(keys::bedtimeRestMinutes, 30);
+        });
     }
-    void TearDown() override {
-        harness.shutdown();
-        GameConfig::instance() = saved_;
-    }
+    void TearDown() override { harness.shutdown(); }
     void boot(const char* scene) {
         dir.remember([] { write(keys::cookiesShow, true); });
         app = nativeInit();
@@ -82,9 +80,6 @@ protected:
     engine::Harness harness;
     GameApplication* app = nullptr;
     TestDataDir dir{"bedtime"};
-
-private:
-    GameConfig saved_;
 };
 
 TEST_F(BedtimeTest, TimeUpInTheMiddleOfAChoreWaitsForTheWayBackToTheChoices) {
@@ -153,7 +148,7 @@ TEST_F(BedtimeTest, OnlyPlayCountsNotTheMenusNorTheBackground) {
 }
 
 TEST_F(BedtimeTest, ANewDayOpensPlayWhateverTheRest) {
-    GameConfig::instance().bedtimeRestMinutes = 24 * 60;
+    dir.remember([] { write(keys::bedtimeRestMinutes, 24 * 60); });
     goToBedFromCleaning();
     // The run's evening starts at 7 pm: five hours on it is midnight.
     harness.later(5 * 60 * kMinute);

@@ -1,10 +1,10 @@
 // Easy touch in house cleaning, played through the headless harness with taps only:
 // an item taken by a tap goes to its place with a second tap, a tool taken by a tap
 // works on its own over its target, and the idle hint shows two taps.
+#include "GameTestSupport.h"
 #include "StageQueries.h"
 #include "activities/cleaning/GamePlaySceneCleaning.h"
 #include "app/GameApplication.h"
-#include "base/GameConfig.h"
 #include "base/StoredKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/runtime/Harness.h"
@@ -25,18 +25,17 @@ const char* const kCompletion = "sounds/completion.mp3";
 
 class EasyTouchTest : public ::testing::Test {
 protected:
+    // A grown-up switched easy touch on in the corner.
     void SetUp() override {
-        GameConfig::instance().easyTouch = true;
+        dir.remember([] { write(keys::easyTouch, true); });
         engine::HarnessOptions options;
+        options.dataDir = dir.string();
         options.scene = "GamePlaySceneCleaning";
         ASSERT_TRUE(harness.boot(app, options)) << harness.lastError();
         write(keys::BigBannerCross, true);
         harness.advance(kBannerSeen);
     }
-    void TearDown() override {
-        harness.shutdown();
-        GameConfig::instance().easyTouch = false;
-    }
+    void TearDown() override { harness.shutdown(); }
     GamePlaySceneCleaning* scene() const {
         return dynamic_cast<GamePlaySceneCleaning*>(harness.runningLayer());
     }
@@ -51,6 +50,7 @@ protected:
         return n;
     }
 
+    TestDataDir dir{"easytouch"};
     engine::Harness harness;
     GameApplication app;
 };

@@ -13,26 +13,42 @@
 #include "engine/scene/Scene.h"
 #include "engine/settings/StoredSettings.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 // The grown-up gate before links out is on in a shipped game; the tests of what a
 // tap opens hold one of these to take addresses straight to the opener, and the
-// gate's own tests switch it on again.
+// gate's own tests switch it on again. The real game reads its configuration afresh
+// as it starts, so the gate goes off as a family's machine would switch it off, in
+// the environment (SNUGGLE_PARENTAL_GATE=0); the stand-in scenes read no
+// configuration and take the running one.
 class AddressesOpenAtTheTap {
 public:
     AddressesOpenAtTheTap() : was_(snugglevale::GameConfig::instance().parentalGate) {
+        if (const char* value = std::getenv(kVariable))
+            environmentWas_ = value;
+        ::setenv(kVariable, "0", 1);
         snugglevale::GameConfig::instance().parentalGate = false;
     }
-    ~AddressesOpenAtTheTap() { snugglevale::GameConfig::instance().parentalGate = was_; }
+    ~AddressesOpenAtTheTap() {
+        snugglevale::GameConfig::instance().parentalGate = was_;
+        if (environmentWas_)
+            ::setenv(kVariable, environmentWas_->c_str(), 1);
+        else
+            ::unsetenv(kVariable);
+    }
     AddressesOpenAtTheTap(const AddressesOpenAtTheTap&) = delete;
     AddressesOpenAtTheTap& operator=(const AddressesOpenAtTheTap&) = delete;
 
 private:
+    static constexpr const char* kVariable = "SNUGGLE_PARENTAL_GATE";
     bool was_;
+    std::optional<std::string> environmentWas_;
 };
 
 // A fresh data directory, removed again when the test ends.

@@ -7,7 +7,6 @@
 #include "GateAnswer.h"
 #include "activities/dressup/PhotoAlbum.h"
 #include "app/GameApplication.h"
-#include "base/GameConfig.h"
 #include "base/GrownUpSettings.h"
 #include "base/StoredKeys.h"
 #include "engine/audio/AudioEngine.h"
@@ -19,6 +18,7 @@
 #include "menus/MainMenu.h"
 #include "services/ParentalGate.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,7 +37,11 @@ const char* const kTapSound = "sounds/selection.mp3";
 
 class GrownUpCornerTest : public ::testing::Test {
 protected:
-    void TearDown() override { harness.shutdown(); }
+    void TearDown() override {
+        harness.shutdown();
+        ::unsetenv("SNUGGLE_IDLE_HINTS");
+        ::unsetenv("SNUGGLE_EFFECTS");
+    }
 
     // The real game at its main menu, the cookies notice answered long ago.
     void bootToMenu() {
@@ -210,9 +214,9 @@ TEST_F(GrownUpCornerTest, EachSettingChangesTheRunningGameAtOnce) {
 // A setting that game.conf or the environment names wins over the corner: its tile
 // is fixed and a tap changes nothing.
 TEST_F(GrownUpCornerTest, ASettingGameConfNamesStaysAsGameConfSaysIt) {
-    GameConfig& config = GameConfig::instance();
-    const GameConfig saved = config;
-    config.apply("idle_hints = off\neffects = off\n");
+    // Named in the environment, which the game reads over game.conf as it starts.
+    ::setenv("SNUGGLE_IDLE_HINTS", "off", 1);
+    ::setenv("SNUGGLE_EFFECTS", "off", 1);
     dir.remember([] {
         write(keys::idleHints, true); // an earlier choice in the corner
         write(keys::effectsOn, true);
@@ -226,8 +230,6 @@ TEST_F(GrownUpCornerTest, ASettingGameConfNamesStaysAsGameConfSaysIt) {
     EXPECT_FALSE(GrownUpSettings::idleHints());
     EXPECT_FALSE(GrownUpSettings::effects());
     EXPECT_TRUE(read(keys::idleHints)) << "the stored choice is left alone";
-    harness.shutdown();
-    config = saved;
 }
 
 } // namespace

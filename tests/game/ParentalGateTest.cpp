@@ -3,6 +3,7 @@
 // main menu. Played as a grown-up would: read the question on the card, tap the number pad.
 #include "services/ParentalGate.h"
 
+#include "GateAnswer.h"
 #include "OverlayHost.h"
 #include "app/GameApplication.h"
 #include "base/GameConfig.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <map>
 #include <regex>
-#include <sstream>
 
 using namespace overlay_test;
 
@@ -27,42 +27,6 @@ constexpr double kMenuIdle = 7.0; // splash, fade and the menu's intro
 const char* const kBannerLink = "https://example.org/puppy-park";
 const char* const kTileLink = "https://example.org/more/3";
 const char* const kStorePage = "market://details?id=com.pebbleloom.snugglevale";
-
-// A number the card writes in words ("seven", "forty-seven"), or -1.
-int numberOf(const std::string& words) {
-    static const std::vector<std::string> units = {
-        "zero",     "one",     "two",     "three",     "four",     "five",    "six",
-        "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
-        "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-    static const std::vector<std::string> tens = {"",      "",      "twenty",  "thirty", "forty",
-                                                  "fifty", "sixty", "seventy", "eighty", "ninety"};
-    const auto find = [](const std::vector<std::string>& list, const std::string& word) {
-        const auto it = std::find(list.begin(), list.end(), word);
-        return it == list.end() || word.empty() ? -1 : static_cast<int>(it - list.begin());
-    };
-    const auto dash = words.find('-');
-    if (dash == std::string::npos) {
-        const int unit = find(units, words);
-        const int ten = find(tens, words);
-        return unit >= 0 ? unit : (ten >= 0 ? 10 * ten : -1);
-    }
-    const int ten = find(tens, words.substr(0, dash));
-    const int unit = find(units, words.substr(dash + 1));
-    return ten >= 0 && unit > 0 && unit < 10 ? 10 * ten + unit : -1;
-}
-
-// The number the card's question asks for, read the way a grown-up reads it.
-int answerOf(const std::string& question) {
-    std::istringstream in(question);
-    std::string what, is, first, plus, second;
-    in >> what >> is >> first >> plus >> second;
-    EXPECT_EQ(what + " " + is + " " + plus, "What is plus") << question;
-    if (!second.empty() && second.back() == '?')
-        second.pop_back();
-    const int a = numberOf(first), b = numberOf(second);
-    EXPECT_TRUE(a >= 0 && b >= 0) << question;
-    return a >= 0 && b >= 0 ? a + b : -1;
-}
 
 enum class Opener { BannerPicture, MoreAppsTile, RateYes, PrivacyPage };
 enum class Answer { Right, Wrong, Close, Back };
@@ -158,7 +122,7 @@ protected:
         ASSERT_TRUE(harness.tap("gateDone"));
     }
     void give(Answer answer) {
-        const int right = answerOf(question());
+        const int right = gateAnswerOf(question());
         switch (answer) {
         case Answer::Right:
             type(right);
@@ -335,7 +299,7 @@ TEST(GateQuestionTest, NoGuessPassesMoreThanOneQuestionInAHundred) {
     int last = 0;
     for (int i = 0; i < kDraws; ++i) {
         const GateQuestion question = GateQuestion::draw(last);
-        ASSERT_EQ(answerOf(question.text), question.answer) << question.text;
+        ASSERT_EQ(gateAnswerOf(question.text), question.answer) << question.text;
         ASSERT_NE(question.answer, last) << "never the question just asked";
         last = question.answer;
         ++answers[question.answer];
@@ -360,8 +324,8 @@ TEST(GateQuestionTest, NoGuessPassesMoreThanOneQuestionInAHundred) {
 TEST_F(ParentalGateTest, AfterAWrongAnswerTheNextCardWaitsBeforeItAsks) {
     bootOverlay(Opener::MoreAppsTile);
     ASSERT_TRUE(harness.tap("moreappPromotionland/exitAd_3"));
-    ASSERT_NE(answerOf(question()), -1) << "no pause before the first wrong answer";
-    int passed = answerOf(question()) == 11;
+    ASSERT_NE(gateAnswerOf(question()), -1) << "no pause before the first wrong answer";
+    int passed = gateAnswerOf(question()) == 11;
     type(11);
     const double pauses[] = {10, 20, 40, 60, 60};
     for (const double pause : pauses) {
@@ -374,9 +338,9 @@ TEST_F(ParentalGateTest, AfterAWrongAnswerTheNextCardWaitsBeforeItAsks) {
         harness.advance(pause - 1);
         EXPECT_EQ(question(), "Please wait a moment.") << "a second before its end";
         harness.advance(1 + kFrame);
-        ASSERT_NE(answerOf(question()), -1);
-        passed += answerOf(question()) == 11;
-        if (answerOf(question()) != 11)
+        ASSERT_NE(gateAnswerOf(question()), -1);
+        passed += gateAnswerOf(question()) == 11;
+        if (gateAnswerOf(question()) != 11)
             type(11);
         else
             give(Answer::Wrong);
@@ -390,7 +354,7 @@ TEST_F(ParentalGateTest, AfterAWrongAnswerTheNextCardWaitsBeforeItAsks) {
     EXPECT_EQ(openedUrls().size(), 1u);
     harness.advance(5);
     ASSERT_TRUE(harness.tap("moreappPromotionland/exitAd_3"));
-    EXPECT_NE(answerOf(question()), -1) << "no pause after a right answer";
+    EXPECT_NE(gateAnswerOf(question()), -1) << "no pause after a right answer";
 }
 
 TEST_F(ParentalGateTest, OkWithNothingTypedIsNoAnswerAndAFourthDigitIsNotTaken) {

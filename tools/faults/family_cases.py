@@ -677,6 +677,10 @@ def many_link_taps(c, taps=200):
     env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""))
     env.setdefault("SDL_VIDEODRIVER", "offscreen")
     env.pop("SNUGGLE_NO_BROWSER", None)
+    # The case is about the opener's one-at-a-time rule: with the grown-up gate on (as
+    # a shipped game has it) a tap opens nothing until a sum is answered, so the taps
+    # would never reach the opener. The gate's own tests answer it.
+    env["SNUGGLE_PARENTAL_GATE"] = "0"
     cmd = [c.game, "--fast", "--offline", "--data-dir", data, "--script", script,
            "--until", "25"]
     done = subprocess.run(cmd, capture_output=True, timeout=TIMEOUT, env=env)
