@@ -244,8 +244,7 @@ void SdlRenderer::render(Scene& scene, Size designSize, ResolutionPolicy policy)
 // the curtain drawn over it as over the scene itself: the same pixels while the scene
 // stands still, and from that frame on its pictures need not stay on the GPU beside the
 // coming scene's (render, above, lets them go).
-bool SdlRenderer::drawFromSnapshot(FadeTransition& fade, Size designSize,
-                                   ResolutionPolicy policy) {
+bool SdlRenderer::drawFromSnapshot(FadeTransition& fade, Size designSize, ResolutionPolicy policy) {
     if (!snapshot_.picture && !takeSnapshot(fade, designSize, policy)) {
         snapshot_.unavailable = true;
         return false;
