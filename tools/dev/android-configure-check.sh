@@ -26,18 +26,18 @@ libraries="
 # Raise when the unpacking below changes: the tree's folder is named after it and the versions.
 recipe=1
 
-specs=""
+wanted_sources=""
 for entry in $libraries; do
     source=$(snuggle_source_of "${entry#*:}") || {
         echo "android-configure-check: no Debian package ${entry#*:} in the package lists" >&2
         exit 1
     }
     set -- $source
-    specs="$specs ${entry%%:*}:$1=$2"
+    wanted_sources="$wanted_sources ${entry%%:*}:$1=$2"
 done
 
 cache="${SNUGGLE_ANDROID_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/snugglevale/android}"
-key=$( (echo "$specs"; echo "recipe $recipe") | sha256sum | cut -c1-16)
+key=$( (echo "$wanted_sources"; echo "recipe $recipe") | sha256sum | cut -c1-16)
 tree="$cache/$key"
 
 # SQLite's Android build takes the amalgamation; Debian's source is the full tree,
@@ -54,11 +54,11 @@ make_sqlite_amalgamation() {
 prepare_tree() {
     echo "android-configure-check: unpacking the libraries' sources into $tree"
     # shellcheck disable=SC2086
-    snuggle_fetch_sources $(for s in $specs; do echo "${s#*:}"; done)
+    snuggle_fetch_sources $(for s in $wanted_sources; do echo "${s#*:}"; done)
     next="$tree.$$"
     rm -rf "$next"
     mkdir -p "$next"
-    for s in $specs; do
+    for s in $wanted_sources; do
         folder=${s%%:*}
         if [ "$folder" = sqlite ]; then
             snuggle_unpack_source "${s#*:}" "$next/.sqlite-full"
@@ -70,7 +70,7 @@ prepare_tree() {
     done
     # dpkg-source leaves the upstream tarballs beside what it unpacked.
     find "$next" -maxdepth 1 -name '*.tar.*' -delete
-    for s in $specs; do echo "$s"; done >"$next/versions.txt"
+    for s in $wanted_sources; do echo "$s"; done >"$next/versions.txt"
     touch "$next/ready"
     if [ -f "$tree/ready" ]; then
         rm -rf "$next"

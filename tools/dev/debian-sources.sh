@@ -54,8 +54,8 @@ snuggle_source_dsc() {
 
 snuggle_fetch_sources() {
     wanted=""
-    for spec in "$@"; do
-        [ -f "$(snuggle_source_dsc "$spec")" ] || wanted="$wanted $spec"
+    for pkg in "$@"; do
+        [ -f "$(snuggle_source_dsc "$pkg")" ] || wanted="$wanted $pkg"
     done
     [ -z "$wanted" ] && return 0
     mkdir -p "$snuggle_source_cache"
@@ -68,11 +68,11 @@ snuggle_fetch_sources() {
     status=0
     # shellcheck disable=SC2086
     apt-get -q $apt_options update >"$apt_dir/fetch.log" 2>&1 || status=1
-    for spec in $wanted; do
+    for pkg in $wanted; do
         [ $status -eq 0 ] || break
         # Into a folder of its own first, so the cache never holds half a package.
         # shellcheck disable=SC2086
-        (cd "$apt_dir/get" && apt-get -q $apt_options source --download-only "$spec") \
+        (cd "$apt_dir/get" && apt-get -q $apt_options source --download-only "$pkg") \
             >>"$apt_dir/fetch.log" 2>&1 || status=1
     done
     if [ $status -eq 0 ]; then

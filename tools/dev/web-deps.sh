@@ -52,20 +52,20 @@ snuggle_web_versions() {
 # The source packages of the -dev packages above, "package=version", into the
 # shared source cache (debian-sources.sh).
 snuggle_web_fetch_sources() {
-    snuggle_web_specs=""
+    snuggle_web_wanted=""
     for dev in $SNUGGLE_WEB_SOURCES; do
         set -- $(snuggle_web_source_of "$dev")
-        snuggle_web_specs="$snuggle_web_specs $1=$2"
+        snuggle_web_wanted="$snuggle_web_wanted $1=$2"
     done
     # shellcheck disable=SC2086
-    snuggle_fetch_sources $snuggle_web_specs
+    snuggle_fetch_sources $snuggle_web_wanted
 }
 
 # Unpacks source package $1 (at the version fetched) into $2.
 snuggle_web_unpack() {
-    for spec in $snuggle_web_specs; do
-        [ "${spec%%=*}" = "$1" ] || continue
-        snuggle_unpack_source "$spec" "$2"
+    for pkg in $snuggle_web_wanted; do
+        [ "${pkg%%=*}" = "$1" ] || continue
+        snuggle_unpack_source "$pkg" "$2"
         return
     done
     return 1

@@ -37,8 +37,8 @@ TEST(ProcessSignalsTest, AClosedTerminalStopsTheRunAsSigtermDoes) {
     ProcessSignals::clearForTests();
 }
 
-// ulimit -f: before, the write past the limit killed the game with SIGXFSZ (status
-// 153) and left the .part file; now the write fails, as on a full disk.
+// ulimit -f: a write past the limit must not end the game by SIGXFSZ (which left the
+// .part file behind); it fails, as on a full disk.
 TEST(ProcessSignalsTest, AWritePastTheFileSizeLimitFailsAndLeavesNoPart) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "snuggle-fsize-XXXXXX").string();
