@@ -80,8 +80,9 @@ def reachable_by_all(path):
 
 
 class Cases:
-    def __init__(self, game, work):
+    def __init__(self, game, work, sanitized=False):
         self.game, self.work, self.count = os.path.abspath(game), work, 0
+        self.sanitized = sanitized
         self.mounts = []
         self.shared_game = None
 
@@ -783,6 +784,10 @@ def feed_links(c):
 
 
 def no_renderer(c):
+    if c.sanitized:
+        # AddressSanitizer reserves terabytes of address space as the program starts, so
+        # under any ulimit -v it ends before the game runs: the limit says nothing there.
+        raise Skip("a sanitizer build cannot start under ulimit -v")
     rows, ok = [], True
     for mib in (150, 300, 512, 1024):
         data = c.fresh(f"vmem-{mib}")
@@ -839,11 +844,13 @@ def main(argv):
     parser.add_argument("--game", required=True)
     parser.add_argument("--case", action="append", help="only cases whose name has this")
     parser.add_argument("--keep", help="keep the data folders and traces here")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the game is a sanitizer build (address-space limits do not apply)")
     args = parser.parse_args(argv)
     work = args.keep or tempfile.mkdtemp(prefix="snuggle-family-")
     os.makedirs(work, exist_ok=True)
     os.chmod(work, 0o755)
-    cases = Cases(args.game, work)
+    cases = Cases(args.game, work, args.sanitized)
     failed = 0
     try:
         for name, case in CASES:

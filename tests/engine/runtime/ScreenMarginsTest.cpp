@@ -45,13 +45,21 @@ std::vector<Drawn> quads(const RenderQueue& queue) {
     return out;
 }
 
+// A blank 960 x 640 picture with no wider art; the handle holds its only reference (the
+// creator hands over one of its own, as it does to the texture cache).
+RefPtr<Texture> blankDesignPicture() {
+    Texture* made = Texture::createFromSurface(
+        SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32), "no/wide/art.png");
+    RefPtr<Texture> held(made);
+    made->release();
+    return held;
+}
+
 class ScreenMarginsTest : public ::testing::Test {
 protected:
     // A 20:9 phone: the design area with 231 design units beside it on each side.
     DesignFit fit = DesignFit::compute({960, 640}, {2400, 1080}, ResolutionPolicy::ShowAll);
-    RefPtr<Texture> picture{Texture::createFromSurface(
-        SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32),
-        "no/wide/art.png")};
+    RefPtr<Texture> picture = blankDesignPicture();
     ScreenMargins margins;
     RenderQueue in, out;
 };
