@@ -171,6 +171,8 @@ std::string RuntimeOptions::usage(const std::string& program,
             "  at T background | at T foreground   the application leaves and comes back\n"
             "                                (the frame loop stops, sound holds; T counts on)\n"
             "  at T device-reset             the GPU lost everything (a GL context lost)\n"
+            "  at T later S                  S seconds go by at once, without frames (the\n"
+            "                                calendar moves on; bedtime's rest with it)\n"
             "  one finger: no tap, drag or press while it is down or before the touch\n"
             "  before is over; no move, rub, release or cancel without it or before the\n"
             "  move or rub before is over\n"
@@ -178,7 +180,7 @@ std::string RuntimeOptions::usage(const std::string& program,
             "             damaged, 2 bad options, scene or script, 3 the script named a\n"
             "             node that is not there; a scripted or headless run also ends\n"
             "             with 4 a shot could not be written, 5 the trace could not be\n"
-            "             written in full, 130 or 143 stopped by SIGINT or SIGTERM;\n"
+            "             written in full, 130, 143 or 129 stopped by SIGINT, SIGTERM or SIGHUP;\n"
             "             6 another copy of the game is using the data folder\n";
     return text;
 }
