@@ -12,11 +12,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# start NAME EXPECTED-STATUS EXPECTED-LINE: runs the game on $work/NAME.
+# start NAME EXPECTED-STATUS EXPECTED-LINE [PACE]: runs the game on $work/NAME, --fast
+# unless PACE says otherwise ("" draws every frame, so the GL driver loads beside the check).
 start() {
-    name=$1 status=$2 line=$3
+    name=$1 status=$2 line=$3 pace=${4-"--fast"}
     set +e
-    "$game" --headless --offline --fast --until 6 --assets "$work/$name" \
+    # shellcheck disable=SC2086 # an empty pace is no argument
+    "$game" --headless --offline $pace --until 6 --assets "$work/$name" \
         --data-dir "$work/data-$name" >"$work/$name.out" 2>&1
     got=$?
     set -e
@@ -51,6 +53,7 @@ start no-assets 1 "$(damaged assets.manifest "is missing")"
 copy no-manifest
 rm "$work/no-manifest/assets.manifest"
 start no-manifest 1 "$(damaged assets.manifest "is missing")"
+start no-manifest 1 "$(damaged assets.manifest "is missing")" ""
 
 copy tree-deleted
 rm "$work/tree-deleted/mainMenu.csb"

@@ -227,7 +227,6 @@ Size Runtime::windowSize() const {
 }
 
 bool Runtime::startSdl() {
-    returnFreedMemoryPromptly();
     SDL_SetMainReady();
     // The Android back button arrives as a key (AC_BACK) instead of closing the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -439,6 +438,11 @@ bool Runtime::boot(Application& app) {
     }
     gCurrent = this;
     app_ = &app;
+    // Before the first thread of this boot: one that started earlier keeps an arena of its own.
+    returnFreedMemoryPromptly();
+    // A run that draws every frame loads the GL driver while the checks below run.
+    if (!drawsOnDemand())
+        pinGlDriverAhead();
     // A damaged installation is told before anything starts, not found by a crash later.
     AssetFault::clear();
     if (!prepareAssets()) {
