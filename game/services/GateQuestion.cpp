@@ -1,7 +1,8 @@
 #include "services/GateQuestion.h"
 
+#include "engine/base/SeededRandom.h"
+
 #include <algorithm>
-#include <cstdlib>
 
 namespace snugglevale {
 
@@ -14,9 +15,8 @@ constexpr const char* kUnits[] = {"zero",    "one",     "two",       "three",   
 constexpr const char* kTens[] = {"",      "",      "twenty",  "thirty", "forty",
                                  "fifty", "sixty", "seventy", "eighty", "ninety"};
 
-// An even draw from lowest to highest, both included.
 int between(int lowest, int highest) {
-    return lowest + std::rand() % (highest - lowest + 1);
+    return engine::SeededRandom::instance().between(lowest, highest);
 }
 
 } // namespace

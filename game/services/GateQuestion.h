@@ -19,7 +19,7 @@ struct GateQuestion {
     std::string text;
     int answer = 0;
 
-    // A new question from the seeded random source (std::rand), never with the
+    // A new question from the seeded random source (engine::SeededRandom), never with the
     // answer `notAnswer`.
     static GateQuestion draw(int notAnswer);
     // "seven", "twelve", "forty-seven", for 0 to 99.

@@ -6,6 +6,7 @@
 #include "engine/base/FrameClock.h"
 #include "engine/base/Log.h"
 #include "engine/base/ReleasePool.h"
+#include "engine/base/SeededRandom.h"
 #include "engine/base/Trace.h"
 #include "engine/director/SceneManager.h"
 #include "engine/files/AssetFault.h"
@@ -409,6 +410,7 @@ bool Runtime::startServices() {
         opener.setSpawnEnabled(false);
     ParticleSystem::setGlobalSeed(options_.seed);
     std::srand(static_cast<unsigned>(options_.seed));
+    SeededRandom::instance().seed(static_cast<std::uint32_t>(options_.seed));
     return true;
 }
 
