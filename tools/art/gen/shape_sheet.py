@@ -9,7 +9,7 @@ usage: shape_sheet.py SHOT_ROOT OUT_SVG
 SHOT_ROOT/<W>x<H>/<script>/<shot>.png are the shots of screen-shapes.sh.
 """
 
-import base64
+import os
 import sys
 from xml.sax.saxutils import escape
 
@@ -42,9 +42,10 @@ def main():
         items.append(f'<text x="{GAP}" y="{y + SHOT_H // 2}" class="l">{escape(moment)}</text>')
         x = LEFT + GAP
         for (_, sw, sh), w in zip(SHAPES, widths):
-            with open("%s/%dx%d/%s.png" % (root, sw, sh, shot), "rb") as f:
-                data = base64.b64encode(f.read()).decode()
-            items.append(f'<image x="{x}" y="{y}" width="{w}" height="{SHOT_H}" href="data:image/png;base64,{data}"/>')
+            # By a path beside the sheet, not inlined: the full-size shots of four screens
+            # inlined make an SVG larger than the SVG reader takes.
+            picture = os.path.relpath("%s/%dx%d/%s.png" % (root, sw, sh, shot), os.path.dirname(out))
+            items.append(f'<image x="{x}" y="{y}" width="{w}" height="{SHOT_H}" href="{escape(picture)}"/>')
             # the design area: the shot's height or width, whichever it fills
             scale = min(sw / 960, sh / 640) * SHOT_H / sh
             dw, dh = 960 * scale, 640 * scale
