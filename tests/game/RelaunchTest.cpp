@@ -29,18 +29,12 @@ std::string readText(const fs::path& file) {
 std::string runAsMain(const fs::path& dir, const std::vector<std::string>& options) {
     fs::remove_all(dir / "data");
     const std::string trace = (dir / "trace.jsonl").string();
-    std::vector<std::string> args = {"snugglevale",
-                                     "--headless",
-                                     "--fast",
-                                     "--until",
-                                     "60",
-                                     "--script",
-                                     std::string(SNUGGLE_SOURCE_DIR) +
-                                         "/tools/scripts/new-user.txt",
-                                     "--data-dir",
-                                     (dir / "data").string(),
-                                     "--trace",
-                                     trace};
+    std::vector<std::string> args = {
+        "snugglevale", "--headless", "--fast", "--until", "60", "--script",
+        std::string(SNUGGLE_SOURCE_DIR) + "/tools/scripts/new-user.txt", "--data-dir",
+        (dir / "data").string(), "--trace", trace,
+        // the script's shots stay in the test's folder
+        "--shots", (dir / "shots").string()};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& arg : args)
