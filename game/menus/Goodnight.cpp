@@ -38,7 +38,6 @@ const char* const kWakeSound = "sounds/bedtime/wake.mp3";
 const Vec2 kBasketPosition{480, 175};
 const Vec2 kPuppyPosition{480, 285};
 const Vec2 kDreamStart{560, 360};
-const Vec2 kGrownUpButton{150, 596};
 constexpr int kRoomZ = 0;
 constexpr int kBasketZ = 1;
 constexpr int kPuppyZ = 2;
@@ -102,7 +101,7 @@ void Goodnight::addRoom() {
     addChild(shade_, kShadeZ, "nightShade");
     dreams_ = Node::create();
     addChild(dreams_, kDreamZ);
-    GrownUpButton::addTo(this, kGrownUpButton);
+    GrownUpButton::addTo(this);
 }
 
 void Goodnight::onEnter() {

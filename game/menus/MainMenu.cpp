@@ -74,7 +74,6 @@ constexpr int kCookiesBarZ = 2;
 const Vec2 kCookiesOkPosition{891.96f, 74.31f};
 constexpr int kCookiesOkZ = 3;
 const Vec2 kSoundButton{760, 46};
-const Vec2 kGrownUpButton{150, 596};
 const Vec2 kTouchParticlePosition{480, 320};
 constexpr int kTouchParticleZ = 6;
 constexpr int kMenuRootZ = 0;
@@ -224,7 +223,7 @@ void MainMenu::onEnter() {
     Log::write(kTag, "mainCheck2");
     exitMenu_ = exitMenu::attachTo(this);
     // The way into the grown-ups' corner: held, never tapped.
-    GrownUpButton::addTo(this, kGrownUpButton);
+    GrownUpButton::addTo(this);
     Layer::onEnter();
     Log::write(kTag, "mainCheck3");
 }

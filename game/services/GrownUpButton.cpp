@@ -27,11 +27,11 @@ constexpr float kRestScale = 1.0f;
 constexpr float kLetGoSeconds = 0.15f;
 } // namespace
 
-GrownUpButton* GrownUpButton::addTo(Node* layer, Vec2 position) {
+GrownUpButton* GrownUpButton::addTo(Node* layer) {
     GrownUpButton* button = createObject<GrownUpButton>();
     if (!button)
         return nullptr;
-    button->setPosition(position);
+    button->setPosition(kPosition);
     layer->addChild(button, kButtonZ, kName);
     return button;
 }

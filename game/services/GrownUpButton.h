@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -17,9 +18,12 @@ class GrownUpButton : public engine::Sprite {
 public:
     static constexpr double kHoldSeconds = 2.0;
     static constexpr const char* kName = "grownUpButton";
+    // Beside the main menu's privacy button, and in the same place wherever else it is
+    // offered (the goodnight scene), so a grown-up finds it where they found it before.
+    static constexpr engine::Vec2 kPosition{150, 596};
 
-    // Adds the button to `layer` at `position`, above the layer's own nodes.
-    static GrownUpButton* addTo(engine::Node* layer, engine::Vec2 position);
+    // Adds the button to `layer` at kPosition, above the layer's own nodes.
+    static GrownUpButton* addTo(engine::Node* layer);
 
     bool init() override;
 
