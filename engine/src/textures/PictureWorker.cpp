@@ -1,6 +1,7 @@
 #include "textures/PictureWorker.h"
 
 #include <SDL.h>
+#include <algorithm>
 
 namespace engine {
 
@@ -62,23 +63,53 @@ void PictureWorker::submit(const std::shared_ptr<PictureJob>& job) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(job);
-        if (!thread_.joinable()) {
+        if (threads_.empty()) {
             stopping_ = false;
-            thread_ = std::thread([this] { run(); });
+            for (std::size_t i = 0; i < wanted_; ++i)
+                threads_.emplace_back([this] { run(); });
         }
     }
     wake_.notify_one();
 }
 
+void PictureWorker::hurry(const std::shared_ptr<PictureJob>& job) {
+    std::lock_guard lock(mutex_);
+    const auto queued = std::find_if(queue_.begin(), queue_.end(), [&job](const auto& entry) {
+        return !entry.owner_before(job) && !job.owner_before(entry);
+    });
+    if (queued == queue_.end() || queued == queue_.begin())
+        return; // being decoded, done, or next anyway
+    queue_.erase(queued);
+    queue_.push_front(job);
+}
+
+void PictureWorker::setThreads(std::size_t threads) {
+    threads = std::max<std::size_t>(threads, 1);
+    {
+        std::lock_guard lock(mutex_);
+        if (threads == wanted_)
+            return;
+        wanted_ = threads;
+    }
+    stop();
+}
+
+std::size_t PictureWorker::threads() const {
+    std::lock_guard lock(mutex_);
+    return wanted_;
+}
+
 void PictureWorker::stop() {
+    std::vector<std::thread> running;
     {
         std::lock_guard lock(mutex_);
         queue_.clear();
         stopping_ = true;
+        running.swap(threads_);
     }
-    wake_.notify_one();
-    if (thread_.joinable())
-        thread_.join();
+    wake_.notify_all();
+    for (std::thread& thread : running)
+        thread.join();
 }
 
 void PictureWorker::run() {

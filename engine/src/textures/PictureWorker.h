@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -43,10 +44,12 @@ private:
     DecodedPixels result_;
 };
 
-// The one background thread that decodes pictures as soon as a scene asks for
-// them, oldest first, so that a drawing loop uploads finished pixels and never
-// decodes in a frame. One thread, not one a picture: several decoders at once
-// only compete with the main thread for the cores. Started by the first job.
+// The background threads that decode pictures as soon as a scene asks for them, oldest
+// first (a picture a frame is waiting for goes ahead of the rest), so that a drawing loop
+// uploads finished pixels and never decodes in a frame. One thread by default: decoders
+// beyond the cores a process has only compete with the main thread. Where there are cores
+// to spare, a few decode side by side, so a new scene's pictures are done in the first
+// half of its fade instead of after it. Started by the first job.
 class PictureWorker {
 public:
     static PictureWorker& instance();
@@ -54,7 +57,13 @@ public:
 
     // The job is decoded in its turn unless everyone else has let it go by then.
     void submit(const std::shared_ptr<PictureJob>& job);
-    // Forgets the queued jobs and ends the thread (a later submit starts it again).
+    // A frame is waiting for this job: it goes to the front of the queue, if queued.
+    void hurry(const std::shared_ptr<PictureJob>& job);
+    // How many threads decode side by side (at least one); a change stops the running
+    // ones, forgetting the queued jobs, and the next submit starts the new number.
+    void setThreads(std::size_t threads);
+    std::size_t threads() const;
+    // Forgets the queued jobs and ends the threads (a later submit starts them again).
     void stop();
 
 private:
@@ -62,11 +71,12 @@ private:
     void run();
     void decodeUntilStopped();
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::weak_ptr<PictureJob>> queue_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::size_t wanted_ = 1;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "textures/PictureDecoder.h"
 #include "textures/PictureWorker.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -118,6 +119,10 @@ void TextureCache::setDecodesOnWorker(bool onWorker) {
         PictureWorker::instance().stop();
 }
 
+void TextureCache::setDecoderThreads(int threads) {
+    PictureWorker::instance().setThreads(static_cast<std::size_t>(std::max(threads, 1)));
+}
+
 void TextureCache::decodeAgainAhead(const std::vector<const Texture*>& lost) {
     if (!decodesAhead_)
         return;
@@ -128,10 +133,10 @@ void TextureCache::decodeAgainAhead(const std::vector<const Texture*>& lost) {
     }
 }
 
-std::vector<RefPtr<Texture>> TextureCache::takeDecoded(std::size_t pixels) {
+std::vector<RefPtr<Texture>> TextureCache::takeDecoded(std::size_t pixels, std::size_t most) {
     std::vector<RefPtr<Texture>> taken;
     std::size_t sum = 0;
-    for (auto it = fresh_.begin(); it != fresh_.end() && sum < pixels;) {
+    for (auto it = fresh_.begin(); it != fresh_.end() && sum < pixels && taken.size() < most;) {
         if (onWorker_ && !(*it)->pixelsReady()) {
             ++it;
             continue;
