@@ -2,7 +2,10 @@
 
 #include "textures/Pixels.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -33,6 +36,9 @@ public:
     DecodedPixels take();
     // Whether take() would return at once.
     bool finished() const;
+    // A frame is waiting for it: decoded however many finished pixels wait already.
+    void markWaitedFor() { waitedFor_ = true; }
+    bool waitedFor() const { return waitedFor_; }
 
 private:
     enum class State { Queued, Decoding, Done, Taken };
@@ -42,6 +48,8 @@ private:
     std::condition_variable done_;
     State state_ = State::Queued;
     DecodedPixels result_;
+    std::size_t waitingBytes_ = 0; // of the result, counted by the worker until taken
+    std::atomic<bool> waitedFor_ = false;
 };
 
 // The background threads that decode pictures as soon as a scene asks for them, oldest
@@ -63,6 +71,15 @@ public:
     // ones, forgetting the queued jobs, and the next submit starts the new number.
     void setThreads(std::size_t threads);
     std::size_t threads() const;
+    // Finished pixels not yet taken, in bytes, beyond which the threads wait before
+    // decoding another job ahead (one a frame waits for goes all the same): the drawing
+    // loop uploads a few a frame, and more decoders would otherwise pile up a whole
+    // scene's pixels beside the GPU's copies of the leaving one.
+    void setMostWaitingBytes(std::size_t bytes);
+    std::size_t waitingBytes() const;
+    // Counted by the jobs: pixels finished, and pixels taken or dropped.
+    void addWaiting(std::size_t bytes);
+    void removeWaiting(std::size_t bytes);
     // Forgets the queued jobs and ends the threads (a later submit starts them again).
     void stop();
 
@@ -70,12 +87,15 @@ private:
     PictureWorker() = default;
     void run();
     void decodeUntilStopped();
+    bool mayDecodeNext() const; // with mutex_ held
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::weak_ptr<PictureJob>> queue_;
     bool stopping_ = false;
     std::size_t wanted_ = 1;
+    std::size_t waitingBytes_ = 0;
+    std::size_t mostWaitingBytes_ = SIZE_MAX;
     std::vector<std::thread> threads_;
 };
 

@@ -119,8 +119,15 @@ void TextureCache::setDecodesOnWorker(bool onWorker) {
         PictureWorker::instance().stop();
 }
 
+// Several decoders finish a scene's pictures faster than the loop uploads them (a screen
+// and a half a frame), and in a fade's first frames beside the leaving scene's GPU copies:
+// they wait while about two screens of finished pixels wait for their upload. One
+// decoder never gets that far ahead.
 void TextureCache::setDecoderThreads(int threads) {
-    PictureWorker::instance().setThreads(static_cast<std::size_t>(std::max(threads, 1)));
+    constexpr std::size_t kMostWaitingBytes = 2 * 960 * 640 * 4;
+    PictureWorker& worker = PictureWorker::instance();
+    worker.setThreads(static_cast<std::size_t>(std::max(threads, 1)));
+    worker.setMostWaitingBytes(threads > 1 ? kMostWaitingBytes : SIZE_MAX);
 }
 
 void TextureCache::decodeAgainAhead(const std::vector<const Texture*>& lost) {

@@ -259,4 +259,41 @@ TEST(PictureWorkerTest, AJobAFrameWaitsForGoesFirstAndSeveralThreadsDecodeSideBy
     worker.setThreads(1);
 }
 
+// Decoders ahead of the uploads wait while the finished pixels not yet taken reach their
+// cap; a job a frame waits for goes all the same, and taking pixels lets the rest go on.
+TEST(PictureWorkerTest, FinishedPixelsWaitingForTheirUploadHoldTheDecodersBack) {
+    using engine::PictureJob;
+    engine::PictureWorker& worker = engine::PictureWorker::instance();
+    worker.setThreads(1);
+    worker.setMostWaitingBytes(kWide * kHigh * 4); // one picture
+    const auto picture = [] {
+        return std::make_shared<PictureJob>([] {
+            return SDL_CreateRGBSurfaceWithFormat(0, kWide, kHigh, 32, SDL_PIXELFORMAT_RGBA32);
+        });
+    };
+    const auto finishes = [](const std::shared_ptr<PictureJob>& job) {
+        for (int i = 0; i < 100; ++i) {
+            if (job->finished())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    const auto first = picture(), second = picture(), third = picture();
+    for (const auto& job : {first, second, third})
+        worker.submit(job);
+    ASSERT_TRUE(finishes(first));
+    EXPECT_EQ(worker.waitingBytes(), std::size_t(kWide * kHigh * 4));
+    EXPECT_FALSE(finishes(second)); // held back for half a second
+    worker.hurry(third);
+    EXPECT_TRUE(finishes(third));
+    EXPECT_FALSE(second->finished());
+    SDL_FreeSurface(first->take().surface);
+    SDL_FreeSurface(third->take().surface);
+    EXPECT_TRUE(finishes(second));
+    SDL_FreeSurface(second->take().surface);
+    EXPECT_EQ(worker.waitingBytes(), 0u);
+    worker.setMostWaitingBytes(SIZE_MAX);
+}
+
 } // namespace

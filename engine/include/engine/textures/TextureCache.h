@@ -38,7 +38,8 @@ public:
     // drawing loop itself, a share each frame (takeDecoded hands them over undecoded).
     void setDecodesOnWorker(bool onWorker);
     bool decodesOnWorker() const { return onWorker_; }
-    // How many pictures the worker decodes side by side (1 unless told).
+    // How many pictures the worker decodes side by side (1 unless told); with more than
+    // one, they keep no more than a few screens of finished pixels waiting for upload.
     void setDecoderThreads(int threads);
     // Pictures decoded ahead whose pixels are done, oldest first, up to about
     // `pixels` pixels and `most` pictures: the drawing loop uploads them before a frame
