@@ -327,6 +327,16 @@ int Runtime::availableCores() {
     return SDL_GetCPUCount();
 }
 
+// The main thread and the GL driver's own work (a phone's driver thread, llvmpipe's
+// rasterisers here) have a core each; the rest decode, so that a new scene's pictures are
+// done within the first half of its fade (one thread left a third of them to the main
+// thread there). At most three: the pixels they finish wait for their upload, and more
+// decoders would only add to those.
+int Runtime::pictureDecodersFor(int cores) {
+    constexpr int kMostDecoders = 3;
+    return std::clamp(cores - 2, 1, kMostDecoders);
+}
+
 bool Runtime::drawsOnDemand() const {
     return options_.fast;
 }
@@ -465,8 +475,10 @@ bool Runtime::boot(Application& app) {
     // A loop that draws every frame decodes pictures on the worker as scenes ask for them;
     // with one core to run on, the worker could only take its time from the frames, so
     // the loop decodes them itself, a share a frame.
+    const int cores = availableCores();
     TextureCache::instance().setDecodesAhead(!drawsOnDemand());
-    TextureCache::instance().setDecodesOnWorker(availableCores() > 1);
+    TextureCache::instance().setDecoderThreads(pictureDecodersFor(cores));
+    TextureCache::instance().setDecodesOnWorker(cores > 1);
     FontLibrary* fonts = fonts_.get();
     Label::setMeasurer([fonts](const Label& label) {
         return fonts->measure(label.text(), label.font(), label.fontSize());
@@ -893,6 +905,7 @@ void Runtime::shutdown(bool settleNetwork) {
     TextureCache::instance().removeAllTextures();
     TextureCache::instance().setDecodesAhead(false);
     TextureCache::instance().setDecodesOnWorker(true);
+    TextureCache::instance().setDecoderThreads(1);
     ReleasePool::instance().drain();
     AudioEngine::instance().shutdown();
     renderer_.reset();

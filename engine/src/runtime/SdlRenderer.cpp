@@ -11,13 +11,18 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
 namespace {
-// Pictures decoded ahead uploaded per drawn frame, at most (about two screenfuls):
-// the copy into the GPU's memory stays a small part of the frame.
-constexpr std::size_t kUploadPixelsPerFrame = 2 * 960 * 640;
+// Pictures decoded ahead uploaded per drawn frame, at most (about a screen and a half, and
+// a dozen pictures): the copy into the GPU's memory (in llvmpipe, fresh memory the kernel
+// must map for each, some 2 ms a screen) and each upload's own cost (a tenth of a
+// millisecond or more) stay a small part of the frame. The fade's frames before the coming
+// scene shows take about eight screens of pictures so.
+constexpr std::size_t kUploadPixelsPerFrame = 3 * 960 * 640 / 2;
+constexpr std::size_t kUploadsPerFrame = 12;
 // Without the worker the loop decodes them itself, about a screenful a frame: a new
 // scene's pictures are readied over the first frames of its fade, none all at once.
 constexpr std::size_t kDecodePixelsPerFrame = 960 * 640;
@@ -180,8 +185,8 @@ bool SdlRenderer::leavesOut(const Texture& texture) {
         leftOut_.erase(it);
         return false;
     }
-    // Left out of this frame rather than decoded in it; the worker readies it.
-    texture.decodeAhead();
+    // Left out of this frame rather than decoded in it; the worker readies it next.
+    texture.decodeNext();
     ++stats_.notDecodedYet;
     stats_.mostFramesLeftOut =
         std::max(stats_.mostFramesLeftOut, static_cast<std::size_t>(frames + 1));
@@ -199,9 +204,10 @@ void SdlRenderer::forgetPicturesShownSince() {
 // Without the worker this frame decodes its share of them itself.
 void SdlRenderer::uploadDecodedAhead() {
     TextureCache& cache = TextureCache::instance();
-    const std::size_t budget =
-        cache.decodesOnWorker() ? kUploadPixelsPerFrame : kDecodePixelsPerFrame;
-    for (const RefPtr<Texture>& texture : cache.takeDecoded(budget))
+    const bool onWorker = cache.decodesOnWorker();
+    const std::size_t budget = onWorker ? kUploadPixelsPerFrame : kDecodePixelsPerFrame;
+    const std::size_t most = onWorker ? kUploadsPerFrame : SIZE_MAX;
+    for (const RefPtr<Texture>& texture : cache.takeDecoded(budget, most))
         upload(*texture);
 }
 
@@ -214,14 +220,19 @@ void SdlRenderer::render(Scene& scene, Size designSize, ResolutionPolicy policy)
         forgetSnapshot();
     // A kept frame (a shot) draws the leaving scene itself.
     const bool fromSnapshot = leaving && !drawsEveryPicture_;
+    // The fade's first frame is the one that built the coming scene: it draws the leaving
+    // scene as it stands, already on the GPU, and the next frame takes the snapshot.
+    const bool fadeBegins = fromSnapshot && snapshot_.fade != fade->serial();
     if (fromSnapshot)
         snapshot_.fade = fade->serial();
-    // The frame that takes the snapshot uploads nothing besides: that is its share.
-    if (!fromSnapshot || snapshot_.picture || snapshot_.unavailable)
+    // Neither of those frames uploads anything: building, or the snapshot, is their share.
+    const bool takesSnapshot =
+        fromSnapshot && !fadeBegins && !snapshot_.picture && !snapshot_.unavailable;
+    if (!fadeBegins && !takesSnapshot)
         uploadDecodedAhead();
     if (!snapshotPathReady_ && !drawsEveryPicture_)
         prepareSnapshotPath();
-    if (fromSnapshot && drawFromSnapshot(*fade, designSize, policy)) {
+    if (fromSnapshot && !fadeBegins && drawFromSnapshot(*fade, designSize, policy)) {
         if (!snapshot_.released) {
             releaseLeavingPictures();
             snapshot_.released = true;
@@ -309,8 +320,22 @@ void SdlRenderer::prepareSnapshotPath() {
         SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
         SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, target, nullptr, nullptr);
+        prepareFadeDraws();
     }
     SDL_DestroyTexture(target);
+}
+
+// The curtain: a colour blended over the snapshot, a draw the splash never makes. A GL
+// driver that compiles code for each kind of draw when first asked (llvmpipe: some 7 ms of
+// the first fade's second frame) does so here. Drawn clear, and replaced by the frame.
+void SdlRenderer::prepareFadeDraws() {
+    const SDL_Vertex quad[4] = {{{0, 0}, {0, 0, 0, 0}, {0, 0}},
+                                {{2, 0}, {0, 0, 0, 0}, {1, 0}},
+                                {{2, 2}, {0, 0, 0, 0}, {1, 1}},
+                                {{0, 2}, {0, 0, 0, 0}, {0, 1}}};
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, quad, 4, kQuad, 6);
 }
 
 // The picture only: the fade goes on from where it was, and its next frame takes it anew.

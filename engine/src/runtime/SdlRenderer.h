@@ -58,6 +58,7 @@ private:
     bool drawFromSnapshot(FadeTransition& fade, Size designSize, ResolutionPolicy policy);
     bool takeSnapshot(FadeTransition& fade, Size designSize, ResolutionPolicy policy);
     void prepareSnapshotPath();
+    void prepareFadeDraws();
     void dropSnapshot();
     void forgetSnapshot();
     void releaseLeavingPictures();
@@ -101,7 +102,7 @@ private:
     };
     std::unordered_map<const Texture*, LeftOut> leftOut_;
     std::uint64_t frame_ = 0; // frames rendered
-    // The leaving scene of the fade being drawn, as the fade's first frame showed it.
+    // The leaving scene of the fade being drawn, as the fade's second frame showed it.
     struct Snapshot {
         std::uint64_t fade = 0;         // the fade's serial
         SDL_Texture* picture = nullptr; // a render target: lost with the device

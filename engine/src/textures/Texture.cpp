@@ -88,6 +88,12 @@ void Texture::decodeAhead() const {
     PictureWorker::instance().submit(job_);
 }
 
+void Texture::decodeNext() const {
+    decodeAhead();
+    if (job_)
+        PictureWorker::instance().hurry(job_);
+}
+
 bool Texture::pixelsReady() const {
     return surface_ || !decode_ || decodeFailed_ || (job_ && job_->finished());
 }

@@ -5,6 +5,7 @@
 #include "textures/PictureDecoder.h"
 #include "textures/PictureWorker.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -118,6 +119,17 @@ void TextureCache::setDecodesOnWorker(bool onWorker) {
         PictureWorker::instance().stop();
 }
 
+// Several decoders finish a scene's pictures faster than the loop uploads them (a screen
+// and a half a frame), and in a fade's first frames beside the leaving scene's GPU copies:
+// they wait while about two screens of finished pixels wait for their upload. One
+// decoder never gets that far ahead.
+void TextureCache::setDecoderThreads(int threads) {
+    constexpr std::size_t kMostWaitingBytes = 2 * 960 * 640 * 4;
+    PictureWorker& worker = PictureWorker::instance();
+    worker.setThreads(static_cast<std::size_t>(std::max(threads, 1)));
+    worker.setMostWaitingBytes(threads > 1 ? kMostWaitingBytes : SIZE_MAX);
+}
+
 void TextureCache::decodeAgainAhead(const std::vector<const Texture*>& lost) {
     if (!decodesAhead_)
         return;
@@ -128,10 +140,10 @@ void TextureCache::decodeAgainAhead(const std::vector<const Texture*>& lost) {
     }
 }
 
-std::vector<RefPtr<Texture>> TextureCache::takeDecoded(std::size_t pixels) {
+std::vector<RefPtr<Texture>> TextureCache::takeDecoded(std::size_t pixels, std::size_t most) {
     std::vector<RefPtr<Texture>> taken;
     std::size_t sum = 0;
-    for (auto it = fresh_.begin(); it != fresh_.end() && sum < pixels;) {
+    for (auto it = fresh_.begin(); it != fresh_.end() && sum < pixels && taken.size() < most;) {
         if (onWorker_ && !(*it)->pixelsReady()) {
             ++it;
             continue;

@@ -144,19 +144,22 @@ TEST_F(RendererFillTest, AShotOfALoopThatDrawsEveryFrameIsTheSameAsAFastRunsShot
     EXPECT_EQ(readFile(work / "fast.png"), readFile(work / "drawn.png"));
 }
 
-// A worker that cannot get to a picture (starved by other work, here busy with a job that
-// does not end) keeps it out of two frames at most: the third frame that shows it has the
-// main thread decode it.
+// A worker that cannot get to a picture (starved by other work, here each of its threads
+// busy with a job that does not end) keeps it out of two frames at most: the third frame
+// that shows it has the main thread decode it.
 TEST_F(RendererFillTest, APictureTheWorkerDoesNotGetToIsLeftOutOfTwoFramesAtMost) {
     ASSERT_TRUE(boot({{"bg.png", {480, 320}}}, 960, 640, true));
     harness.advanceFrames(1); // the first frame waits for its pictures anyway
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    auto blocker = std::make_shared<PictureJob>([released]() -> SDL_Surface* {
-        released.wait();
-        return nullptr;
-    });
-    PictureWorker::instance().submit(blocker);
+    std::vector<std::shared_ptr<PictureJob>> blockers;
+    for (std::size_t i = 0; i < PictureWorker::instance().threads(); ++i) {
+        blockers.push_back(std::make_shared<PictureJob>([released]() -> SDL_Surface* {
+            released.wait();
+            return nullptr;
+        }));
+        PictureWorker::instance().submit(blockers.back());
+    }
     addPicture(harness.runningLayer(), "ghost.png", {700, 300}, 1);
     std::vector<std::size_t> leftOut, most, byMain;
     for (int frame = 0; frame < 4; ++frame) {
@@ -207,12 +210,13 @@ TEST_F(RendererFillTest, OnOneCoreTheLoopDecodesPicturesItselfAndLeavesNoneOut) 
     EXPECT_EQ(readFile(work / "fast.png"), readFile(work / "one-core.png"));
 }
 
-// The first half of a fade draws the leaving scene from one picture of its first frame:
+// The first half of a fade draws the leaving scene from one picture of its second frame:
 // every frame the screen is given is the frame the scene itself would have drawn there
-// (a shot of the same moment draws it live), and from the fade's first frame on the
-// leaving scene's pictures have no GPU copy or pixels left, though its sprites live on.
-// A device lost in the middle (Android's lost context) takes the picture with it; the
-// next frame draws it again, the same.
+// (a shot of the same moment draws it live). The fade's first frame, which built the coming
+// scene, draws the leaving one as it stands and uploads nothing; from the second on the
+// leaving scene's pictures have no GPU copy or pixels left, though its sprites live on. A
+// device lost in the middle (Android's lost context) takes the picture with it; the next
+// frame draws it again, the same.
 TEST_F(RendererFillTest, AFadeDrawsItsLeavingSceneFromOnePictureAndFreesItsPictures) {
     ASSERT_TRUE(
         boot({{"under.png", {200, 200}}, {"ghost.png", {700, 300}}, {"vignette.png", {480, 320}}},
@@ -230,7 +234,7 @@ TEST_F(RendererFillTest, AFadeDrawsItsLeavingSceneFromOnePictureAndFreesItsPictu
     TextureCache::instance().removeAllTextures();
     Scene* coming = Scene::create();
     Layer* layer = Layer::create();
-    addPicture(layer, "bg.png", {480, 320}, 0);
+    const Texture* comingPicture = addPicture(layer, "bg.png", {480, 320}, 0)->texture();
     coming->addChild(layer);
     SceneManager::instance().replaceSceneWithFade(coming, 0.5f);
 
@@ -247,8 +251,15 @@ TEST_F(RendererFillTest, AFadeDrawsItsLeavingSceneFromOnePictureAndFreesItsPictu
         if (!fade->showsOutgoing())
             break;
         for (const Texture* texture : leaving) {
+            if (frames == 0) {
+                EXPECT_NE(texture->backendHandle(), nullptr) << "frame " << frames;
+                continue;
+            }
             EXPECT_EQ(texture->backendHandle(), nullptr) << "frame " << frames;
             EXPECT_FALSE(texture->pixelsReady()) << "frame " << frames;
+        }
+        if (frames == 0) {
+            EXPECT_EQ(comingPicture->backendHandle(), nullptr);
         }
         if (frames == 3)
             harness.deviceReset();
@@ -258,6 +269,13 @@ TEST_F(RendererFillTest, AFadeDrawsItsLeavingSceneFromOnePictureAndFreesItsPictu
         presented.clear();
     }
     EXPECT_GE(frames, 7); // the first half: a quarter of a second
+}
+
+// The cores beyond the main thread's and the GL driver's decode pictures, up to three.
+TEST(PictureDecodersTest, TheCoresLeftDecodeUpToThree) {
+    const std::vector<std::pair<int, int>> cases = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {8, 3}};
+    for (const auto& [cores, decoders] : cases)
+        EXPECT_EQ(Runtime::pictureDecodersFor(cores), decoders) << cores << " cores";
 }
 
 } // namespace

@@ -5,15 +5,19 @@
 #include "engine/files/FileSystem.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureCache.h"
+#include "textures/PictureWorker.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +150,10 @@ TEST_F(DeferredPictureTest, PicturesDecodedAheadAreTakenWhenDoneOldestFirstUpToT
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0].get(), a);
     EXPECT_EQ(first[1].get(), b);
+    auto capped = cache.takeDecoded(3 * picture, 1); // no more pictures than asked
+    ASSERT_EQ(capped.size(), 1u);
+    EXPECT_EQ(capped[0].get(), c);
+    cache.decodeAgainAhead({c});      // c back in the queue, last
     auto rest = cache.takeDecoded(1); // always at least one
     ASSERT_EQ(rest.size(), 1u);
     EXPECT_EQ(rest[0].get(), c);
@@ -186,6 +194,106 @@ TEST_F(DeferredPictureTest, AFrameThatMustShowAPictureGetsTheSamePixelsWhoeverDe
     EXPECT_EQ(scrambled->surface(), nullptr);
     EXPECT_EQ(logged("cannot decode picture scrambled.png"), 1);
     cache.setDecodesAhead(false);
+}
+
+// The worker decodes in the order asked, except that a job a frame is waiting for goes
+// ahead of those queued before it; with more than one thread, jobs are decoded side by side.
+TEST(PictureWorkerTest, AJobAFrameWaitsForGoesFirstAndSeveralThreadsDecodeSideBySide) {
+    using engine::PictureJob;
+    engine::PictureWorker& worker = engine::PictureWorker::instance();
+    worker.setThreads(1);
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    std::mutex mutex;
+    std::vector<int> order;
+    const auto recording = [&](int id) {
+        return std::make_shared<PictureJob>([&, id]() -> SDL_Surface* {
+            std::lock_guard lock(mutex);
+            order.push_back(id);
+            return nullptr;
+        });
+    };
+    worker.submit(std::make_shared<PictureJob>([opened]() -> SDL_Surface* {
+        opened.wait();
+        return nullptr;
+    }));
+    const std::vector<std::shared_ptr<PictureJob>> jobs = {recording(1), recording(2),
+                                                           recording(3)};
+    for (const auto& job : jobs)
+        worker.submit(job);
+    worker.hurry(jobs[2]);
+    open.set_value();
+    const auto allFinished = [](const std::vector<std::shared_ptr<PictureJob>>& these) {
+        for (int i = 0; i < 1000; ++i) {
+            if (std::all_of(these.begin(), these.end(),
+                            [](const auto& j) { return j->finished(); }))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    ASSERT_TRUE(allFinished(jobs));
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+
+    // Two jobs that each wait for the other to begin finish only if both run at once.
+    worker.setThreads(2);
+    EXPECT_EQ(worker.threads(), 2u);
+    std::condition_variable begun;
+    int started = 0;
+    std::vector<bool> sawTheOther;
+    const auto meeting = [&] {
+        return std::make_shared<PictureJob>([&]() -> SDL_Surface* {
+            std::unique_lock lock(mutex);
+            ++started;
+            begun.notify_all();
+            sawTheOther.push_back(
+                begun.wait_for(lock, std::chrono::seconds(5), [&] { return started == 2; }));
+            return nullptr;
+        });
+    };
+    const std::vector<std::shared_ptr<PictureJob>> pair = {meeting(), meeting()};
+    for (const auto& job : pair)
+        worker.submit(job);
+    ASSERT_TRUE(allFinished(pair));
+    EXPECT_EQ(sawTheOther, (std::vector<bool>{true, true}));
+    worker.setThreads(1);
+}
+
+// Decoders ahead of the uploads wait while the finished pixels not yet taken reach their
+// cap; a job a frame waits for goes all the same, and taking pixels lets the rest go on.
+TEST(PictureWorkerTest, FinishedPixelsWaitingForTheirUploadHoldTheDecodersBack) {
+    using engine::PictureJob;
+    engine::PictureWorker& worker = engine::PictureWorker::instance();
+    worker.setThreads(1);
+    worker.setMostWaitingBytes(kWide * kHigh * 4); // one picture
+    const auto picture = [] {
+        return std::make_shared<PictureJob>([] {
+            return SDL_CreateRGBSurfaceWithFormat(0, kWide, kHigh, 32, SDL_PIXELFORMAT_RGBA32);
+        });
+    };
+    const auto finishes = [](const std::shared_ptr<PictureJob>& job) {
+        for (int i = 0; i < 100; ++i) {
+            if (job->finished())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    const auto first = picture(), second = picture(), third = picture();
+    for (const auto& job : {first, second, third})
+        worker.submit(job);
+    ASSERT_TRUE(finishes(first));
+    EXPECT_EQ(worker.waitingBytes(), std::size_t(kWide * kHigh * 4));
+    EXPECT_FALSE(finishes(second)); // held back for half a second
+    worker.hurry(third);
+    EXPECT_TRUE(finishes(third));
+    EXPECT_FALSE(second->finished());
+    SDL_FreeSurface(first->take().surface);
+    SDL_FreeSurface(third->take().surface);
+    EXPECT_TRUE(finishes(second));
+    SDL_FreeSurface(second->take().surface);
+    EXPECT_EQ(worker.waitingBytes(), 0u);
+    worker.setMostWaitingBytes(SIZE_MAX);
 }
 
 } // namespace

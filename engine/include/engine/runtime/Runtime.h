@@ -112,6 +112,9 @@ public:
     bool fullscreen() const { return fullscreen_; }
     // The cores this process may run on; with one, pictures are decoded by the loop.
     static int availableCores();
+    // How many pictures are decoded side by side with that many cores: those left once
+    // the main thread and the GL driver's own work have one each, one to three.
+    static int pictureDecodersFor(int cores);
     // Called with the renderer after each frame is drawn, just before it is presented:
     // a test reads back what the screen was given.
     void setFrameWatcher(std::function<void(Renderer&)> watch) { frameWatcher_ = std::move(watch); }

@@ -52,6 +52,8 @@ public:
     // Hands a deferred picture whose pixels are not there to the picture worker;
     // surface() then takes them from it, waiting only if they are not done yet.
     void decodeAhead() const;
+    // As decodeAhead, for a picture a frame is waiting for: the worker takes it next.
+    void decodeNext() const;
     // Whether surface() would return at once, without decoding or waiting.
     bool pixelsReady() const;
     // Every pixel is opaque, so the picture may be drawn without blending. Known

@@ -4,6 +4,7 @@
 #include "engine/textures/Texture.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -37,11 +38,15 @@ public:
     // drawing loop itself, a share each frame (takeDecoded hands them over undecoded).
     void setDecodesOnWorker(bool onWorker);
     bool decodesOnWorker() const { return onWorker_; }
+    // How many pictures the worker decodes side by side (1 unless told); with more than
+    // one, they keep no more than a few screens of finished pixels waiting for upload.
+    void setDecoderThreads(int threads);
     // Pictures decoded ahead whose pixels are done, oldest first, up to about
-    // `pixels` pixels: the drawing loop uploads them before a frame shows them.
+    // `pixels` pixels and `most` pictures: the drawing loop uploads them before a frame
+    // shows them.
     // Those not done yet stay for a later frame. Without the worker, the oldest
     // pictures up to `pixels`, done or not: the loop decodes them as it uploads them.
-    std::vector<RefPtr<Texture>> takeDecoded(std::size_t pixels);
+    std::vector<RefPtr<Texture>> takeDecoded(std::size_t pixels, std::size_t most = SIZE_MAX);
     // Pictures whose GPU copies were lost (a device reset) while their pixels had been
     // dropped: decoded again on the worker and taken like new ones, when decoding ahead.
     void decodeAgainAhead(const std::vector<const Texture*>& lost);
