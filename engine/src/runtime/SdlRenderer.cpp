@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureCache.h"
+#include "runtime/HeapTrimmer.h"
 #include "runtime/PngEncoder.h"
 
 #include <SDL_image.h>
@@ -344,6 +345,16 @@ void SdlRenderer::releaseLeavingPictures() {
         const_cast<Texture*>(texture)->setBackendHandle(nullptr, {});
         texture->releasePixels();
     }
+    returnLeavingPicturesHeap(leaving.size());
+}
+
+// The driver's copies just freed came from holes in the heap and stay resident there;
+// they are given back on the trimmer's thread while the coming scene's pictures arrive.
+// With one core that thread would take its time from the main thread, and is not asked.
+void SdlRenderer::returnLeavingPicturesHeap(std::size_t freed) {
+    const TextureCache& cache = TextureCache::instance();
+    if (freed > 0 && cache.decodesAhead() && cache.decodesOnWorker())
+        HeapTrimmer::instance().trimSoon();
 }
 
 // The queue as this output shows it: on an output of another shape than the design, what

@@ -61,6 +61,7 @@ private:
     void dropSnapshot();
     void forgetSnapshot();
     void releaseLeavingPictures();
+    void returnLeavingPicturesHeap(std::size_t freed);
     bool leavesOut(const Texture& texture);
     void forgetPicturesShownSince();
     void uploadDecodedAhead();
