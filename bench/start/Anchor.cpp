@@ -78,9 +78,8 @@ int main(int argc, char** argv) {
     const char* video = SDL_GetCurrentVideoDriver();
     const bool offscreen =
         video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0);
-    auto glFinish = offscreen
-                        ? reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"))
-                        : nullptr;
+    auto glFinish =
+        offscreen ? reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish")) : nullptr;
     for (int frame = 0; frame < frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {

@@ -15,8 +15,8 @@
 
 #include <chrono>
 #include <future>
-#include <thread>
 #include <sched.h>
+#include <thread>
 
 using namespace engine;
 using namespace runtime_test;
