@@ -2,7 +2,9 @@
 // against: a bare SDL + GL program, linked as the game is, that opens the same window,
 // decodes the splash's two pictures with the same loader, draws them where the splash
 // shows them (the background over the whole design area, the paw three times along the
-// bottom) and presents, as often as asked, then ends.
+// bottom) and presents, as often as asked, then ends. Offscreen, each present is
+// followed by glFinish, as the game's renderer does: a pbuffer's present flushes
+// nothing, and without the finish Mesa queues every frame's commands for good.
 //   bench_start_anchor ASSET_DIR [--headless] [--frames N]
 #include <SDL.h>
 #include <SDL_image.h>
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
     SDL_Texture* paw = load(renderer, assets + "/promotion/loading/paw.png");
     int pawW = 0, pawH = 0;
     SDL_QueryTexture(paw, nullptr, nullptr, &pawW, &pawH);
+    const char* video = SDL_GetCurrentVideoDriver();
+    const bool offscreen =
+        video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0);
+    auto glFinish =
+        offscreen ? reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish")) : nullptr;
     for (int frame = 0; frame < frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -86,6 +93,8 @@ int main(int argc, char** argv) {
             SDL_RenderCopyF(renderer, paw, nullptr, &at);
         }
         SDL_RenderPresent(renderer);
+        if (glFinish)
+            glFinish();
     }
     SDL_DestroyTexture(paw);
     SDL_DestroyTexture(background);

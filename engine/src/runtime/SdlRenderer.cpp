@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureCache.h"
+#include "runtime/HeapTrimmer.h"
 #include "runtime/PngEncoder.h"
 
 #include <SDL_image.h>
@@ -215,6 +216,7 @@ void SdlRenderer::render(Scene& scene, Size designSize, ResolutionPolicy policy)
     ++frame_;
     forgetPicturesShownSince();
     auto* fade = dynamic_cast<FadeTransition*>(&scene);
+    returnHeapFreedBehindFade(fade != nullptr);
     const bool leaving = fade && fade->showsOutgoing();
     if (!leaving || fade->serial() != snapshot_.fade)
         forgetSnapshot();
@@ -369,6 +371,24 @@ void SdlRenderer::releaseLeavingPictures() {
         const_cast<Texture*>(texture)->setBackendHandle(nullptr, {});
         texture->releasePixels();
     }
+    freedBehindFade_ = freedBehindFade_ || !leaving.empty();
+}
+
+// The driver's copies of the leaving scene's pictures came from holes in the heap, and
+// glibc keeps them resident when freed: the coming scene's copies fill some of them, the
+// rest would count in every later peak. Once the fade is over, what is still free is given
+// back on the trimmer's thread. Not sooner: pages given back are faulted in again by
+// whoever next uses them, and in the fade's own frames that is the main thread uploading.
+// With one core the trimmer's thread would take its time from the main thread.
+void SdlRenderer::returnHeapFreedBehindFade(bool fading) {
+    const bool ended = fading_ && !fading;
+    fading_ = fading;
+    if (!ended || !freedBehindFade_)
+        return;
+    freedBehindFade_ = false;
+    const TextureCache& cache = TextureCache::instance();
+    if (cache.decodesAhead() && cache.decodesOnWorker())
+        HeapTrimmer::instance().trimSoon();
 }
 
 // The queue as this output shows it: on an output of another shape than the design, what

@@ -62,6 +62,7 @@ private:
     void dropSnapshot();
     void forgetSnapshot();
     void releaseLeavingPictures();
+    void returnHeapFreedBehindFade(bool fading);
     bool leavesOut(const Texture& texture);
     void forgetPicturesShownSince();
     void uploadDecodedAhead();
@@ -111,6 +112,8 @@ private:
     };
     Snapshot snapshot_;
     bool snapshotPathReady_ = false;
+    bool fading_ = false;          // the last frame rendered a fade
+    bool freedBehindFade_ = false; // and let the leaving scene's pictures go
     bool drawsEveryPicture_ = true;
     DesignFit fit_;
     SDL_Rect bounds_{}; // where the command being drawn may draw, in output pixels

@@ -10,10 +10,13 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/TextureCache.h"
+#include "runtime/HeapTrimmer.h"
 #include "textures/PictureWorker.h"
 
+#include <chrono>
 #include <future>
 #include <sched.h>
+#include <thread>
 
 using namespace engine;
 using namespace runtime_test;
@@ -276,6 +279,38 @@ TEST(PictureDecodersTest, TheCoresLeftDecodeUpToThree) {
     const std::vector<std::pair<int, int>> cases = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {8, 3}};
     for (const auto& [cores, decoders] : cases)
         EXPECT_EQ(Runtime::pictureDecodersFor(cores), decoders) << cores << " cores";
+}
+
+// The heap the leaving scene's pictures freed is given back (trimmed) once the fade is
+// over, on a thread of its own: not in the fade's frames, where the main thread would
+// fault the pages in again as it uploads the coming scene's pictures.
+TEST_F(RendererFillTest, TheHeapAFadeFreedIsGivenBackOnceTheFadeIsOver) {
+    ASSERT_TRUE(boot({{"under.png", {200, 200}}, {"ghost.png", {700, 300}}}, 960, 640, true));
+    harness.advanceFrames(3);
+    if (!TextureCache::instance().decodesOnWorker())
+        GTEST_SKIP() << "one core: no trimmer's thread to take the time from the main thread";
+    const std::size_t trims = HeapTrimmer::instance().trimsDone();
+    TextureCache::instance().removeAllTextures();
+    Scene* coming = Scene::create();
+    Layer* layer = Layer::create();
+    addPicture(layer, "bg.png", {480, 320}, 0);
+    coming->addChild(layer);
+    SceneManager::instance().replaceSceneWithFade(coming, 0.5f);
+    int frames = 0;
+    for (; frames < 60 && SceneManager::instance().runningScene() != coming; ++frames) {
+        harness.advanceFrames(1);
+        if (SceneManager::instance().runningScene() != coming) { // a fade's frame
+            EXPECT_EQ(HeapTrimmer::instance().trimsDone(), trims) << "frame " << frames;
+        }
+    }
+    ASSERT_EQ(SceneManager::instance().runningScene(), coming);
+    EXPECT_GE(frames, 14); // half a second
+    for (int wait = 0; wait < 200 && HeapTrimmer::instance().trimsDone() == trims; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(HeapTrimmer::instance().trimsDone(), trims + 1);
+    harness.advanceFrames(5); // a fade's heap is given back once
+    HeapTrimmer::instance().stop();
+    EXPECT_EQ(HeapTrimmer::instance().trimsDone(), trims + 1);
 }
 
 } // namespace
