@@ -45,6 +45,13 @@ void FadeTransition::onEnter() {
                           FadeOut::create(half), CallFunc::create([this] { finish(); })}));
 }
 
+double FadeTransition::secondsUntilIncoming() const {
+    if (!showsOutgoing())
+        return 0;
+    constexpr double kOpaque = 255.0;
+    return duration_ / 2.0 * (1.0 - double(curtain_->opacity()) / kOpaque);
+}
+
 void FadeTransition::showIncoming() {
     showingIncoming_ = true;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/FadeTransition.h"
+#include "engine/director/SceneManager.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/textures/Texture.h"
@@ -24,8 +25,8 @@ namespace {
 // scene shows take about eight screens of pictures so.
 constexpr std::size_t kUploadPixelsPerFrame = 3 * 960 * 640 / 2;
 constexpr std::size_t kUploadsPerFrame = 12;
-// Without the worker the loop decodes them itself, about a screenful a frame: a new
-// scene's pictures are readied over the first frames of its fade, none all at once.
+// Without the worker the loop decodes them itself, about a screenful a frame at most: a
+// new scene's pictures are readied over the first half of its fade, none all at once.
 constexpr std::size_t kDecodePixelsPerFrame = 960 * 640;
 // A picture the worker has not finished is left out of at most this many frames in a
 // row; the next frame that shows it has the main thread decode it (or wait for it),
@@ -203,13 +204,34 @@ void SdlRenderer::forgetPicturesShownSince() {
 // A new scene's pictures, decoded on the worker while the fade still shows the old
 // scene, go to the GPU a few a frame, so the frame that first shows them carries none.
 // Without the worker this frame decodes its share of them itself.
-void SdlRenderer::uploadDecodedAhead() {
+void SdlRenderer::uploadDecodedAhead(const FadeTransition* fade) {
     TextureCache& cache = TextureCache::instance();
     const bool onWorker = cache.decodesOnWorker();
-    const std::size_t budget = onWorker ? kUploadPixelsPerFrame : kDecodePixelsPerFrame;
+    const std::size_t budget = onWorker ? kUploadPixelsPerFrame : loopDecodeShare(fade);
+    if (budget == 0)
+        return;
     const std::size_t most = onWorker ? kUploadsPerFrame : SIZE_MAX;
     for (const RefPtr<Texture>& texture : cache.takeDecoded(budget, most))
         upload(*texture);
+}
+
+// The pixels this frame decodes without the worker (with one core). While a fade still
+// shows the leaving scene, drawn cheaply from its snapshot, the coming scene's pictures
+// (the first frame's come first: they were asked for first) are shared out evenly over
+// the frames left before it shows, rounded up so the last is done in time. Once it shows,
+// its frames are the fade's dearest: what it has not drawn yet waits for the fade's end
+// (a picture that appears meanwhile is decoded as it is drawn). Else, and never more
+// than, a screenful a frame.
+std::size_t SdlRenderer::loopDecodeShare(const FadeTransition* fade) const {
+    if (!fade)
+        return kDecodePixelsPerFrame;
+    if (!fade->showsOutgoing())
+        return 0;
+    const double interval = SceneManager::instance().animationInterval();
+    const double framesLeft =
+        interval > 0 ? std::max(1.0, std::ceil(fade->secondsUntilIncoming() / interval)) : 1.0;
+    const double share = std::ceil(double(TextureCache::instance().pixelsWaiting()) / framesLeft);
+    return std::clamp<std::size_t>(static_cast<std::size_t>(share), 1, kDecodePixelsPerFrame);
 }
 
 void SdlRenderer::render(Scene& scene, Size designSize, ResolutionPolicy policy) {
@@ -231,7 +253,7 @@ void SdlRenderer::render(Scene& scene, Size designSize, ResolutionPolicy policy)
     const bool takesSnapshot =
         fromSnapshot && !fadeBegins && !snapshot_.picture && !snapshot_.unavailable;
     if (!fadeBegins && !takesSnapshot)
-        uploadDecodedAhead();
+        uploadDecodedAhead(fade);
     if (!snapshotPathReady_ && !drawsEveryPicture_)
         prepareSnapshotPath();
     if (fromSnapshot && !fadeBegins && drawFromSnapshot(*fade, designSize, policy)) {

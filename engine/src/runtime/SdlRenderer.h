@@ -65,7 +65,8 @@ private:
     void returnHeapFreedBehindFade(bool fading);
     bool leavesOut(const Texture& texture);
     void forgetPicturesShownSince();
-    void uploadDecodedAhead();
+    void uploadDecodedAhead(const FadeTransition* fade);
+    std::size_t loopDecodeShare(const FadeTransition* fade) const;
     std::size_t firstUncoveredCommand(const RenderQueue& queue);
     bool coversOutput(const DrawCommand& command, const RenderQueue& queue) const;
     bool verticesOpaque(const DrawCommand& command, const RenderQueue& queue) const;

@@ -130,6 +130,15 @@ void TextureCache::setDecoderThreads(int threads) {
     worker.setMostWaitingBytes(threads > 1 ? kMostWaitingBytes : SIZE_MAX);
 }
 
+std::size_t TextureCache::pixelsWaiting() const {
+    std::size_t sum = 0;
+    for (const RefPtr<Texture>& texture : fresh_)
+        if (!texture->backendHandle())
+            sum += static_cast<std::size_t>(texture->pixelsWide()) *
+                   static_cast<std::size_t>(texture->pixelsHigh());
+    return sum;
+}
+
 void TextureCache::decodeAgainAhead(const std::vector<const Texture*>& lost) {
     if (!decodesAhead_)
         return;
@@ -148,8 +157,12 @@ std::vector<RefPtr<Texture>> TextureCache::takeDecoded(std::size_t pixels, std::
             ++it;
             continue;
         }
-        sum += static_cast<std::size_t>((*it)->pixelsWide()) *
-               static_cast<std::size_t>((*it)->pixelsHigh());
+        const std::size_t size = static_cast<std::size_t>((*it)->pixelsWide()) *
+                                 static_cast<std::size_t>((*it)->pixelsHigh());
+        // The loop decodes what it takes in this frame: past its share only for the first.
+        if (!onWorker_ && !taken.empty() && sum + size > pixels)
+            break;
+        sum += size;
         taken.push_back(std::move(*it));
         it = fresh_.erase(it);
     }

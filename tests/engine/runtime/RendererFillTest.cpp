@@ -13,7 +13,9 @@
 #include "runtime/HeapTrimmer.h"
 #include "textures/PictureWorker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <sched.h>
 #include <thread>
@@ -179,9 +181,11 @@ TEST_F(RendererFillTest, APictureTheWorkerDoesNotGetToIsLeftOutOfTwoFramesAtMost
 
 // With one core there is no worker to wait for: the loop decodes the pictures a scene asks
 // for itself, a share a frame, and never leaves one out.
-TEST_F(RendererFillTest, OnOneCoreTheLoopDecodesPicturesItselfAndLeavesNoneOut) {
+// Boots as a phone with one core would: the runtime reads the affinity mask at boot.
+bool bootOnOneCore(const std::function<bool()>& boot) {
     cpu_set_t before;
-    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    if (sched_getaffinity(0, sizeof(before), &before) != 0)
+        return false;
     cpu_set_t one;
     CPU_ZERO(&one);
     for (int core = 0; core < CPU_SETSIZE; ++core)
@@ -189,11 +193,17 @@ TEST_F(RendererFillTest, OnOneCoreTheLoopDecodesPicturesItselfAndLeavesNoneOut) 
             CPU_SET(core, &one);
             break;
         }
-    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
-    const bool booted =
-        boot({{"bg.png", {480, 320}}, {"vignette.png", {480, 320}}}, 960, 640, true);
+    if (sched_setaffinity(0, sizeof(one), &one) != 0)
+        return false;
+    const bool booted = boot();
     sched_setaffinity(0, sizeof(before), &before);
-    ASSERT_TRUE(booted);
+    return booted;
+}
+
+TEST_F(RendererFillTest, OnOneCoreTheLoopDecodesPicturesItselfAndLeavesNoneOut) {
+    ASSERT_TRUE(bootOnOneCore([this] {
+        return boot({{"bg.png", {480, 320}}, {"vignette.png", {480, 320}}}, 960, 640, true);
+    }));
     EXPECT_FALSE(TextureCache::instance().decodesOnWorker());
     harness.advanceFrames(1);
     auto* layer = harness.runningLayer();
@@ -311,6 +321,60 @@ TEST_F(RendererFillTest, TheHeapAFadeFreedIsGivenBackOnceTheFadeIsOver) {
     harness.advanceFrames(5); // a fade's heap is given back once
     HeapTrimmer::instance().stop();
     EXPECT_EQ(HeapTrimmer::instance().trimsDone(), trims + 1);
+}
+
+// With one core the loop decodes a coming scene's pictures itself while the fade's first
+// half shows the leaving scene from its snapshot: shared out over those frames, not a
+// screenful in the first of them, and all on the GPU before the coming scene shows. A
+// picture asked for once the coming scene shows waits for the fade's end: those frames
+// draw the new scene, the dearest of the fade.
+TEST_F(RendererFillTest, OnOneCoreAFadeDecodesTheComingPicturesAShareAFrame) {
+    for (int i = 0; i < 6; ++i)
+        writePicture(dir / ("quarter" + std::to_string(i) + ".png"), 480, 320, kBlue);
+    writePicture(dir / "later.png", 480, 320, kBlue);
+    ASSERT_TRUE(bootOnOneCore([this] {
+        return boot({{"under.png", {200, 200}}}, 960, 640, true);
+    }));
+    ASSERT_FALSE(TextureCache::instance().decodesOnWorker());
+    harness.advanceFrames(2);
+
+    TextureCache::instance().removeAllTextures();
+    Scene* coming = Scene::create();
+    Layer* layer = Layer::create();
+    std::vector<const Texture*> pictures;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "quarter" + std::to_string(i) + ".png";
+        pictures.push_back(
+            addPicture(layer, name.c_str(), {240.0f + 480 * (i % 2), 160}, i)->texture());
+    }
+    coming->addChild(layer);
+    SceneManager::instance().replaceSceneWithFade(coming, 0.5f);
+    auto onGpu = [&pictures] {
+        return std::count_if(pictures.begin(), pictures.end(),
+                             [](const Texture* t) { return t->backendHandle() != nullptr; });
+    };
+    long before = onGpu();
+    int firstHalf = 0;
+    for (;;) {
+        harness.advanceFrames(1);
+        auto* fade = dynamic_cast<FadeTransition*>(SceneManager::instance().runningScene());
+        ASSERT_NE(fade, nullptr);
+        if (!fade->showsOutgoing())
+            break;
+        ++firstHalf;
+        EXPECT_LE(onGpu() - before, 1) << "first-half frame " << firstHalf;
+        before = onGpu();
+    }
+    EXPECT_EQ(before, 6) << "every picture ready before the coming scene shows";
+
+    const Texture* later = TextureCache::instance().addImage("later.png");
+    ASSERT_NE(later, nullptr);
+    while (dynamic_cast<FadeTransition*>(SceneManager::instance().runningScene())) {
+        EXPECT_EQ(later->backendHandle(), nullptr);
+        harness.advanceFrames(1);
+    }
+    harness.advanceFrames(1);
+    EXPECT_NE(later->backendHandle(), nullptr) << "decoded once the fade is over";
 }
 
 } // namespace

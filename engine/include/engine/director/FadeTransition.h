@@ -22,6 +22,9 @@ public:
     // The first half: the leaving scene under the darkening curtain. Its nodes and
     // actions run on, so a renderer may show it from one picture of its first frame.
     bool showsOutgoing() const { return !showingIncoming_ && out_; }
+    // How long the first half has still to run, read from the curtain: 0 once the
+    // coming scene shows.
+    double secondsUntilIncoming() const;
     // Different for every fade made in the process: tells a renderer's picture of one
     // fade's leaving scene from another's.
     std::uint64_t serial() const { return serial_; }

@@ -45,8 +45,11 @@ public:
     // `pixels` pixels and `most` pictures: the drawing loop uploads them before a frame
     // shows them.
     // Those not done yet stay for a later frame. Without the worker, the oldest
-    // pictures up to `pixels`, done or not: the loop decodes them as it uploads them.
+    // pictures, done or not, that fit in `pixels` (at least one): the loop decodes them as it
+    // uploads them, so a frame decodes no more than the share it asked for.
     std::vector<RefPtr<Texture>> takeDecoded(std::size_t pixels, std::size_t most = SIZE_MAX);
+    // The pixels of the pictures decoded ahead not taken yet and not on the GPU.
+    std::size_t pixelsWaiting() const;
     // Pictures whose GPU copies were lost (a device reset) while their pixels had been
     // dropped: decoded again on the worker and taken like new ones, when decoding ahead.
     void decodeAgainAhead(const std::vector<const Texture*>& lost);
