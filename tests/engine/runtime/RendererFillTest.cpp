@@ -154,6 +154,8 @@ TEST_F(RendererFillTest, AShotOfALoopThatDrawsEveryFrameIsTheSameAsAFastRunsShot
 // that shows it has the main thread decode it.
 TEST_F(RendererFillTest, APictureTheWorkerDoesNotGetToIsLeftOutOfTwoFramesAtMost) {
     ASSERT_TRUE(boot({{"bg.png", {480, 320}}}, 960, 640, true));
+    if (!TextureCache::instance().decodesOnWorker())
+        GTEST_SKIP() << "one core: the loop decodes every picture itself, none is left out";
     harness.advanceFrames(1); // the first frame waits for its pictures anyway
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
