@@ -6,14 +6,6 @@
 
 namespace engine {
 
-namespace {
-std::size_t bytesOf(const DecodedPixels& pixels) {
-    return pixels.surface ? static_cast<std::size_t>(pixels.surface->pitch) *
-                                static_cast<std::size_t>(pixels.surface->h)
-                          : 0;
-}
-} // namespace
-
 PictureJob::~PictureJob() {
     if (result_.surface)
         SDL_FreeSurface(result_.surface);
@@ -29,7 +21,7 @@ void PictureJob::decodeOnWorker() {
         state_ = State::Decoding;
     }
     DecodedPixels pixels = preparePixels(decode_());
-    const std::size_t bytes = bytesOf(pixels);
+    const std::size_t bytes = pixelBytes(pixels.surface);
     PictureWorker::instance().addWaiting(bytes);
     {
         std::lock_guard lock(mutex_);

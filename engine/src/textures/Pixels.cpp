@@ -90,6 +90,11 @@ std::vector<ClearSpan> findClearSpans(const SDL_Surface* surface) {
     return spans;
 }
 
+std::size_t pixelBytes(const SDL_Surface* surface) {
+    return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)
+                   : 0;
+}
+
 DecodedPixels preparePixels(SDL_Surface* surface) {
     SDL_Surface* rgba = toRgba(surface);
     const bool opaque = everyPixelOpaque(rgba);

@@ -2,6 +2,7 @@
 
 #include "engine/textures/Texture.h"
 
+#include <cstddef>
 #include <vector>
 
 struct SDL_Surface;
@@ -24,6 +25,8 @@ bool everyPixelOpaque(const SDL_Surface* surface);
 // The fully transparent middle of each band of rows of an RGBA32 surface, when
 // those add up to a good part of it (a vignette, a frame); else none.
 std::vector<ClearSpan> findClearSpans(const SDL_Surface* surface);
+// The bytes of a surface's pixels, rows and padding; 0 for none.
+std::size_t pixelBytes(const SDL_Surface* surface);
 // toRgba, everyPixelOpaque and findClearSpans together.
 DecodedPixels preparePixels(SDL_Surface* surface);
 

@@ -12,10 +12,6 @@ namespace {
 std::size_t gLiveCount = 0;
 std::size_t gLiveBytes = 0;
 
-std::size_t bytesOf(const SDL_Surface* surface) {
-    return static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
-}
-
 } // namespace
 
 std::size_t Texture::liveCount() {
@@ -39,7 +35,7 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& pat
     texture->height_ = surface->h;
     texture->path_ = path;
     ++gLiveCount;
-    gLiveBytes += bytesOf(surface);
+    gLiveBytes += pixelBytes(surface);
     texture->autorelease();
     return texture;
 }
@@ -69,14 +65,14 @@ SDL_Surface* Texture::surface() const {
         Log::format("texture", "cannot decode picture %s", path_.c_str());
         return nullptr;
     }
-    gLiveBytes += bytesOf(surface_);
+    gLiveBytes += pixelBytes(surface_);
     return surface_;
 }
 
 void Texture::releasePixels() const {
     if (!decode_ || !surface_)
         return;
-    gLiveBytes -= bytesOf(surface_);
+    gLiveBytes -= pixelBytes(surface_);
     SDL_FreeSurface(surface_);
     surface_ = nullptr;
 }
@@ -110,7 +106,7 @@ Texture::~Texture() {
         freeBackend_(backendHandle_);
     --gLiveCount;
     if (surface_) {
-        gLiveBytes -= bytesOf(surface_);
+        gLiveBytes -= pixelBytes(surface_);
         SDL_FreeSurface(surface_);
     }
 }

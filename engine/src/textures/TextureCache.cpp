@@ -50,6 +50,11 @@ Texture* load(const std::string& name, const std::string& path, PictureDecoder::
                                    });
 }
 
+std::size_t pixelCount(const Texture& texture) {
+    return static_cast<std::size_t>(texture.pixelsWide()) *
+           static_cast<std::size_t>(texture.pixelsHigh());
+}
+
 } // namespace
 
 TextureCache& TextureCache::instance() {
@@ -134,8 +139,7 @@ std::size_t TextureCache::pixelsWaiting() const {
     std::size_t sum = 0;
     for (const RefPtr<Texture>& texture : fresh_)
         if (!texture->backendHandle())
-            sum += static_cast<std::size_t>(texture->pixelsWide()) *
-                   static_cast<std::size_t>(texture->pixelsHigh());
+            sum += pixelCount(*texture);
     return sum;
 }
 
@@ -157,8 +161,7 @@ std::vector<RefPtr<Texture>> TextureCache::takeDecoded(std::size_t pixels, std::
             ++it;
             continue;
         }
-        const std::size_t size = static_cast<std::size_t>((*it)->pixelsWide()) *
-                                 static_cast<std::size_t>((*it)->pixelsHigh());
+        const std::size_t size = pixelCount(**it);
         // The loop decodes what it takes in this frame: past its share only for the first.
         if (!onWorker_ && !taken.empty() && sum + size > pixels)
             break;
