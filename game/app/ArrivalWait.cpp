@@ -4,18 +4,16 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Create.h"
-#include "engine/nodetree/RequiredTree.h"
 #include "engine/nodetree/Timeline.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "menus/Splash.h"
 
 namespace snugglevale {
 
 using namespace engine;
 
 namespace {
-const char* const kLoadingFile = "promotion/loadingSc.csb";
-constexpr int kLoadingZ = 20;
 constexpr double kCheckSeconds = 0.25;
 } // namespace
 
@@ -31,12 +29,7 @@ bool ArrivalWait::init(SceneId next) {
         return false;
     next_ = next;
     music_.disableSceneTouch();
-    const RequiredTree loading = RequiredTree::load(kLoadingFile);
-    Node* root = loading.root();
-    Timeline* timeline = loading.timeline();
-    root->runAction(timeline);
-    addChild(root, kLoadingZ);
-    timeline->play("loadingAni", true);
+    Splash::addLoadingAnimation(this)->play("loadingAni", true);
     runAction(RepeatForever::create(Sequence::create(
         {DelayTime::create(kCheckSeconds), CallFunc::create([this] { goOnWhenArrived(); })})));
     return true;

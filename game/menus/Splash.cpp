@@ -51,13 +51,18 @@ bool Splash::init() {
     return true;
 }
 
+Timeline* Splash::addLoadingAnimation(Node* parent) {
+    const RequiredTree loading = RequiredTree::load(kLoadingFile);
+    Node* root = loading.root();
+    Timeline* timeline = loading.timeline();
+    root->runAction(timeline);
+    parent->addChild(root, kLoadingZ);
+    return timeline;
+}
+
 void Splash::showLoading() {
     music_.disableSceneTouch(); // no scene handles touches while loading
-    const RequiredTree loading = RequiredTree::load(kLoadingFile);
-    loadingNode_ = loading.root();
-    loadingTimeline_ = loading.timeline();
-    loadingNode_->runAction(loadingTimeline_);
-    addChild(loadingNode_, kLoadingZ);
+    loadingTimeline_ = addLoadingAnimation(this);
     makeLoad();
 }
 

@@ -4,6 +4,7 @@
 #include "services/Music.h"
 
 namespace engine {
+class Node;
 class Scene;
 class Timeline;
 } // namespace engine
@@ -19,6 +20,11 @@ public:
     static Splash* create();
     bool init() override;
 
+    // The loading animation (its tree, with its timeline running on it) added to `parent`
+    // above the rest; returns the timeline, to play "loadingAni" or "Empty". A scene that
+    // waits for the assets still arriving shows the same animation.
+    static engine::Timeline* addLoadingAnimation(engine::Node* parent);
+
     void showLoading();
     void makeLoad();
     // Kept for the hand-over's name; the hand-over itself is the last step of makeLoad().
@@ -27,9 +33,8 @@ public:
 private:
     void handOver();
 
-    Music music_;                         // used only for the touch gate and the scene change
-    engine::Node* loadingNode_ = nullptr; // borrowed: a child of this layer
-    engine::Timeline* loadingTimeline_ = nullptr; // runs on loadingNode_
+    Music music_; // used only for the touch gate and the scene change
+    engine::Timeline* loadingTimeline_ = nullptr; // runs on the loading animation, a child
 };
 
 } // namespace snugglevale
